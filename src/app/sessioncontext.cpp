@@ -1,0 +1,13 @@
+#include "sessioncontext.h"
+
+namespace quendo::app {
+
+void SessionContext::setClientDirectories()
+{
+    clientDir = programDir + QLatin1Char('/') + clientNr;
+    eventLogDir = clientDir + QStringLiteral("/Kasse/Kasse_EventLog");
+    splitDir = clientDir + QStringLiteral("/Kasse/Kasse_Aufteilung");
+    backupDir = clientDir + QStringLiteral("/Kasse/Kasse_Backup");
+}
+
+} // namespace quendo::app

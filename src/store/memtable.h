@@ -1,0 +1,40 @@
+#pragma once
+
+#include "dataset.h"
+
+namespace quendo::store {
+
+// An in-memory table with the cursor of a stored table. Structure and rows can
+// be loaded from any data set; nothing is written anywhere.
+class MemTable : public DataSet
+{
+public:
+    explicit MemTable(QString name = QStringLiteral("MemTable"));
+
+    void setFieldDefs(QVector<FieldDef> fields, QVector<IndexDef> indexes = {});
+    // Takes the structure (and, when withRows, the rows in their current order
+    // and filter) of source, and opens.
+    void loadFrom(DataSet &source, bool withRows = true);
+    void open() override;
+    void close() override;
+    void emptyTable();
+    QString displayName() const override { return m_name; }
+
+protected:
+    QVector<Row> loadRows() override;
+    Row storeInsert(const Row &row) override;
+    void storeUpdate(const Row &before, const Row &after) override;
+    void storeDelete(const Row &row) override;
+
+private:
+    void checkUnique(const Row &row, qint64 ignoreRowId) const;
+
+    QString m_name;
+    QVector<FieldDef> m_defs;
+    QVector<IndexDef> m_indexes;
+    QVector<Row> m_all;
+    QHash<qint64, int> m_allPos;
+    qint64 m_nextRowId = 1;
+};
+
+} // namespace quendo::store

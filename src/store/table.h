@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dataset.h"
+
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace quendo::store {
+
+class Session;
+class Transaction;
+
+// A stored table: one table file in a directory, opened as a cursor.
+// Rows in edit are locked against every other handle and process until post
+// or cancel; the lock of a process that dies is released by the system.
+class Table : public DataSet
+{
+public:
+    explicit Table(Session *session = nullptr);
+    ~Table() override;
+
+    void setDirectory(const QString &dir);
+    QString directory() const { return m_dir; }
+    void setTableName(const QString &name);
+    QString tableName() const { return m_name; }
+    QString path() const;
+    bool exists() const;
+
+    void open() override;
+    void close() override;
+    QString displayName() const override { return path(); }
+    QVector<IndexDef> indexDefs() const override;
+
+    // Empties the table (every row removed).
+    void emptyTable();
+
+protected:
+    QVector<Row> loadRows() override;
+    Row storeInsert(const Row &row) override;
+    void storeUpdate(const Row &before, const Row &after) override;
+    void storeDelete(const Row &row) override;
+    void lockRow(qint64 rowId) override;
+    void unlockRow(qint64 rowId) override;
+    std::optional<Row> rereadRow(const Row &row) override;
+
+private:
+    friend class Transaction;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    Session *m_session;
+    QString m_dir;
+    QString m_name;
+};
+
+} // namespace quendo::store

@@ -1,0 +1,176 @@
+#include "storefixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace quendo::store;
+using quendo::test::StoreFixture;
+
+using TableFilesTest = StoreFixture;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST_F(TableFilesTest, StructureTravelsWithTheFileAndNamesIgnoreCase)
+{
+    EXPECT_TRUE(tableExists(dir, "kasse_kto.db"));
+    EXPECT_TRUE(tableExists(dir, "KASSE_KTO"));
+    const TableDef def = readTableDef(dir, "KASSE_KTO.DB");
+    ASSERT_EQ(def.fields.size(), 8);
+    EXPECT_EQ(def.fields.at(1).name, "KBZ");
+    EXPECT_EQ(def.fields.at(1).size, 27);
+    EXPECT_TRUE(def.fields.at(0).required);
+    ASSERT_EQ(def.indexes.size(), 3);
+    EXPECT_TRUE(def.indexes.at(1).caseInsensitive);
+    EXPECT_EQ(def.indexes.at(2).fields, QStringList({"KTOART", "KTONR"}));
+}
+
+TEST_F(TableFilesTest, CopyRenameAndDeleteTakeAllFilesOfATable)
+{
+    writeFile(dir + "/Kasse_Kto.RLK", "");
+    createTable(dir, "Kasse_KTR.DB", accountDef());
+    createTable(dir, "Andere.DB", accountDef());
+    QTemporaryDir target;
+
+    EXPECT_EQ(copyTables(dir, target.path(), "kasse_ktr.*"), QStringList({"Kasse_KTR.DB"}));
+    QStringList copied = copyTables(dir, target.path(), "Kasse*.*");
+    copied.sort();
+    EXPECT_EQ(copied, QStringList({"Kasse_KTR.DB", "Kasse_Kto.DB"})); // lock files stay behind
+    EXPECT_FALSE(tableExists(target.path(), "Andere.DB"));
+
+    renameTable(target.path(), "KASSE_KTR.DB", "Kasse_Bu2403150001.DB");
+    EXPECT_TRUE(tableExists(target.path(), "Kasse_Bu2403150001.DB"));
+    EXPECT_FALSE(tableExists(target.path(), "Kasse_KTR.DB"));
+    EXPECT_THROW(renameTable(target.path(), "Kasse_Kto.DB", "kasse_bu2403150001.db"), StoreError);
+
+    deleteTable(dir, "kasse_kto.db");
+    EXPECT_EQ(QDir(dir).entryList({"Kasse_Kto.*"}, QDir::Files), QStringList());
+    EXPECT_THROW(deleteTable(dir, "Kasse_Kto.DB"), StoreError);
+    EXPECT_THROW(deleteTable(dir, "../x.DB"), StoreError);
+}
+
+TEST_F(TableFilesTest, ForeignAndDamagedFilesAreRefusedAndNeverOverwritten)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        StoreError::Kind kind;
+    };
+    // A real SQLite file of someone else, a text file, an empty file.
+    const QString foreign = dir + "/Fremd.DB";
+    {
+        QTemporaryDir other;
+        createTable(other.path(), "X.DB", accountDef());
+        QByteArray bytes = readAll(other.path() + "/X.DB");
+        bytes[68] = 0; // application id in the header
+        bytes[69] = 0;
+        bytes[70] = 0;
+        bytes[71] = 0;
+        writeFile(foreign, bytes);
+    }
+    QByteArray damaged = readAll(dir + "/Kasse_Kto.DB");
+    damaged.replace(0, 16, QByteArray(16, 'x'));
+    const Case cases[] = {
+        {"Fremd.DB", readAll(foreign), StoreError::Kind::NotOurTable},
+        {"Text.DB", "Kontonummer;Name\n1000;Kasse\n", StoreError::Kind::NotOurTable},
+        {"Leer.DB", "", StoreError::Kind::NotOurTable},
+        {"Kaputt.DB", damaged, StoreError::Kind::NotOurTable},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir + "/" + c.name;
+        writeFile(path, c.bytes);
+        Table t;
+        t.setDirectory(dir);
+        t.setTableName(c.name);
+        try {
+            t.open();
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const StoreError &e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.name;
+            EXPECT_EQ(e.path(), path);
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+        EXPECT_THROW(createTable(dir, c.name, accountDef()), StoreError) << c.name;
+        EXPECT_THROW(deleteTable(dir, c.name), StoreError) << c.name;
+        EXPECT_EQ(readAll(path), c.bytes) << c.name;
+    }
+
+    Table missing;
+    missing.setDirectory(dir);
+    missing.setTableName("Kasse_Gibtsnicht.DB");
+    try {
+        missing.open();
+        FAIL();
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Kind::TableMissing);
+        EXPECT_TRUE(e.text().contains("Kasse_Gibtsnicht.DB"));
+    }
+}
+
+TEST_F(TableFilesTest, DamagedPagesInsideAValidFileAreReported)
+{
+    {
+        Table t;
+        fill(t);
+        for (int i = 0; i < 300; ++i)
+            addAccount(t, 20000 + i, QString("Konto %1 mit einem längeren Namen").arg(i), "00");
+    }
+    QByteArray bytes = readAll(dir + "/Kasse_Kto.DB");
+    ASSERT_GT(bytes.size(), 4096 * 6);
+    for (int i = 4096 * 3; i < bytes.size(); ++i)
+        bytes[i] = char(0xA5);
+    writeFile(dir + "/Kasse_Kto.DB", bytes);
+    Table t;
+    t.setDirectory(dir);
+    t.setTableName("Kasse_Kto.DB");
+    try {
+        t.open();
+        FAIL() << "damaged table opened";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Kind::Damaged);
+    }
+}
+
+TEST_F(TableFilesTest, QueryReadsTablesOfADirectoryLikeATable)
+{
+    {
+        Table t;
+        fill(t);
+    }
+    Query q;
+    q.setDirectory(dir);
+    q.setSql(QStringList{"select KTONR, LBZ1,", "Saldo from kasse_KTO.db", " where Saldo >= ? order by LBZ1"});
+    q.setParams({0});
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.fieldByName("KTONR").asInteger(), 1200);
+    EXPECT_EQ(q.fieldByName("Saldo").asString(), "0");
+    q.last();
+    EXPECT_EQ(q.fieldByName("LBZ1").asString(), "Kasse");
+    EXPECT_THROW(q.edit(), StoreError);
+
+    Query bad;
+    bad.setDirectory(dir);
+    bad.setSql("delete from Kasse_Kto.DB");
+    EXPECT_THROW(bad.open(), StoreError);
+    Query missing;
+    missing.setDirectory(dir);
+    missing.setSql("select * from Kasse_USER.DB");
+    EXPECT_THROW(missing.open(), StoreError);
+}
