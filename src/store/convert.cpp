@@ -5,6 +5,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <cstdio>
 
 namespace quendo::store {
 
@@ -40,13 +41,43 @@ std::optional<double> parseNumber(QString t)
     return d;
 }
 
+QString isoDate(const QDate &d)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    return QString::fromLatin1(buf, 10);
+}
+
+// Digits of t[from, to) as a number; -1 when anything else is there.
+int digitsAt(const QString &t, qsizetype from, qsizetype to)
+{
+    if (from >= to)
+        return -1;
+    int v = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// d.m.yyyy with one or two digit day and month, or yyyy-mm-dd[...]. Written
+// by hand: dates are set on every line of a register and the general
+// parser is slow.
 std::optional<QDate> parseDate(const QString &t)
 {
-    QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t.left(10), Qt::ISODate);
+    QDate d;
+    const qsizetype dot1 = t.indexOf(QLatin1Char('.'));
+    if (dot1 > 0) {
+        const qsizetype dot2 = t.indexOf(QLatin1Char('.'), dot1 + 1);
+        if (dot2 < 0 || dot1 > 2 || dot2 - dot1 > 3 || t.size() - dot2 != 5)
+            return std::nullopt;
+        d = QDate(digitsAt(t, dot2 + 1, t.size()), digitsAt(t, dot1 + 1, dot2), digitsAt(t, 0, dot1));
+    } else if (t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
+        d = QDate(digitsAt(t, 0, 4), digitsAt(t, 5, 7), digitsAt(t, 8, 10));
+    }
     if (!d.isValid())
         return std::nullopt;
     return d;
@@ -158,7 +189,7 @@ std::optional<Value> valueFromText(const FieldDef &def, const QString &text)
         auto d = parseDate(text.trimmed());
         if (!d)
             return std::nullopt;
-        return Value{d->toString(kDateIso)};
+        return Value{isoDate(*d)};
     }
     case FieldType::Time: {
         auto t = parseTime(text.trimmed());
@@ -225,7 +256,7 @@ std::optional<Value> valueFromVariant(const FieldDef &def, const QVariant &v)
         }
     case QMetaType::QDate:
         if (def.type == FieldType::Date)
-            return Value{v.toDate().toString(kDateIso)};
+            return Value{isoDate(v.toDate())};
         if (def.type == FieldType::DateTime)
             return Value{QDateTime(v.toDate(), QTime(0, 0)).toString(kDateTimeIso)};
         return valueFromText(def, v.toDate().toString(QStringLiteral("dd.MM.yyyy")));

@@ -35,8 +35,11 @@ void DataSet::setStructure(QVector<FieldDef> fields, QVector<IndexDef> indexes)
     m_fieldDefs = std::move(fields);
     m_indexDefs = std::move(indexes);
     m_fieldByUpperName.clear();
-    for (int i = 0; i < m_fieldDefs.size(); ++i)
+    m_fieldByName.clear();
+    for (int i = 0; i < m_fieldDefs.size(); ++i) {
+        m_fieldByName.insert(m_fieldDefs.at(i).name, i);
         m_fieldByUpperName.insert(m_fieldDefs.at(i).name.toUpper(), i);
+    }
 }
 
 void DataSet::activate()
@@ -50,9 +53,9 @@ void DataSet::activate()
     m_state = DataSetState::Browse;
     try {
         if (!indexName.isEmpty()) {
-            setIndexName(indexName);
+            applyIndexName(indexName);
         } else if (!orderFields.isEmpty()) {
-            setIndexFieldNames(orderFields.join(';'));
+            applyIndexFieldNames(orderFields);
         } else if (m_defaultToPrimaryOrder) {
             for (const IndexDef &idx : m_indexDefs) {
                 if (idx.primary) {
@@ -114,6 +117,10 @@ std::optional<Field> DataSet::findField(const QString &name)
 
 int DataSet::fieldPosition(const QString &name) const
 {
+    // Most callers spell the name as the table does; only the others pay for folding.
+    const auto exact = m_fieldByName.constFind(name);
+    if (exact != m_fieldByName.constEnd())
+        return *exact;
     return m_fieldByUpperName.value(name.trimmed().toUpper(), -1);
 }
 
@@ -262,6 +269,12 @@ void DataSet::setIndexFieldNames(const QString &names)
         return;
     }
     checkBrowseMode();
+    applyIndexFieldNames(fields);
+    reload(m_pos >= 0 ? m_rows.at(m_pos).rowId : 0);
+}
+
+void DataSet::applyIndexFieldNames(const QStringList &fields)
+{
     QVector<int> positions;
     QStringList canonical;
     for (const QString &f : fields) {
@@ -278,10 +291,10 @@ void DataSet::setIndexFieldNames(const QString &names)
                           [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }))
             ci = idx.caseInsensitive;
     }
+    m_indexName.clear();
     m_orderFields = canonical;
     m_orderPositions = positions;
     m_orderCaseInsensitive = ci;
-    reload(m_pos >= 0 ? m_rows.at(m_pos).rowId : 0);
 }
 
 void DataSet::setIndexName(const QString &indexName)
@@ -292,6 +305,12 @@ void DataSet::setIndexName(const QString &indexName)
         return;
     }
     checkBrowseMode();
+    applyIndexName(indexName);
+    reload(m_pos >= 0 ? m_rows.at(m_pos).rowId : 0);
+}
+
+void DataSet::applyIndexName(const QString &indexName)
+{
     const IndexDef *found = nullptr;
     for (const IndexDef &idx : m_indexDefs) {
         if (idx.name.compare(indexName, Qt::CaseInsensitive) == 0)
@@ -307,7 +326,6 @@ void DataSet::setIndexName(const QString &indexName)
     m_orderPositions = positions;
     m_orderCaseInsensitive = found && found->caseInsensitive;
     m_indexName = found ? found->name : QString();
-    reload(m_pos >= 0 ? m_rows.at(m_pos).rowId : 0);
 }
 
 int DataSet::compareRows(const Row &a, const Row &b) const
@@ -536,11 +554,6 @@ void DataSet::setValue(int position, const Value &v)
     }
 }
 
-Value DataSet::defaultValue(int) const
-{
-    return {};
-}
-
 void DataSet::ensureWritable() const
 {
     if (isReadOnly())
@@ -595,8 +608,6 @@ void DataSet::beginInsert(int position)
     }
     m_buffer.rowId = 0;
     m_buffer.values = QVector<Value>(m_fieldDefs.size());
-    for (int i = 0; i < m_fieldDefs.size(); ++i)
-        m_buffer.values[i] = defaultValue(i);
     m_insertPos = position;
     m_modified = false;
     m_state = DataSetState::Insert;
@@ -641,17 +652,15 @@ void DataSet::placeRow(Row row, int hint)
     int at;
     if (m_orderPositions.isEmpty()) {
         at = hint < 0 ? int(m_rows.size()) : std::min(hint, int(m_rows.size()));
+    } else if (m_rows.isEmpty() || compareRows(m_rows.last(), row) < 0) {
+        at = int(m_rows.size()); // lines are mostly entered in order
     } else {
         auto it = std::upper_bound(m_rows.begin(), m_rows.end(), row,
                                    [this](const Row &a, const Row &b) { return compareRows(a, b) < 0; });
         at = int(it - m_rows.begin());
     }
-    const qint64 rowId = row.rowId;
     m_rows.insert(at, std::move(row));
-    if (at == m_rows.size() - 1 && m_posIndexValid)
-        m_posByRowId.insert(rowId, at);
-    else
-        m_posIndexValid = false;
+    m_posIndexValid = false;
     setPos(at);
 }
 
@@ -676,10 +685,11 @@ bool DataSet::post()
     }
     checkRequired();
     if (m_state == DataSetState::Insert) {
-        Row stored = storeInsert(m_buffer);
+        storeInsert(m_buffer);
         m_state = DataSetState::Browse;
         m_modified = false;
-        placeRow(std::move(stored), m_insertPos);
+        placeRow(std::move(m_buffer), m_insertPos);
+        m_buffer = Row();
     } else {
         storeUpdate(m_beforeEdit, m_buffer);
         unlockRow(m_beforeEdit.rowId);

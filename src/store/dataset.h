@@ -139,8 +139,8 @@ protected:
 
     // Backends: load the rows that match the current order and filter.
     virtual QVector<Row> loadRows() = 0;
-    // Persist; return the row as stored (auto-increment fields, row id).
-    virtual Row storeInsert(const Row &row) = 0;
+    // Persist; fills in the row id and auto-increment fields.
+    virtual void storeInsert(Row &row) = 0;
     virtual void storeUpdate(const Row &before, const Row &after) = 0;
     virtual void storeDelete(const Row &row) = 0;
     // Row locks for edit; default: none.
@@ -164,12 +164,13 @@ protected:
     void ensureOpen(const char *operation) const;
     [[noreturn]] void fail(StoreError::Kind kind, const QString &message) const;
     Value convertForField(int position, const QVariant &v) const;
-    Value defaultValue(int position) const;
     int compareRows(const Row &a, const Row &b) const;
     void sortRows(QVector<Row> &rows) const;
 
 private:
     void reload(qint64 keepRowId);
+    void applyIndexFieldNames(const QStringList &fields);
+    void applyIndexName(const QString &indexName);
     void checkBrowseMode();
     void placeRow(Row row, int hint);
     void removeAt(int pos);
@@ -185,6 +186,7 @@ private:
     DataSetState m_state = DataSetState::Inactive;
     QVector<FieldDef> m_fieldDefs;
     QVector<IndexDef> m_indexDefs;
+    QHash<QString, int> m_fieldByName;
     QHash<QString, int> m_fieldByUpperName;
 
     QVector<Row> m_rows;

@@ -95,18 +95,25 @@ void MemTable::checkUnique(const Row &row, qint64 ignoreRowId) const
     }
 }
 
-DataSet::Row MemTable::storeInsert(const Row &row)
+void MemTable::storeInsert(Row &stored)
 {
-    Row stored = row;
     stored.rowId = m_nextRowId++;
     for (int i = 0; i < m_defs.size(); ++i) {
         if (m_defs.at(i).type == FieldType::AutoInc && isNull(stored.values.at(i)))
             stored.values[i] = Value{stored.rowId};
     }
-    checkUnique(stored, 0);
+    try {
+        checkUnique(stored, 0);
+    } catch (...) {
+        for (int i = 0; i < m_defs.size(); ++i)
+            if (m_defs.at(i).type == FieldType::AutoInc && std::get_if<qint64>(&stored.values.at(i))
+                && std::get<qint64>(stored.values.at(i)) == stored.rowId)
+                stored.values[i] = Value{};
+        stored.rowId = 0;
+        throw;
+    }
     m_allPos.insert(stored.rowId, m_all.size());
     m_all.append(stored);
-    return stored;
 }
 
 void MemTable::storeUpdate(const Row &before, const Row &after)

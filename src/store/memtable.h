@@ -22,7 +22,7 @@ public:
 
 protected:
     QVector<Row> loadRows() override;
-    Row storeInsert(const Row &row) override;
+    void storeInsert(Row &row) override;
     void storeUpdate(const Row &before, const Row &after) override;
     void storeDelete(const Row &row) override;
 

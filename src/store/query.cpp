@@ -157,7 +157,7 @@ QVector<DataSet::Row> Query::loadRows()
     return rows;
 }
 
-DataSet::Row Query::storeInsert(const Row &)
+void Query::storeInsert(Row &)
 {
     fail(StoreError::Kind::BadState, QStringLiteral("Das Abfrageergebnis kann nicht geändert werden"));
 }

@@ -23,7 +23,7 @@ public:
 protected:
     bool isReadOnly() const override { return true; }
     QVector<Row> loadRows() override;
-    Row storeInsert(const Row &row) override;
+    void storeInsert(Row &row) override;
     void storeUpdate(const Row &before, const Row &after) override;
     void storeDelete(const Row &row) override;
 

@@ -242,6 +242,12 @@ void writeNewTableFile(const QString &path, const TableDef &def)
                 raise(db, rc, path, QStringLiteral("Indexdefinitionen schreiben"));
             }
             const bool unique = idx.primary || idx.unique;
+            bool onRowId = false;
+            for (const FieldDef &fd : def.fields)
+                onRowId = onRowId || (idx.fields.size() == 1 && fd.type == FieldType::AutoInc
+                                      && fd.name.compare(idx.fields.first(), Qt::CaseInsensitive) == 0);
+            if (onRowId) // the auto-increment column is the row id, indexed already
+                continue;
             exec(db, QStringLiteral("CREATE %1INDEX %2 ON data(%3);")
                          .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(QStringLiteral("ix_%1").arg(i)),
                               cols.join(QLatin1Char(','))),

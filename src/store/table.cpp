@@ -70,6 +70,8 @@ void Table::open()
             impl->autoIncPosition = i;
     }
     impl->columnList = cols.join(QLatin1Char(','));
+    impl->columns = cols;
+    impl->buildSql();
     d = std::move(impl);
     setStructure(def.fields, def.indexes);
     try {
@@ -128,8 +130,7 @@ QVector<DataSet::Row> Table::loadRows()
 
 std::optional<DataSet::Row> Table::rereadRow(const Row &row)
 {
-    sqlite3_stmt *stmt = d->statement(QStringLiteral("SELECT ") + d->columnList + QStringLiteral(" FROM ") + d->data()
-                                      + QStringLiteral(" WHERE rowid=?"));
+    sqlite3_stmt *stmt = d->cached(d->rereadStmt, d->rereadSql);
     StmtReset reset(stmt);
     sqlite3_bind_int64(stmt, 1, row.rowId);
     const int rc = sqlite3_step(stmt);
@@ -146,25 +147,40 @@ std::optional<DataSet::Row> Table::rereadRow(const Row &row)
     return fresh;
 }
 
-DataSet::Row Table::storeInsert(const Row &row)
+void Table::storeInsert(Row &row)
 {
     const int n = fieldCount();
-    QString placeholders;
+    QByteArray pattern(n, '0');
     for (int i = 0; i < n; ++i)
-        placeholders += i ? QStringLiteral(",?") : QStringLiteral("?");
-    sqlite3_stmt *stmt = d->statement(QStringLiteral("INSERT INTO ") + d->data() + QStringLiteral("(") + d->columnList
-                                      + QStringLiteral(") VALUES(") + placeholders + QStringLiteral(")"));
+        if (!isNull(row.values.at(i)))
+            pattern[i] = '1';
+    sqlite3_stmt *stmt = d->insertByColumns.value(pattern, nullptr);
+    if (!stmt) {
+        QStringList names, marks;
+        for (int i = 0; i < n; ++i) {
+            if (pattern.at(i) == '1') {
+                names.append(d->columns.at(i));
+                marks.append(QStringLiteral("?"));
+            }
+        }
+        const QString sql = names.isEmpty()
+                                ? QStringLiteral("INSERT INTO ") + d->data() + QStringLiteral(" DEFAULT VALUES")
+                                : QStringLiteral("INSERT INTO ") + d->data() + QStringLiteral("(") + names.join(QLatin1Char(','))
+                                      + QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+        stmt = d->statement(sql);
+        d->insertByColumns.insert(pattern, stmt);
+    }
     StmtReset reset(stmt);
+    int k = 1;
     for (int i = 0; i < n; ++i)
-        bindValue(stmt, i + 1, row.values.at(i));
+        if (pattern.at(i) == '1')
+            bindValue(stmt, k++, row.values.at(i));
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE)
         raise(d->db, rc, d->path, QStringLiteral("Datensatz anfügen"));
-    Row stored = row;
-    stored.rowId = sqlite3_last_insert_rowid(d->db);
+    row.rowId = sqlite3_last_insert_rowid(d->db);
     if (d->autoIncPosition >= 0)
-        stored.values[d->autoIncPosition] = Value{stored.rowId};
-    return stored;
+        row.values[d->autoIncPosition] = Value{row.rowId};
 }
 
 void Table::storeUpdate(const Row &before, const Row &after)
@@ -195,7 +211,7 @@ void Table::storeUpdate(const Row &before, const Row &after)
 
 void Table::storeDelete(const Row &row)
 {
-    sqlite3_stmt *stmt = d->statement(QStringLiteral("DELETE FROM ") + d->data() + QStringLiteral(" WHERE rowid=?"));
+    sqlite3_stmt *stmt = d->cached(d->deleteStmt, d->deleteSql);
     StmtReset reset(stmt);
     sqlite3_bind_int64(stmt, 1, row.rowId);
     const int rc = sqlite3_step(stmt);

@@ -22,6 +22,13 @@ struct Table::Impl
     QHash<QString, sqlite3_stmt *> statements;
     int lockFd = -1;
     QString columnList;       // "f1","f2",...
+    QStringList columns;      // quoted names
+    // Inserts name only the columns that have a value, so a row with few
+    // fields set costs what it would cost written by hand. One statement per
+    // pattern of set columns (a screen sets the same fields every time).
+    QHash<QByteArray, sqlite3_stmt *> insertByColumns;
+    QString rereadSql;
+    QString deleteSql;
     int autoIncPosition = -1;
 
     ~Impl()
@@ -37,6 +44,18 @@ struct Table::Impl
         for (sqlite3_stmt *s : std::as_const(statements))
             sqlite3_finalize(s);
         statements.clear();
+        insertByColumns.clear();
+        rereadStmt = deleteStmt = nullptr;
+    }
+
+    // The statements of every post and edit, kept without a lookup by text.
+    sqlite3_stmt *rereadStmt = nullptr;
+    sqlite3_stmt *deleteStmt = nullptr;
+    sqlite3_stmt *cached(sqlite3_stmt *&slot, const QString &sql)
+    {
+        if (!slot)
+            slot = statement(sql);
+        return slot;
     }
 
     sqlite3_stmt *statement(const QString &sql)
@@ -54,6 +73,13 @@ struct Table::Impl
         clearStatements();
         db = to;
         schema = toSchema;
+        buildSql();
+    }
+
+    void buildSql()
+    {
+        rereadSql = QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + data() + QStringLiteral(" WHERE rowid=?");
+        deleteSql = QStringLiteral("DELETE FROM ") + data() + QStringLiteral(" WHERE rowid=?");
     }
 
     QString data() const { return schema + QStringLiteral(".data"); }
