@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace quendo::app {
+
+// Outcome of preparing one of the working directories. On failure, message is
+// the German text to show and protocolLine the system-protocol line to write
+// (empty when that failure leaves none).
+struct DirectoryResult
+{
+    QString path;
+    QString message;
+    QString protocolLine;
+    bool ok() const { return message.isEmpty(); }
+};
+
+// The program directory: "--dir DIR" or "--dir=DIR" among the arguments,
+// else the environment variable QUENDO_DIR. Absolute, without a trailing
+// separator; it must exist.
+DirectoryResult programDirectoryFrom(const QStringList &arguments,
+                                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+
+// tempBase + "/KASTMP", created with its parents when missing.
+DirectoryResult preparePrivateDirectory(const QString &tempBase);
+DirectoryResult preparePrivateDirectory();
+
+// The user's settings base + "/Vornal/Kasse", created with its parents.
+DirectoryResult prepareAppDataDirectory(const QString &base);
+DirectoryResult prepareAppDataDirectory();
+
+// The client's event-log and split directories (already computed into the
+// session), created with their parents.
+DirectoryResult prepareEventLogDirectory(const QString &eventLogDir);
+DirectoryResult prepareSplitDirectory(const QString &splitDir);
+
+// Customer editions are switched on by the mere presence of marker files in
+// the program directory (letter case of their names ignored).
+struct EditionFlags
+{
+    bool tesmo = false;   // TESMOTOOL.DLL
+    bool sunnek = false;  // SUNNEKTOOL.DLL
+    bool lirvana = false; // LIRVANATOOL.DLL
+    bool scaling = false; // Kasse_ScalingTool.DLL
+    bool olvenar = false; // never switched on
+};
+
+EditionFlags detectEditionMarkers(const QString &programDir);
+
+} // namespace quendo::app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace quendo::common {
+
+// The program writes dates itself instead of following the desktop's locale:
+// every file and screen uses dd.mm.yyyy.
+
+// "15.03.2024"; empty for an invalid date.
+QString formatDate(const QDate &date);
+// "15.03.2024 09:05:07"; empty for an invalid date and time.
+QString formatDateTime(const QDateTime &dateTime);
+// "YYYYMM" of the date, as monthly file names use it ("202403").
+QString yearMonth(const QDate &date);
+
+// Reads "15.03.2024" (day and month may have one digit, the year has four,
+// blanks around are ignored). An invalid QDate for anything else.
+QDate parseDate(const QString &text);
+
+} // namespace quendo::common

@@ -1,0 +1,119 @@
+#include "app/environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quendo::app {
+namespace {
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+class EnvironmentTest : public ::testing::Test
+{
+protected:
+    QProcessEnvironment environmentWith(const QString &dir) const
+    {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("QUENDO_DIR"), dir);
+        return environment;
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir other;
+};
+
+TEST_F(EnvironmentTest, ProgramDirectoryFromArgumentOrEnvironment)
+{
+    const QString program = QStringLiteral("quendo");
+    const QProcessEnvironment none;
+
+    EXPECT_EQ(programDirectoryFrom({program, QStringLiteral("--dir"), dir.path()}, none).path, dir.path());
+    EXPECT_EQ(programDirectoryFrom({program, QStringLiteral("--dir=") + dir.path() + QStringLiteral("/")}, none).path,
+              dir.path());
+    EXPECT_EQ(programDirectoryFrom({program}, environmentWith(dir.path())).path, dir.path());
+    // The argument wins over the environment.
+    EXPECT_EQ(programDirectoryFrom({program, QStringLiteral("--dir"), dir.path()}, environmentWith(other.path())).path,
+              dir.path());
+}
+
+TEST_F(EnvironmentTest, ProgramDirectoryMissingOrAbsentIsAnError)
+{
+    const QString program = QStringLiteral("quendo");
+    const QProcessEnvironment none;
+    for (const QStringList &arguments :
+         {QStringList{program}, QStringList{program, QStringLiteral("--dir")},
+          QStringList{program, QStringLiteral("--dir"), dir.filePath(QStringLiteral("gibtsnicht"))},
+          QStringList{program, QStringLiteral("--dir=")}}) {
+        const DirectoryResult result = programDirectoryFrom(arguments, none);
+        EXPECT_FALSE(result.ok()) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(result.message.isEmpty());
+    }
+}
+
+TEST_F(EnvironmentTest, PrivateAndAppDataDirectoriesAreCreatedWithParents)
+{
+    const DirectoryResult priv = preparePrivateDirectory(dir.filePath(QStringLiteral("tmp/user")));
+    ASSERT_TRUE(priv.ok()) << priv.message.toStdString();
+    EXPECT_EQ(priv.path, dir.filePath(QStringLiteral("tmp/user/KASTMP")));
+    EXPECT_TRUE(QFileInfo(priv.path).isDir());
+
+    const DirectoryResult appData = prepareAppDataDirectory(dir.filePath(QStringLiteral("home/.config")));
+    ASSERT_TRUE(appData.ok()) << appData.message.toStdString();
+    EXPECT_EQ(appData.path, dir.filePath(QStringLiteral("home/.config/Vornal/Kasse")));
+    EXPECT_TRUE(QFileInfo(appData.path).isDir());
+
+    // An existing directory is fine as it is.
+    EXPECT_TRUE(preparePrivateDirectory(dir.filePath(QStringLiteral("tmp/user"))).ok());
+}
+
+TEST_F(EnvironmentTest, DirectoriesThatCannotBeCreatedGiveTheirTexts)
+{
+    const QString blocker = dir.filePath(QStringLiteral("datei"));
+    touch(blocker);
+
+    const DirectoryResult priv = preparePrivateDirectory(blocker);
+    EXPECT_EQ(priv.message, QStringLiteral("Es konnte kein temporäres Datenverzeichnis angelegt werden. Abbruch!"));
+    EXPECT_EQ(priv.protocolLine, QStringLiteral("Fataler Fehler! HauptPGM - Temporäres Datenverzeichnis nicht anlegbar"));
+
+    const DirectoryResult appData = prepareAppDataDirectory(blocker);
+    EXPECT_EQ(appData.message, QStringLiteral("Das Programmverzeichnis (AppData) konnte nicht erzeugt werden. Abbruch!"));
+    EXPECT_TRUE(appData.protocolLine.isEmpty());
+
+    const DirectoryResult eventLog = prepareEventLogDirectory(blocker + QStringLiteral("/Kasse/Kasse_EventLog"));
+    EXPECT_EQ(eventLog.message, QStringLiteral("Es konnte kein Event-Log-Verzeichnis angelegt werden. Abbruch!"));
+    EXPECT_EQ(eventLog.protocolLine, QStringLiteral("Fataler Fehler! HauptPGM - Event-Log-Verzeichnis nicht anlegbar"));
+
+    const DirectoryResult split = prepareSplitDirectory(blocker + QStringLiteral("/Kasse/Kasse_Aufteilung"));
+    EXPECT_EQ(split.message, QStringLiteral("Es konnte kein Kasse-Aufteilungs-Verzeichnis angelegt werden. Abbruch!"));
+    EXPECT_EQ(split.protocolLine,
+              QStringLiteral("Fataler Fehler! HauptPGM - Kasse-Aufteilung-Verzeichnis nicht anlegbar"));
+}
+
+TEST_F(EnvironmentTest, EditionMarkersAreFoundIgnoringLetterCase)
+{
+    EditionFlags none = detectEditionMarkers(dir.path());
+    EXPECT_FALSE(none.tesmo || none.sunnek || none.lirvana || none.scaling || none.olvenar);
+
+    touch(dir.filePath(QStringLiteral("tesmotool.dll")));
+    touch(dir.filePath(QStringLiteral("KASSE_SCALINGTOOL.DLL")));
+    touch(dir.filePath(QStringLiteral("OLVENARTOOL.DLL")));
+    QDir(dir.path()).mkdir(QStringLiteral("LIRVANATOOL.DLL")); // a folder is no marker
+
+    const EditionFlags flags = detectEditionMarkers(dir.path());
+    EXPECT_TRUE(flags.tesmo);
+    EXPECT_TRUE(flags.scaling);
+    EXPECT_FALSE(flags.sunnek);
+    EXPECT_FALSE(flags.lirvana);
+    EXPECT_FALSE(flags.olvenar);
+}
+
+} // namespace
+} // namespace quendo::app
