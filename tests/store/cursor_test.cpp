@@ -60,8 +60,9 @@ TEST_F(CursorTest, FindKeyGotoKeyAndLocate)
         t.first();
         const bool found = t.locate(c.fields, c.values, c.options);
         EXPECT_EQ(found, c.expected != 0) << c.fields.toStdString();
-        if (found)
+        if (found) {
             EXPECT_EQ(t.fieldByName("KTONR").asInteger(), c.expected) << c.fields.toStdString();
+        }
     }
 }
 

@@ -1,0 +1,119 @@
+#include "console.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace quendo::admin {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+namespace {
+
+// Echo off for as long as the object lives; restored also on early return.
+class EchoOff
+{
+public:
+    EchoOff()
+    {
+        if (::tcgetattr(STDIN_FILENO, &m_saved) != 0)
+            return;
+        termios quiet = m_saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        m_active = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    }
+    ~EchoOff()
+    {
+        if (m_active)
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+    }
+    EchoOff(const EchoOff &) = delete;
+    EchoOff &operator=(const EchoOff &) = delete;
+
+private:
+    termios m_saved{};
+    bool m_active = false;
+};
+
+std::optional<QString> readLine(QTextStream &in)
+{
+    QString line;
+    if (!in.readLineInto(&line))
+        return std::nullopt;
+    return line;
+}
+
+} // namespace
+
+std::optional<QString> readPasswordFromTerminal(const QString &prompt)
+{
+    QTextStream in(stdin);
+    if (!::isatty(STDIN_FILENO))
+        return readLine(in);
+
+    std::optional<QString> first;
+    std::optional<QString> second;
+    {
+        EchoOff quiet;
+        err() << prompt << Qt::flush;
+        first = readLine(in);
+        err() << Qt::endl << QStringLiteral("Kennwort wiederholen: ") << Qt::flush;
+        if (first)
+            second = readLine(in);
+        err() << Qt::endl;
+    }
+    if (!first || !second)
+        return std::nullopt;
+    if (*first != *second) {
+        err() << QStringLiteral("Die beiden Eingaben stimmen nicht überein.") << Qt::endl;
+        return std::nullopt;
+    }
+    return first;
+}
+
+std::optional<QString> readFirstLine(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QString line = QString::fromUtf8(file.readLine());
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
+}
+
+void ConsolePrompts::information(const QString &text, const QString &)
+{
+    err() << text << Qt::endl;
+}
+
+void ConsolePrompts::warning(const QString &text, const QString &)
+{
+    err() << QStringLiteral("Warnung: ") << text << Qt::endl;
+}
+
+void ConsolePrompts::error(const QString &text, const QString &)
+{
+    err() << QStringLiteral("Fehler: ") << text << Qt::endl;
+}
+
+bool ConsolePrompts::question(const QString &text, const QString &, bool)
+{
+    err() << text << QStringLiteral(" -> Nein") << Qt::endl;
+    return false;
+}
+
+} // namespace quendo::admin

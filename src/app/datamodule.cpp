@@ -1,0 +1,329 @@
+#include "datamodule.h"
+
+#include "bookingtables.h"
+#include "prompts.h"
+#include "registernumbering.h"
+#include "sessioncontext.h"
+#include "syslog.h"
+
+#include "common/text.h"
+#include "store/query.h"
+#include "store/storeerror.h"
+#include "store/table.h"
+#include "store/tablefiles.h"
+#include "store/tables.h"
+
+#include <QRegularExpression>
+
+namespace quendo::app {
+
+namespace tables = store::tables;
+
+namespace {
+
+constexpr QLatin1String kModeKontenImport{"KIMP"};
+constexpr QLatin1String kModeLeer{"LEER"};
+constexpr QLatin1String kModeDelete{"DEL"};
+constexpr QLatin1String kModeSuccessor{"NEUE_KASSE_NACH_ABSCHLUSS"};
+
+// The highest numbers are read with a select over the table file; only a
+// plain table file name may become part of its text.
+QString checkedTableName(const store::Table &table)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_\\-]+\\.DB$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (!plainName.match(table.tableName()).hasMatch())
+        throw store::StoreError(store::StoreError::Kind::BadValue, table.path(),
+                                QStringLiteral("Ungültiger Tabellenname für die Nummernvergabe"));
+    return table.tableName();
+}
+
+void setText(store::DataSet &ds, const QString &field, const QString &value)
+{
+    ds.fieldByName(field).setString(value);
+}
+void setFlag(store::DataSet &ds, const QString &field, bool value)
+{
+    ds.fieldByName(field).setBoolean(value);
+}
+
+} // namespace
+
+QString steuerSortKey(const QString &kz, const QString &nummer)
+{
+    return kz + common::PadLeft(nummer, QStringLiteral("0"), 10);
+}
+
+TDatamodule1::TDatamodule1(SessionContext &session, Prompts &prompts, SysLog &sysLog, store::Session *storeSession,
+                           Now now)
+    : m_session(session), m_prompts(prompts), m_sysLog(sysLog), m_storeSession(storeSession), m_now(std::move(now))
+{
+}
+
+// The highest value is looked up apart from the caller's handle, so that its
+// order, filter and position stay as they are.
+qint64 TDatamodule1::highestNumber(const store::Table &table, const QString &field) const
+{
+    store::Query query;
+    query.setDirectory(table.directory());
+    query.setSql(QStringLiteral("select max(%1) from %2").arg(field, checkedTableName(table)));
+    query.open();
+    const qint64 highest = query.isEmpty() ? 0 : query.field(0).asInteger();
+    query.close();
+    return highest;
+}
+
+// ---- tax keys, accounts, cost centres, cost units -----------------------------------
+
+void TDatamodule1::attachSteuer(store::Table &steuer)
+{
+    steuer.beforeInsert = [this, &steuer](store::DataSet &) {
+        m_nextSteuer = highestNumber(steuer, QStringLiteral("Nummer")) + 1;
+    };
+    steuer.afterInsert = [this](store::DataSet &ds) {
+        ds.fieldByName(QStringLiteral("Nummer")).setInteger(m_nextSteuer);
+        setText(ds, QStringLiteral("KZ"), QStringLiteral("V"));
+    };
+    steuer.beforePost = [](store::DataSet &ds) {
+        setText(ds, QStringLiteral("A1"),
+                steuerSortKey(ds.fieldByName(QStringLiteral("KZ")).asString(),
+                              ds.fieldByName(QStringLiteral("Nummer")).asString()));
+    };
+}
+
+void TDatamodule1::attachKst(store::Table &kst)
+{
+    kst.beforeInsert = [this, &kst](store::DataSet &) { m_nextKst = highestNumber(kst, QStringLiteral("KTONR")) + 1; };
+    kst.afterInsert = [this](store::DataSet &ds) {
+        if (m_session.mode == kModeKontenImport)
+            return;
+        ds.fieldByName(QStringLiteral("KTONR")).setInteger(m_nextKst);
+        setText(ds, QStringLiteral("KTOART"), QStringLiteral("9"));
+    };
+}
+
+void TDatamodule1::attachKtr(store::Table &ktr)
+{
+    ktr.beforeInsert = [this, &ktr](store::DataSet &) { m_nextKtr = highestNumber(ktr, QStringLiteral("KTONR")) + 1; };
+    ktr.afterInsert = [this](store::DataSet &ds) {
+        if (m_session.mode == kModeKontenImport)
+            return;
+        ds.fieldByName(QStringLiteral("KTONR")).setInteger(m_nextKtr);
+        setText(ds, QStringLiteral("KTOART"), QStringLiteral("10"));
+    };
+}
+
+void TDatamodule1::attachKonten(store::Table &konten)
+{
+    konten.beforeInsert = [this, &konten](store::DataSet &) {
+        // A new account most likely continues the range of the highest one.
+        store::Query query;
+        query.setDirectory(konten.directory());
+        query.setSql(
+            QStringLiteral("select KTONR, KTOART from %1 order by KTONR desc limit 1").arg(konten.tableName()));
+        query.open();
+        m_nextKonto = (query.isEmpty() ? 0 : query.field(0).asInteger()) + 1;
+        m_kontoArt = query.isEmpty() ? QString() : query.field(1).asString();
+        if (m_kontoArt.isEmpty())
+            m_kontoArt = QStringLiteral("00");
+        query.close();
+    };
+    konten.afterInsert = [this](store::DataSet &ds) {
+        ds.fieldByName(QStringLiteral("KTONR")).setInteger(m_nextKonto);
+        setText(ds, QStringLiteral("KTOART"), m_kontoArt);
+        setFlag(ds, QStringLiteral("KST"), false);
+    };
+}
+
+// ---- fiscal years, options, detail tables ---------------------------------------------
+
+void TDatamodule1::attachGesch(store::Table &gesch)
+{
+    gesch.afterInsert = [](store::DataSet &ds) {
+        ds.fieldByName(QStringLiteral("Belegnummer")).setInteger(0);
+        ds.fieldByName(QStringLiteral("I1")).setInteger(0);
+        ds.fieldByName(QStringLiteral("I2")).setInteger(999);
+        ds.fieldByName(QStringLiteral("Journalseite")).setInteger(0);
+    };
+}
+
+void TDatamodule1::attachOptionen(store::Table &optionen)
+{
+    optionen.afterInsert = [this](store::DataSet &ds) {
+        setText(ds, QStringLiteral("MandNr"), m_session.clientNr);
+        for (int i = 1; i <= 30; ++i)
+            setFlag(ds, QStringLiteral("KZ%1").arg(i), false);
+        ds.fieldByName(QStringLiteral("Sprache")).setInteger(1);
+    };
+}
+
+void TDatamodule1::attachFStamm2(store::Table &fstamm2, store::Table &fstamm)
+{
+    fstamm2.afterInsert = [&fstamm](store::DataSet &ds) {
+        if (!fstamm.isOpen() || fstamm.isEmpty())
+            return;
+        const QString ienr = fstamm.fieldByName(QStringLiteral("IENR")).asString();
+        if (!ienr.isEmpty())
+            setText(ds, QStringLiteral("INT_FSTAMMNR"), ienr);
+    };
+}
+
+void TDatamodule1::attachUser2(store::Table &user2, store::Table &user)
+{
+    user2.afterInsert = [&user](store::DataSet &ds) {
+        if (!user.isOpen() || user.isEmpty())
+            return;
+        const store::Field intNr = user.fieldByName(QStringLiteral("INTNR"));
+        if (!intNr.isNull())
+            ds.fieldByName(QStringLiteral("USERID")).setInteger(intNr.asInteger());
+    };
+}
+
+// ---- registers ----------------------------------------------------------------
+
+void TDatamodule1::attachKassen(store::Table &kassen)
+{
+    kassen.afterInsert = [this](store::DataSet &ds) { KassenTABAfterInsert(ds); };
+    kassen.beforeDelete = [this](store::DataSet &ds) { KassenTABBeforeDelete(ds); };
+}
+
+QString TDatamodule1::clientCashAccount() const
+{
+    if (!store::tableExists(m_session.programDir, tables::kFStamm))
+        return {};
+    store::Table fstamm(m_storeSession);
+    fstamm.setDirectory(m_session.programDir);
+    fstamm.setTableName(tables::kFStamm);
+    fstamm.setIndexName(QStringLiteral("Einrichtungsnummer"));
+    fstamm.open();
+    if (!fstamm.findKey({m_session.clientNr}))
+        return {};
+    return fstamm.fieldByName(QStringLiteral("P0")).asString();
+}
+
+void TDatamodule1::KassenTABAfterInsert(store::DataSet &kassen)
+{
+    const QString mode = m_session.mode;
+    if (mode == kModeKontenImport || mode == kModeLeer || mode == kModeDelete) {
+        // The caller fills the row itself.
+        m_session.mode.clear();
+        return;
+    }
+
+    const RegisterCounter drawn = drawRegisterCounter(m_session.clientDir, m_session.fiscalYear, m_storeSession);
+    switch (drawn.status) {
+    case RegisterCounter::Status::GeschMissing:
+    case RegisterCounter::Status::YearMissing:
+        m_prompts.warning(QStringLiteral("Das Geschäftsjahr wurde nicht gefunden. Abbruch."));
+        m_session.mayContinue = false;
+        return;
+    case RegisterCounter::Status::Exhausted:
+        m_prompts.warning(QStringLiteral("Es stehen keine Kassennummern mehr zur Vergabe bereit. Abbruch."));
+        m_session.mayContinue = false;
+        return;
+    case RegisterCounter::Status::Drawn:
+        break;
+    }
+
+    const QString cashAccount = clientCashAccount();
+    const QDateTime now = m_now();
+    if (mode == kModeSuccessor) {
+        fillSuccessorRegister(kassen, registerNummer(m_session.successor.anfang, drawn.counter), now);
+        kassen.post();
+    } else {
+        const QString nummer = registerNummer(now.date(), drawn.counter);
+        fillNewRegister(kassen, nummer, cashAccount, now);
+        kassen.post();
+        m_session.currentRegister.nummer = nummer;
+    }
+    m_session.mode.clear();
+}
+
+void TDatamodule1::fillNewRegister(store::DataSet &kassen, const QString &nummer, const QString &cashAccount,
+                                   const QDateTime &now)
+{
+    for (const char *flag : {"L1", "L2", "L3", "Abschluss", "KST", "KTO", "FIBU"})
+        setFlag(kassen, QLatin1String(flag), false);
+    setFlag(kassen, QStringLiteral("Aktuell"), true);
+    setText(kassen, QStringLiteral("Waehrung"), QStringLiteral("EUR"));
+    kassen.fieldByName(QStringLiteral("BelegNr")).setInteger(0);
+    kassen.fieldByName(QStringLiteral("BelegNr2")).setInteger(0);
+    setText(kassen, QStringLiteral("KSTNR"), QStringLiteral("0"));
+    kassen.fieldByName(QStringLiteral("Anfang")).setDate(now.date());
+    kassen.fieldByName(QStringLiteral("Vortrag")).setFloat(0.0);
+    setText(kassen, QStringLiteral("I1"), QStringLiteral("0"));
+    kassen.fieldByName(QStringLiteral("Bestand")).setFloat(0.0);
+    kassen.fieldByName(QStringLiteral("Bebucht")).clear();
+    setText(kassen, QStringLiteral("Kuerzel"), m_session.userKbz);
+    kassen.fieldByName(QStringLiteral("Datum")).setDate(now.date());
+    kassen.fieldByName(QStringLiteral("Zeit")).setTime(now.time());
+    setText(kassen, QStringLiteral("KASKTONR"), cashAccount);
+    kassen.fieldByName(QStringLiteral("Periode")).setInteger(now.date().month());
+    setText(kassen, QStringLiteral("Nummer"), nummer);
+    setText(kassen, QStringLiteral("Beschreibung"), QStringLiteral("Kasse ") + nummer);
+}
+
+void TDatamodule1::fillSuccessorRegister(store::DataSet &kassen, const QString &nummer, const QDateTime &now)
+{
+    const SuccessorRegister &closed = m_session.successor;
+    setFlag(kassen, QStringLiteral("L1"), closed.l1);
+    setFlag(kassen, QStringLiteral("L2"), m_session.olvenar && closed.l2);
+    setFlag(kassen, QStringLiteral("L3"), false);
+    setFlag(kassen, QStringLiteral("Aktuell"), true);
+    setFlag(kassen, QStringLiteral("Abschluss"), false);
+    setFlag(kassen, QStringLiteral("KST"), closed.kst);
+    setFlag(kassen, QStringLiteral("KTO"), closed.kto);
+    setFlag(kassen, QStringLiteral("FIBU"), closed.fibu);
+    setText(kassen, QStringLiteral("Waehrung"), closed.waehrung);
+    setText(kassen, QStringLiteral("KASKTONR"), closed.kasKtoNr);
+    setText(kassen, QStringLiteral("KSTNR"), closed.kstNr);
+    kassen.fieldByName(QStringLiteral("BelegNr")).setInteger(closed.belegNr);
+    kassen.fieldByName(QStringLiteral("BelegNr2")).setInteger(0);
+    kassen.fieldByName(QStringLiteral("Anfang")).setDate(closed.anfang);
+    kassen.fieldByName(QStringLiteral("Vortrag")).setFloat(closed.vortrag);
+    kassen.fieldByName(QStringLiteral("Bestand")).setFloat(closed.vortrag);
+    setText(kassen, QStringLiteral("I1"), closed.predecessorNummer);
+    setText(kassen, QStringLiteral("Kuerzel"), m_session.userKbz);
+    kassen.fieldByName(QStringLiteral("Datum")).setDate(now.date());
+    kassen.fieldByName(QStringLiteral("Zeit")).setTime(now.time());
+    kassen.fieldByName(QStringLiteral("Periode")).setInteger(closed.anfang.month());
+    setText(kassen, QStringLiteral("Nummer"), nummer);
+    setText(kassen, QStringLiteral("Beschreibung"), closed.beschreibung);
+}
+
+void TDatamodule1::KassenTABBeforeDelete(store::DataSet &kassen)
+{
+    const QString nummer = kassen.fieldByName(QStringLiteral("Nummer")).asString();
+    const QString beschreibung = kassen.fieldByName(QStringLiteral("Beschreibung")).asString();
+    if (!m_prompts.question(QStringLiteral("Möchten Sie die Kasse (") + nummer + QStringLiteral(") ") + beschreibung +
+                            QStringLiteral(" wirklich löschen?")))
+        throw store::Abort{};
+
+    const QString kasse = nummer + QLatin1Char(' ') + beschreibung;
+    const QString byUser = QStringLiteral(" von Benutzer ") + m_session.userKbz;
+    m_sysLog.WriteSysLogFile(QStringLiteral("Kasse ") + kasse + byUser + QStringLiteral(" aus Kassenstamm gelöscht!"));
+    if (store::tableExists(m_session.clientDir, tables::bookingTable(nummer))) {
+        store::deleteTable(m_session.clientDir, tables::bookingTable(nummer));
+        m_sysLog.WriteSysLogFile(QStringLiteral("Kassenzeilen der Kasse ") + kasse + byUser +
+                                 QStringLiteral(" gelöscht!"));
+    }
+    if (store::tableExists(m_session.clientDir, tables::splitTable(nummer))) {
+        store::deleteTable(m_session.clientDir, tables::splitTable(nummer));
+        m_sysLog.WriteSysLogFile(QStringLiteral("Belegaufteilung der Kasse ") + kasse + byUser +
+                                 QStringLiteral(" gelöscht!"));
+    }
+}
+
+// ---- booking tables -------------------------------------------------------------
+
+bool TDatamodule1::createBookingTable(const QString &nummer)
+{
+    const QString name = tables::bookingTable(nummer);
+    if (!copyBookingTemplate(tables::sourceDir(m_session.programDir), m_session.clientDir, name))
+        return false;
+    m_sysLog.WriteSysLogFile(QStringLiteral("Neue Erfassungsdatei Kasse_Bu") + nummer +
+                             QStringLiteral(".DB angelegt!"));
+    return true;
+}
+
+} // namespace quendo::app

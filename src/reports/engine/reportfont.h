@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace quendo::reports {
+
+// Font of a printed text. Families are looked up through the system's font
+// configuration; DejaVu is the default because it carries every German letter
+// and is on every Debian desktop.
+struct ReportFont
+{
+    QString family = QStringLiteral("DejaVu Sans");
+    double pointSize = 8.0;
+    bool bold = false;
+    bool italic = false;
+
+    static ReportFont monospace(double pointSize = 8.0);
+    QFont toQFont() const;
+    friend bool operator==(const ReportFont &, const ReportFont &) = default;
+};
+
+} // namespace quendo::reports

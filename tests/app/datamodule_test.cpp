@@ -1,0 +1,517 @@
+#include "app/bookingtables.h"
+#include "app/datamodule.h"
+#include "app/registernumbering.h"
+#include "app/sessioncontext.h"
+#include "store/store.h"
+#include "store/tables.h"
+#include "support/recordingsyslog.h"
+#include "support/scriptedprompts.h"
+#include "support/tempinstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <optional>
+#include <thread>
+
+namespace quendo::app {
+namespace {
+
+namespace tables = store::tables;
+using test::ScriptedPrompts;
+
+class DataModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(inst.isValid());
+        session.fiscalYear = QStringLiteral("2024");
+    }
+
+    void openTable(store::Table &t, const QString &dir, const QString &name)
+    {
+        t.setDirectory(dir);
+        t.setTableName(name);
+        t.open();
+    }
+
+    // The fiscal year 2024 of the template client with the given counters.
+    void writeYear(std::optional<qint64> journalseite, qint64 i1, qint64 i2)
+    {
+        store::Table gesch;
+        openTable(gesch, session.clientDir, tables::kGesch);
+        gesch.append();
+        gesch.fieldByName(QStringLiteral("Jahr")).setString(QStringLiteral("2024"));
+        gesch.fieldByName(QStringLiteral("Aktuell")).setBoolean(true);
+        gesch.fieldByName(QStringLiteral("I1")).setInteger(i1);
+        gesch.fieldByName(QStringLiteral("I2")).setInteger(i2);
+        if (journalseite)
+            gesch.fieldByName(QStringLiteral("Journalseite")).setInteger(*journalseite);
+        gesch.post();
+    }
+
+    store::Field journalseite()
+    {
+        m_gesch.close();
+        m_gesch.setIndexFieldNames(QStringLiteral("Jahr"));
+        openTable(m_gesch, session.clientDir, tables::kGesch);
+        EXPECT_TRUE(m_gesch.findKey({QStringLiteral("2024")}));
+        return m_gesch.fieldByName(QStringLiteral("Journalseite"));
+    }
+
+    void openRegisters()
+    {
+        copyTemplateTable(tables::sourceDir(session.programDir), tables::kKassenTemplate, session.clientDir,
+                          tables::registerTable(QStringLiteral("2024")));
+        kassen.setIndexFieldNames(QStringLiteral("Nummer"));
+        openTable(kassen, session.clientDir, tables::registerTable(QStringLiteral("2024")));
+        dataModule.attachKassen(kassen);
+    }
+
+    QString text(store::DataSet &t, const char *field) { return t.fieldByName(QLatin1String(field)).asString(); }
+
+    test::TempInstallation inst;
+    SessionContext session = inst.session();
+    ScriptedPrompts prompts;
+    test::RecordingSysLog sysLog;
+    QDateTime now{QDate(2024, 3, 15), QTime(10, 30, 5)};
+    TDatamodule1 dataModule{session, prompts, sysLog, nullptr, [this] { return now; }};
+    store::Table kassen;
+    store::Table m_gesch;
+};
+
+// ---- register numbering ----------------------------------------------------------
+
+TEST_F(DataModuleTest, FirstRegistersOfTheDayAreNumberedFromTheFiscalYearCounter)
+{
+    writeYear(std::nullopt, 0, 999);
+    openRegisters();
+
+    kassen.append();
+    ASSERT_EQ(kassen.state(), store::DataSetState::Browse) << "the handler posts the new register";
+    EXPECT_EQ(text(kassen, "Nummer"), QStringLiteral("2403150001"));
+    EXPECT_EQ(journalseite().asInteger(), 1);
+    EXPECT_EQ(session.currentRegister.nummer, QStringLiteral("2403150001"));
+
+    kassen.append();
+    EXPECT_EQ(text(kassen, "Nummer"), QStringLiteral("2403150002"));
+    EXPECT_EQ(journalseite().asInteger(), 2);
+    EXPECT_EQ(kassen.recordCount(), 2);
+    EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(DataModuleTest, NewRegisterGetsItsDefaults)
+{
+    writeYear(std::nullopt, 0, 999);
+    openRegisters();
+    session.mode = QStringLiteral("Kassen");
+
+    kassen.append();
+
+    EXPECT_EQ(text(kassen, "Beschreibung"), QStringLiteral("Kasse 2403150001"));
+    EXPECT_EQ(text(kassen, "Waehrung"), QStringLiteral("EUR"));
+    EXPECT_EQ(text(kassen, "KASKTONR"), QStringLiteral("1000")) << "P0 of the template client";
+    EXPECT_EQ(text(kassen, "KSTNR"), QStringLiteral("0"));
+    EXPECT_EQ(text(kassen, "I1"), QStringLiteral("0"));
+    EXPECT_EQ(text(kassen, "Kuerzel"), QStringLiteral("ADMIN"));
+    EXPECT_EQ(kassen.fieldByName(QStringLiteral("Anfang")).asDate(), QDate(2024, 3, 15));
+    EXPECT_EQ(kassen.fieldByName(QStringLiteral("Datum")).asDate(), QDate(2024, 3, 15));
+    EXPECT_EQ(kassen.fieldByName(QStringLiteral("Zeit")).asTime(), QTime(10, 30, 5));
+    EXPECT_EQ(kassen.fieldByName(QStringLiteral("Periode")).asInteger(), 3);
+    EXPECT_TRUE(kassen.fieldByName(QStringLiteral("Aktuell")).asBoolean());
+    EXPECT_TRUE(kassen.fieldByName(QStringLiteral("Bebucht")).isNull());
+    for (const char *flag : {"L1", "L2", "L3", "Abschluss", "KST", "KTO", "FIBU"})
+        EXPECT_FALSE(kassen.fieldByName(QLatin1String(flag)).asBoolean()) << flag;
+    EXPECT_EQ(kassen.fieldByName(QStringLiteral("Vortrag")).asFloat(), 0.0);
+    EXPECT_EQ(kassen.fieldByName(QStringLiteral("Bestand")).asFloat(), 0.0);
+    EXPECT_TRUE(session.mode.isEmpty());
+}
+
+struct CounterCase
+{
+    const char *name;
+    std::optional<qint64> journalseite;
+    qint64 i1;
+    qint64 i2;
+    qint64 storedCounter;
+    const char *nummer; // nullptr: no register
+};
+
+void PrintTo(const CounterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RegisterCounterTest : public DataModuleTest, public ::testing::WithParamInterface<CounterCase>
+{
+};
+
+TEST_P(RegisterCounterTest, DrawsWithinTheRange)
+{
+    const CounterCase &c = GetParam();
+    writeYear(c.journalseite, c.i1, c.i2);
+    openRegisters();
+
+    kassen.append();
+
+    EXPECT_EQ(journalseite().asInteger(), c.storedCounter);
+    if (c.nummer) {
+        EXPECT_EQ(text(kassen, "Nummer"), QLatin1String(c.nummer));
+        EXPECT_TRUE(session.mayContinue);
+        EXPECT_TRUE(prompts.shown().isEmpty());
+    } else {
+        EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Warning),
+                  QStringList{QStringLiteral("Es stehen keine Kassennummern mehr zur Vergabe bereit. Abbruch.")});
+        EXPECT_FALSE(session.mayContinue);
+        EXPECT_EQ(kassen.state(), store::DataSetState::Insert) << "the caller drops the row";
+        kassen.cancel();
+        EXPECT_EQ(kassen.recordCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RegisterCounterTest,
+                         ::testing::Values(CounterCase{"LowerLimitAboveCounter", 3, 50, 999, 50, "2403150050"},
+                                           CounterCase{"ZeroCounterCountsFromOne", 0, 0, 999, 1, "2403150001"},
+                                           CounterCase{"LastNumberOfTheRange", 998, 0, 999, 999, "2403150999"},
+                                           CounterCase{"RangeExhausted", 999, 0, 999, 1000, nullptr}),
+                         [](const ::testing::TestParamInfo<CounterCase> &info) { return info.param.name; });
+
+TEST_F(DataModuleTest, CounterWaitsForAWorkstationEditingTheFiscalYear)
+{
+    writeYear(4, 0, 999);
+    store::Table otherStation;
+    otherStation.setIndexFieldNames(QStringLiteral("Jahr"));
+    openTable(otherStation, session.clientDir, tables::kGesch);
+    ASSERT_TRUE(otherStation.findKey({QStringLiteral("2024")}));
+    otherStation.edit();
+    otherStation.fieldByName(QStringLiteral("Journalseite")).setInteger(5);
+    std::thread release([&otherStation] {
+        QThread::msleep(300);
+        otherStation.post();
+    });
+
+    const RegisterCounter drawn = drawRegisterCounter(session.clientDir, QStringLiteral("2024"));
+    release.join();
+
+    EXPECT_EQ(drawn.status, RegisterCounter::Status::Drawn);
+    EXPECT_EQ(drawn.counter, 6) << "read after the other station's post, not before";
+    EXPECT_EQ(journalseite().asInteger(), 6);
+}
+
+TEST_F(DataModuleTest, ImportAndEmptyModesLeaveTheRowToTheCaller)
+{
+    writeYear(std::nullopt, 0, 999);
+    openRegisters();
+    for (const char *mode : {"KIMP", "LEER", "DEL"}) {
+        session.mode = QLatin1String(mode);
+        kassen.append();
+        EXPECT_EQ(kassen.state(), store::DataSetState::Insert) << mode;
+        EXPECT_TRUE(kassen.fieldByName(QStringLiteral("Nummer")).isNull()) << mode;
+        EXPECT_TRUE(session.mode.isEmpty()) << mode;
+        kassen.cancel();
+    }
+    EXPECT_TRUE(journalseite().isNull()) << "no counter was drawn";
+}
+
+TEST_F(DataModuleTest, MissingFiscalYearFileStopsTheNumbering)
+{
+    openRegisters();
+    store::deleteTable(session.clientDir, tables::kGesch);
+
+    kassen.append();
+
+    EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Warning),
+              QStringList{QStringLiteral("Das Geschäftsjahr wurde nicht gefunden. Abbruch.")});
+    EXPECT_EQ(kassen.state(), store::DataSetState::Insert);
+    EXPECT_FALSE(session.mayContinue);
+}
+
+TEST_F(DataModuleTest, SuccessorTakesOverTheClosedRegister)
+{
+    writeYear(7, 0, 999);
+    openRegisters();
+    session.mode = QStringLiteral("NEUE_KASSE_NACH_ABSCHLUSS");
+    SuccessorRegister &closed = session.successor;
+    closed.predecessorNummer = QStringLiteral("2403010003");
+    closed.beschreibung = QStringLiteral("Hauptkasse");
+    closed.anfang = QDate(2024, 4, 1);
+    closed.vortrag = 1234.56;
+    closed.l1 = true;
+    closed.l2 = true;
+    closed.kst = true;
+    closed.kto = true;
+    closed.fibu = true;
+    closed.waehrung = QStringLiteral("EUR");
+    closed.kasKtoNr = QStringLiteral("1010");
+    closed.kstNr = QStringLiteral("100");
+    closed.belegNr = 41;
+
+    kassen.append();
+
+    ASSERT_EQ(kassen.state(), store::DataSetState::Browse);
+    EXPECT_EQ(text(kassen, "Nummer"), QStringLiteral("2404010008")) << "opening day and the next counter";
+    EXPECT_EQ(text(kassen, "Beschreibung"), QStringLiteral("Hauptkasse"));
+    EXPECT_EQ(text(kassen, "I1"), QStringLiteral("2403010003"));
+    EXPECT_EQ(kassen.fieldByName(QStringLiteral("Anfang")).asDate(), QDate(2024, 4, 1));
+    EXPECT_EQ(kassen.fieldByName(QStringLiteral("Periode")).asInteger(), 4);
+    EXPECT_DOUBLE_EQ(kassen.fieldByName(QStringLiteral("Vortrag")).asFloat(), 1234.56);
+    EXPECT_DOUBLE_EQ(kassen.fieldByName(QStringLiteral("Bestand")).asFloat(), 1234.56);
+    EXPECT_EQ(kassen.fieldByName(QStringLiteral("BelegNr")).asInteger(), 41);
+    EXPECT_EQ(kassen.fieldByName(QStringLiteral("BelegNr2")).asInteger(), 0);
+    EXPECT_EQ(text(kassen, "KASKTONR"), QStringLiteral("1010"));
+    EXPECT_EQ(text(kassen, "KSTNR"), QStringLiteral("100"));
+    EXPECT_TRUE(kassen.fieldByName(QStringLiteral("L1")).asBoolean());
+    EXPECT_FALSE(kassen.fieldByName(QStringLiteral("L2")).asBoolean()) << "bank flag only in the Olvenar edition";
+    EXPECT_FALSE(kassen.fieldByName(QStringLiteral("Abschluss")).asBoolean());
+    EXPECT_TRUE(kassen.fieldByName(QStringLiteral("KST")).asBoolean());
+    EXPECT_TRUE(kassen.fieldByName(QStringLiteral("FIBU")).asBoolean());
+    EXPECT_EQ(kassen.fieldByName(QStringLiteral("Datum")).asDate(), QDate(2024, 3, 15));
+    EXPECT_TRUE(session.mode.isEmpty());
+}
+
+// ---- register deletion ----------------------------------------------------------
+
+class RegisterDeletionTest : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        writeYear(std::nullopt, 0, 999);
+        openRegisters();
+        kassen.append();
+        kassen.edit();
+        kassen.fieldByName(QStringLiteral("Beschreibung")).setString(QStringLiteral("Hauptkasse"));
+        kassen.post();
+        sysLog.clear();
+    }
+    bool exists(const QString &name) { return store::tableExists(session.clientDir, name); }
+
+    const QString nummer = QStringLiteral("2403150001");
+    const QString question = QStringLiteral("Möchten Sie die Kasse (2403150001) Hauptkasse wirklich löschen?");
+};
+
+TEST_F(RegisterDeletionTest, RegisterWithoutLineTablesLosesOnlyItsRow)
+{
+    prompts.answerYes();
+    EXPECT_TRUE(kassen.deleteRecord());
+
+    EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Question), QStringList{question});
+    EXPECT_EQ(kassen.recordCount(), 0);
+    EXPECT_EQ(sysLog.lines(),
+              QStringList{QStringLiteral("Kasse 2403150001 Hauptkasse von Benutzer ADMIN aus Kassenstamm gelöscht!")});
+}
+
+TEST_F(RegisterDeletionTest, LineAndSplitTablesGoWithTheRegister)
+{
+    ASSERT_TRUE(dataModule.createBookingTable(nummer));
+    copyBookingTemplate(tables::sourceDir(session.programDir), session.clientDir, tables::splitTable(nummer));
+    sysLog.clear();
+
+    prompts.answerYes();
+    EXPECT_TRUE(kassen.deleteRecord());
+
+    EXPECT_FALSE(exists(tables::bookingTable(nummer)));
+    EXPECT_FALSE(exists(tables::splitTable(nummer)));
+    EXPECT_EQ(
+        sysLog.lines(),
+        (QStringList{QStringLiteral("Kasse 2403150001 Hauptkasse von Benutzer ADMIN aus Kassenstamm gelöscht!"),
+                     QStringLiteral("Kassenzeilen der Kasse 2403150001 Hauptkasse von Benutzer ADMIN gelöscht!"),
+                     QStringLiteral("Belegaufteilung der Kasse 2403150001 Hauptkasse von Benutzer ADMIN gelöscht!")}));
+}
+
+TEST_F(RegisterDeletionTest, DeclinedDeletionChangesNothing)
+{
+    ASSERT_TRUE(dataModule.createBookingTable(nummer));
+    sysLog.clear();
+
+    prompts.answerNo();
+    EXPECT_FALSE(kassen.deleteRecord());
+
+    EXPECT_EQ(kassen.recordCount(), 1);
+    EXPECT_EQ(kassen.state(), store::DataSetState::Browse);
+    EXPECT_TRUE(exists(tables::bookingTable(nummer)));
+    EXPECT_TRUE(sysLog.lines().isEmpty());
+    EXPECT_EQ(prompts.shown().size(), 1) << "no message follows the refusal";
+}
+
+// ---- booking tables ---------------------------------------------------------------
+
+TEST_F(DataModuleTest, BookingTableIsACopyOfTheTemplate)
+{
+    const QString nummer = QStringLiteral("2403150001");
+    ASSERT_TRUE(store::tableExists(session.clientDir, tables::kBuchungenTemplate))
+        << "the client folder holds a copy of the template too";
+
+    EXPECT_TRUE(dataModule.createBookingTable(nummer));
+
+    EXPECT_EQ(sysLog.lines(), QStringList{QStringLiteral("Neue Erfassungsdatei Kasse_Bu2403150001.DB angelegt!")});
+    const store::TableDef def = store::readTableDef(session.clientDir, tables::bookingTable(nummer));
+    ASSERT_EQ(def.fields.size(), tables::buchungen().fields.size());
+    for (int i = 0; i < def.fields.size(); ++i)
+        EXPECT_EQ(def.fields.at(i).name, tables::buchungen().fields.at(i).name);
+    EXPECT_TRUE(store::tableExists(session.clientDir, tables::kBuchungenTemplate)) << "left in place";
+
+    // An existing table is never replaced.
+    store::Table lines;
+    openTable(lines, session.clientDir, tables::bookingTable(nummer));
+    lines.append();
+    lines.fieldByName(QStringLiteral("Zeile")).setInteger(1);
+    lines.post();
+    lines.close();
+    EXPECT_FALSE(dataModule.createBookingTable(nummer));
+    openTable(lines, session.clientDir, tables::bookingTable(nummer));
+    EXPECT_EQ(lines.recordCount(), 1);
+    EXPECT_EQ(sysLog.lines().size(), 1);
+}
+
+// ---- tax keys, accounts, cost centres, cost units ----------------------------------------
+
+TEST_F(DataModuleTest, TaxKeyInEmptyTableIsInputTaxNumberOne)
+{
+    store::Table steuer;
+    openTable(steuer, session.clientDir, tables::kSteuer);
+    steuer.emptyTable();
+    dataModule.attachSteuer(steuer);
+
+    steuer.append();
+    EXPECT_EQ(steuer.fieldByName(QStringLiteral("Nummer")).asInteger(), 1);
+    EXPECT_EQ(text(steuer, "KZ"), QStringLiteral("V"));
+    ASSERT_TRUE(steuer.post());
+    EXPECT_EQ(text(steuer, "A1"), QStringLiteral("V0000000001"));
+}
+
+TEST_F(DataModuleTest, TaxKeyFollowsTheHighestNumberWhateverTheCallersOrder)
+{
+    store::Table steuer;
+    steuer.setIndexFieldNames(QStringLiteral("A1"));
+    openTable(steuer, session.clientDir, tables::kSteuer);
+    dataModule.attachSteuer(steuer);
+    steuer.first();
+    steuer.edit();
+    steuer.fieldByName(QStringLiteral("Nummer")).setInteger(12);
+    steuer.fieldByName(QStringLiteral("KZ")).setString(QStringLiteral("U"));
+    steuer.post();
+    EXPECT_EQ(text(steuer, "A1"), QStringLiteral("U0000000012")) << "rewritten on every post";
+
+    steuer.append();
+    EXPECT_EQ(steuer.fieldByName(QStringLiteral("Nummer")).asInteger(), 13);
+    steuer.post();
+    EXPECT_EQ(text(steuer, "A1"), QStringLiteral("V0000000013"));
+    EXPECT_EQ(steuer.indexFieldNames(), QStringLiteral("A1"));
+}
+
+TEST_F(DataModuleTest, NewAccountContinuesTheKindOfTheHighestAccount)
+{
+    store::Table konten;
+    openTable(konten, session.clientDir, tables::kKonten);
+    dataModule.attachKonten(konten);
+
+    konten.append();
+    EXPECT_EQ(konten.fieldByName(QStringLiteral("KTONR")).asInteger(), 8401);
+    EXPECT_EQ(text(konten, "KTOART"), QStringLiteral("00"));
+    konten.fieldByName(QStringLiteral("KTONR")).setInteger(70000);
+    konten.fieldByName(QStringLiteral("KTOART")).setString(QStringLiteral("02"));
+    konten.fieldByName(QStringLiteral("KST")).setBoolean(true);
+    konten.post();
+
+    konten.append();
+    EXPECT_EQ(konten.fieldByName(QStringLiteral("KTONR")).asInteger(), 70001);
+    EXPECT_EQ(text(konten, "KTOART"), QStringLiteral("02"));
+    EXPECT_FALSE(konten.fieldByName(QStringLiteral("KST")).asBoolean());
+    konten.cancel();
+
+    konten.emptyTable();
+    konten.append();
+    EXPECT_EQ(konten.fieldByName(QStringLiteral("KTONR")).asInteger(), 1);
+    EXPECT_EQ(text(konten, "KTOART"), QStringLiteral("00"));
+}
+
+TEST_F(DataModuleTest, CostCentresAndUnitsAreNumberedExceptDuringTheImport)
+{
+    store::Table kst;
+    openTable(kst, session.clientDir, tables::kKst);
+    dataModule.attachKst(kst);
+    store::Table ktr;
+    openTable(ktr, session.clientDir, tables::kKtr);
+    dataModule.attachKtr(ktr);
+
+    kst.append();
+    EXPECT_EQ(kst.fieldByName(QStringLiteral("KTONR")).asInteger(), 301);
+    EXPECT_EQ(text(kst, "KTOART"), QStringLiteral("9"));
+    kst.cancel();
+    ktr.append();
+    EXPECT_EQ(ktr.fieldByName(QStringLiteral("KTONR")).asInteger(), 1);
+    EXPECT_EQ(text(ktr, "KTOART"), QStringLiteral("10"));
+    ktr.cancel();
+
+    session.mode = QStringLiteral("KIMP");
+    kst.append();
+    kst.fieldByName(QStringLiteral("KTONR")).setInteger(4711);
+    kst.post();
+    EXPECT_EQ(kst.fieldByName(QStringLiteral("KTONR")).asInteger(), 4711);
+    EXPECT_TRUE(kst.fieldByName(QStringLiteral("KTOART")).isNull());
+    EXPECT_EQ(session.mode, QStringLiteral("KIMP")) << "the import clears its own mode";
+}
+
+// ---- fiscal years, options, detail tables ----------------------------------------------
+
+TEST_F(DataModuleTest, NewFiscalYearAndOptionsRowsGetTheirDefaults)
+{
+    store::Table gesch;
+    openTable(gesch, session.clientDir, tables::kGesch);
+    dataModule.attachGesch(gesch);
+    gesch.append();
+    EXPECT_EQ(gesch.fieldByName(QStringLiteral("Belegnummer")).asInteger(), 0);
+    EXPECT_EQ(gesch.fieldByName(QStringLiteral("I1")).asInteger(), 0);
+    EXPECT_EQ(gesch.fieldByName(QStringLiteral("I2")).asInteger(), 999);
+    EXPECT_FALSE(gesch.fieldByName(QStringLiteral("Journalseite")).isNull());
+    EXPECT_EQ(gesch.fieldByName(QStringLiteral("Journalseite")).asInteger(), 0);
+
+    session.clientNr = QStringLiteral("4711");
+    store::Table optionen;
+    openTable(optionen, session.clientDir, tables::kOptionen);
+    dataModule.attachOptionen(optionen);
+    optionen.append();
+    EXPECT_EQ(text(optionen, "MandNr"), QStringLiteral("4711"));
+    for (int i = 1; i <= 30; ++i) {
+        const store::Field kz = optionen.fieldByName(QStringLiteral("KZ%1").arg(i));
+        EXPECT_FALSE(kz.isNull() || kz.asBoolean()) << i;
+    }
+    EXPECT_EQ(optionen.fieldByName(QStringLiteral("Sprache")).asInteger(), 1);
+}
+
+TEST_F(DataModuleTest, DetailRowsFollowTheirMasterRow)
+{
+    store::Table fstamm;
+    openTable(fstamm, session.programDir, tables::kFStamm);
+    store::Table fstamm2;
+    openTable(fstamm2, session.programDir, tables::kFStamm2);
+    dataModule.attachFStamm2(fstamm2, fstamm);
+
+    fstamm2.append();
+    EXPECT_TRUE(fstamm2.fieldByName(QStringLiteral("INT_FSTAMMNR")).isNull()) << "the client has no IENR";
+    fstamm2.cancel();
+    fstamm.edit();
+    fstamm.fieldByName(QStringLiteral("IENR")).setString(QStringLiteral("77"));
+    fstamm.post();
+    fstamm2.append();
+    EXPECT_EQ(text(fstamm2, "INT_FSTAMMNR"), QStringLiteral("77"));
+
+    store::Table user;
+    openTable(user, session.programDir, tables::kUser);
+    store::Table user2;
+    openTable(user2, session.programDir, tables::kUser2);
+    dataModule.attachUser2(user2, user);
+    user2.append();
+    EXPECT_EQ(user2.fieldByName(QStringLiteral("USERID")).asInteger(), 1);
+    user.close();
+    user2.cancel();
+    user2.append();
+    EXPECT_TRUE(user2.fieldByName(QStringLiteral("USERID")).isNull()) << "user table closed";
+}
+
+} // namespace
+} // namespace quendo::app
