@@ -13,5 +13,7 @@ inline constexpr int kExitUsage = 2;  // wrong arguments
 // after the command name.
 int initCommand(const QStringList &args);
 int demoCommand(const QStringList &args);
+int clientCommand(const QStringList &args);
+int yearCommand(const QStringList &args);
 
 } // namespace quendo::admin

@@ -112,8 +112,8 @@ void ConsolePrompts::error(const QString &text, const QString &)
 
 bool ConsolePrompts::question(const QString &text, const QString &, bool)
 {
-    err() << text << QStringLiteral(" -> Nein") << Qt::endl;
-    return false;
+    err() << text << (m_answerYes ? QStringLiteral(" -> Ja") : QStringLiteral(" -> Nein")) << Qt::endl;
+    return m_answerYes;
 }
 
 } // namespace quendo::admin

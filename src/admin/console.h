@@ -23,14 +23,19 @@ std::optional<QString> readPasswordFromTerminal(const QString &prompt);
 std::optional<QString> readFirstLine(const QString &path);
 
 // Boxes become lines on stderr; a question is answered with No, because an
-// unattended command must not agree to anything it was not told to do.
+// unattended command must not agree to anything it was not told to do, unless
+// the caller said Yes in advance (option --ja).
 class ConsolePrompts : public app::Prompts
 {
 public:
+    explicit ConsolePrompts(bool answerYes = false) : m_answerYes(answerYes) {}
     void information(const QString &text, const QString &caption = {}) override;
     void warning(const QString &text, const QString &caption = {}) override;
     void error(const QString &text, const QString &caption = {}) override;
     bool question(const QString &text, const QString &caption = {}, bool defaultNo = false) override;
+
+private:
+    bool m_answerYes;
 };
 
 } // namespace quendo::admin

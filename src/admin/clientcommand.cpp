@@ -1,0 +1,55 @@
+#include "arguments.h"
+#include "commands.h"
+#include "console.h"
+
+#include "app/protocol.h"
+#include "app/sessioncontext.h"
+#include "masterdata/clientcreation.h"
+#include "store/storeerror.h"
+
+#include <QFileInfo>
+
+namespace quendo::admin {
+
+namespace {
+
+const char *const kUsage = "Aufruf: quendo-admin client add --dir VERZEICHNIS --enr NUMMER --kbz KURZBEZEICHNUNG [--ja]";
+
+} // namespace
+
+// The new-client assistant without its pages: the same checks, the same files.
+int clientCommand(const QStringList &args)
+{
+    QStringList rest = args;
+    const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
+    const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("enr"), QStringLiteral("kbz")});
+    if (!arguments.ok() || arguments.positional() != QStringList{QStringLiteral("add")} || !arguments.option(QStringLiteral("dir"))
+        || !arguments.option(QStringLiteral("enr")) || !arguments.option(QStringLiteral("kbz"))) {
+        if (!arguments.ok())
+            err() << arguments.error() << Qt::endl;
+        err() << QString::fromUtf8(kUsage) << Qt::endl;
+        return kExitUsage;
+    }
+    app::SessionContext session;
+    session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
+    session.eventLogDir = session.programDir;
+    session.userKbz = QStringLiteral("quendo-admin");
+    ConsolePrompts prompts(yes);
+    app::ProtocolWriter protocol(session, prompts);
+    masterdata::ClientCreation creation(session, prompts, protocol);
+    const QString enr = arguments.option(QStringLiteral("enr"))->trimmed();
+    const QString kbz = arguments.option(QStringLiteral("kbz"))->trimmed();
+    try {
+        if (creation.CheckENR(enr, kbz) != masterdata::ClientCreation::Focus::None)
+            return kExitFailed;
+        if (!creation.createClient(enr, kbz))
+            return kExitFailed;
+    } catch (const store::StoreError &e) {
+        err() << e.text() << Qt::endl;
+        return kExitFailed;
+    }
+    out() << QStringLiteral("Mandant (%1) %2 wurde angelegt. Er braucht noch Benutzerrechte.").arg(enr, kbz) << Qt::endl;
+    return kExitOk;
+}
+
+} // namespace quendo::admin

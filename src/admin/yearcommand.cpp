@@ -1,0 +1,114 @@
+#include "arguments.h"
+#include "commands.h"
+#include "console.h"
+
+#include "app/datamodule.h"
+#include "app/protocol.h"
+#include "app/sessioncontext.h"
+#include "masterdata/clientcreation.h"
+#include "masterdata/fiscalyears.h"
+#include "store/store.h"
+#include "store/tables.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace quendo::admin {
+
+namespace {
+
+const char *const kUsage = "Aufruf: quendo-admin year add|switch --dir VERZEICHNIS --client NUMMER --year JJJJ [--ja]";
+
+// The fiscal-year dialog's rule: four digits, not before 2002.
+bool validYear(const QString &year)
+{
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    return fourDigits.match(year).hasMatch() && year >= QLatin1String("2002");
+}
+
+// The client must exist in the client table; its options give the language.
+bool loadClient(app::SessionContext &session, app::Prompts &prompts)
+{
+    store::Table clients;
+    clients.setDirectory(session.programDir);
+    clients.setTableName(store::tables::kFStamm);
+    clients.open();
+    if (!clients.locate(QStringLiteral("ENR"), {session.clientNr})) {
+        prompts.error(QStringLiteral("Der Mandant ") + session.clientNr + QStringLiteral(" existiert nicht."));
+        return false;
+    }
+    session.clientKbz = clients.fieldByName(QStringLiteral("KBZ")).asString();
+    session.setClientDirectories();
+    if (!QFileInfo(session.eventLogDir).isDir())
+        session.eventLogDir = session.programDir;
+    if (store::tableExists(session.clientDir, store::tables::kOptionen)) {
+        store::Table options;
+        options.setDirectory(session.clientDir);
+        options.setTableName(store::tables::kOptionen);
+        options.open();
+        if (options.locate(QStringLiteral("MandNr"), {session.clientNr}, {true, false}))
+            session.sprache = int(options.fieldByName(QStringLiteral("Sprache")).asInteger());
+    }
+    return true;
+}
+
+} // namespace
+
+int yearCommand(const QStringList &args)
+{
+    QStringList rest = args;
+    const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
+    const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("year")});
+    const QString action = arguments.positional().value(0);
+    if (!arguments.ok() || arguments.positional().size() != 1
+        || (action != QLatin1String("add") && action != QLatin1String("switch")) || !arguments.option(QStringLiteral("dir"))
+        || !arguments.option(QStringLiteral("client")) || !arguments.option(QStringLiteral("year"))) {
+        if (!arguments.ok())
+            err() << arguments.error() << Qt::endl;
+        err() << QString::fromUtf8(kUsage) << Qt::endl;
+        return kExitUsage;
+    }
+    app::SessionContext session;
+    session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
+    session.eventLogDir = session.programDir;
+    session.userKbz = QStringLiteral("quendo-admin");
+    session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
+    const QString year = arguments.option(QStringLiteral("year"))->trimmed();
+    ConsolePrompts prompts(yes);
+    if (!masterdata::ClientCreation::isValidNumber(session.clientNr)) {
+        prompts.error(QStringLiteral("Die Mandantennummer darf nur aus Ziffern bestehen."));
+        return kExitFailed;
+    }
+    if (!validYear(year)) {
+        prompts.error(QStringLiteral("Bitte geben Sie ein vierstelliges Geschäftsjahr ab 2002 ein."));
+        return kExitFailed;
+    }
+    app::ProtocolWriter protocol(session, prompts);
+    try {
+        if (!loadClient(session, prompts))
+            return kExitFailed;
+        if (!store::tableExists(session.clientDir, store::tables::kGesch)) {
+            prompts.warning(QStringLiteral("Die Datei Geschäftsjahre wurde nicht gefunden. Abbruch."));
+            return kExitFailed;
+        }
+        app::TDatamodule1 dataModule(session, prompts, protocol);
+        store::Table gesch;
+        gesch.setDirectory(session.clientDir);
+        gesch.setTableName(store::tables::kGesch);
+        gesch.setIndexFieldNames(QStringLiteral("Jahr"));
+        dataModule.attachGesch(gesch);
+        gesch.open();
+        session.fiscalYear = masterdata::FiscalYears::currentYear(gesch);
+        masterdata::FiscalYears years(session, prompts);
+        const bool changed = action == QLatin1String("add") ? years.newYear(gesch, year) : years.switchYear(gesch, year);
+        if (!changed && session.fiscalYear != year)
+            return kExitFailed;
+    } catch (const store::StoreError &e) {
+        err() << e.text() << Qt::endl;
+        return kExitFailed;
+    }
+    out() << QStringLiteral("Aktuelles Geschäftsjahr von Mandant %1: %2").arg(session.clientNr, session.fiscalYear) << Qt::endl;
+    return kExitOk;
+}
+
+} // namespace quendo::admin
