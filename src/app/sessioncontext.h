@@ -42,6 +42,33 @@ struct SuccessorRegister
     qint64 belegNr = 0;
 };
 
+// What a choice dialog hands back (account, cost centre, cost unit, tax key).
+struct ChosenAccount
+{
+    QString ktoNr;
+    QString ktoArt;
+    QString lbz1;
+    QString kbz;
+    bool kst = false;
+};
+
+struct ChosenEntry
+{
+    QString ktoNr;
+    QString lbz1;
+};
+
+struct ChosenTax
+{
+    QString intNr;
+    QString nummer;
+    double n1 = 0.0;
+    double n2 = 0.0;
+    QString beschreibung;
+    QString stKtoNr;
+    QString a1;
+};
+
 // Who works, for which client, in which fiscal year, in which command.
 // One per program run; passed by reference to whatever needs it.
 struct SessionContext
@@ -83,6 +110,11 @@ struct SessionContext
 
     CurrentRegister currentRegister;
     SuccessorRegister successor;
+
+    ChosenAccount chosenAccount;
+    ChosenEntry chosenKst;
+    ChosenEntry chosenKtr;
+    ChosenTax chosenTax;
 
     // Sets clientDir, eventLogDir, splitDir and backupDir for clientNr.
     void setClientDirectories();
