@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libsqlite3-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core qt6-image-formats-plugins poppler-utils unzip
 )
 if [ "${1:-}" = "--with-gui" ]; then
   packages+=(fonts-dejavu-core)

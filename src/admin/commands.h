@@ -15,5 +15,6 @@ int initCommand(const QStringList &args);
 int demoCommand(const QStringList &args);
 int clientCommand(const QStringList &args);
 int yearCommand(const QStringList &args);
+int registerCommand(const QStringList &args);
 
 } // namespace quendo::admin

@@ -3,8 +3,10 @@
 
 #include "commands.h"
 #include "console.h"
+#include "reportcommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 
 #include <functional>
@@ -31,6 +33,24 @@ QList<Command> commands()
          "      legt eine Demo-Installation mit dem Mandanten 1000 an (Anmeldung ADMIN/demo);\n"
          "      besteht sie schon, werden nur die Anmeldedaten ausgegeben",
          quendo::admin::demoCommand},
+        {"report", quendo::admin::kReportUsage, quendo::admin::reportCommand},
+        {"client",
+         "client add --dir VERZEICHNIS --enr NUMMER --kbz KURZBEZEICHNUNG [--ja]\n"
+         "      legt einen Mandanten mit Verzeichnis und Tabellen an (--ja: in ein\n"
+         "      bestehendes Verzeichnis installieren)",
+         quendo::admin::clientCommand},
+        {"year",
+         "year add|switch --dir VERZEICHNIS --client NUMMER --year JJJJ [--ja]\n"
+         "      legt ein Geschäftsjahr an oder macht es zum aktuellen Jahr\n"
+         "      (--ja beantwortet die Rückfrage beim Wechsel mit Ja)",
+         quendo::admin::yearCommand},
+        {"register",
+         "register add|close|list --dir VERZEICHNIS --client NUMMER [...]\n"
+         "      add [--date TT.MM.JJJJ]: legt eine Kasse an (mit --date eröffnet am Datum)\n"
+         "      close --number KASSE --date TT.MM.JJJJ [--successor]: schließt die Kasse ab,\n"
+         "      mit --successor samt Folgekasse (am 31.12. im nächsten Geschäftsjahr)\n"
+         "      list [--year JJJJ] [--mode MODUS]: die Kassen, die die Kassenauswahl anbietet",
+         quendo::admin::registerCommand},
     };
 }
 
@@ -48,7 +68,10 @@ void printUsage(QTextStream &stream)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reports draw text, which needs the GUI library but no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quendo-admin"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

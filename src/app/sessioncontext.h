@@ -13,10 +13,12 @@ struct CurrentRegister
     QString nummer;
     QString beschreibung;
     double bestand = 0.0;
+    QString bestandText; // "1234,56", as the choice list shows it
     double vortrag = 0.0;
     QString kasKtoNr;
     QString waehrung;
     qint64 belegNr = 0;
+    QString i1; // register whose balance was brought forward, "0" when none
     bool l1 = false;   // works with cost units
     bool l2 = false;   // bank balance
     bool fibu = false;

@@ -29,9 +29,8 @@ QString fieldOf(const QString &reference)
 Term parseTerm(const QString &text, const QString &whole)
 {
     static const QRegularExpression plain(QStringLiteral(R"(^\[([^\]]+)\]$)"));
-    static const QRegularExpression copy(
-        QStringLiteral(R"(^copy\s*\(\s*\[([^\]]+)\]\s*,\s*(\d+)\s*,\s*(\d+)\s*\)$)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression copy(QStringLiteral(R"(^copy\s*\(\s*\[([^\]]+)\]\s*,\s*(\d+)\s*,\s*(\d+)\s*\)$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
     const QString t = text.trimmed();
     if (const auto m = plain.match(t); m.hasMatch())
         return {fieldOf(m.captured(1)), 1, -1};

@@ -43,7 +43,6 @@ void renderPage(QPainter &painter, const Page &page, const PageSetup &setup, con
             if (item.text.isEmpty())
                 break;
             QFont font = item.font.toQFont();
-            font.setPixelSize(0);
             font.setPointSizeF(item.font.pointSize * kMmPerInch / device->logicalDpiY());
             if (!haveFont || font != lastFont) {
                 painter.setFont(font);
@@ -74,8 +73,8 @@ void renderPage(QPainter &painter, const Page &page, const PageSetup &setup, con
 QImage renderPageImage(const Page &page, const PageSetup &setup, double dotsPerInch, const QVector<int> &highlighted)
 {
     const double pixelsPerMm = dotsPerInch / kMmPerInch;
-    QImage image(int(std::lround(setup.paperWidth() * pixelsPerMm)), int(std::lround(setup.paperHeight() * pixelsPerMm)),
-                 QImage::Format_RGB32);
+    QImage image(int(std::lround(setup.paperWidth() * pixelsPerMm)),
+                 int(std::lround(setup.paperHeight() * pixelsPerMm)), QImage::Format_RGB32);
     const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);

@@ -31,7 +31,7 @@ struct BandElement
 
     Kind kind = Kind::Label;
     QString name;
-    QRectF rect; // mm from the band's top-left corner; lines from topLeft to bottomRight
+    QRectF rect;  // mm from the band's top-left corner; lines from topLeft to bottomRight
     QString text; // label text; prefix of print date and page number
     QString fieldName;
     Format format; // data fields; empty = the field's text form

@@ -17,6 +17,9 @@ QFont ReportFont::toQFont() const
     font.setBold(bold);
     font.setItalic(italic);
     font.setStyleHint(family.contains(QLatin1String("Mono")) ? QFont::Monospace : QFont::SansSerif);
+    // A letter spacing other than zero keeps the shaper from joining "fl" or
+    // "fi" into one glyph, so that PDF readers find and copy the words.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
     return font;
 }
 

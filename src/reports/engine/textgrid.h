@@ -14,7 +14,7 @@ struct GridCell
     int column = 0;
     QString text;
     Qt::Alignment alignment;
-    double left = 0;  // mm from the paper's left edge
+    double left = 0; // mm from the paper's left edge
     double right = 0;
     bool bold = false;
     double pointSize = 0;
@@ -23,7 +23,7 @@ struct GridCell
 struct GridLine
 {
     int page = 0;
-    double top = 0; // mm from the paper's top edge
+    double top = 0;          // mm from the paper's top edge
     QVector<GridCell> cells; // left to right, one per column at most
 };
 

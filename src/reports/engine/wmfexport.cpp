@@ -104,10 +104,10 @@ private:
     quint32 m_maxRecord = 3;
 };
 
-QByteArray pen(const QColor &color, double widthMm)
+QByteArray pen(const QColor &color, double widthMm, quint16 style = 0 /* PS_SOLID */)
 {
     QByteArray p;
-    MetafileBuilder::put16(p, 0); // PS_SOLID
+    MetafileBuilder::put16(p, style);
     MetafileBuilder::put16(p, quint16(std::max<qint16>(1, units(widthMm))));
     MetafileBuilder::put16(p, 0);
     MetafileBuilder::put32(p, colorRef(color));
@@ -132,12 +132,12 @@ QByteArray font(const ReportFont &f)
     MetafileBuilder::put16(lf, 0);
     MetafileBuilder::put16(lf, f.bold ? 700 : 400);
     lf += char(f.italic ? 1 : 0);
-    lf += char(0);                                                  // underline
-    lf += char(0);                                                  // strike out
-    lf += char(0);                                                  // ANSI charset
-    lf += char(0);                                                  // out precision
-    lf += char(0);                                                  // clip precision
-    lf += char(0);                                                  // quality
+    lf += char(0);                                                // underline
+    lf += char(0);                                                // strike out
+    lf += char(0);                                                // ANSI charset
+    lf += char(0);                                                // out precision
+    lf += char(0);                                                // clip precision
+    lf += char(0);                                                // quality
     lf += char(f.family.contains(QLatin1String("Mono")) ? 1 : 2); // fixed or variable pitch
     QByteArray face = f.family.toLatin1().left(31);
     face.append(QByteArray(32 - face.size(), '\0'));
@@ -170,6 +170,13 @@ QByteArray pageMetafile(const Page &page, const PageSetup &setup)
         mf.record(createFunction, params);
         mf.record(kSelectObject, words({qint16(slot)}));
     };
+
+    // The white paper first: readers that fit the picture to what is drawn
+    // then keep the margins.
+    replace(kPenSlot, kCreatePenIndirect, pen(Qt::white, 0, 5 /* PS_NULL */));
+    replace(kBrushSlot, kCreateBrushIndirect, brush(Qt::white));
+    mf.record(kRectangle, words({units(setup.paperHeight()), units(setup.paperWidth()), 0, 0}));
+    replace(kBrushSlot, kCreateBrushIndirect, brush({}));
 
     QColor textColor = Qt::black;
     {

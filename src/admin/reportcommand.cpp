@@ -1,0 +1,204 @@
+#include "reportcommand.h"
+
+#include "arguments.h"
+#include "commands.h"
+#include "console.h"
+
+#include "app/installation.h"
+#include "app/protocol.h"
+#include "app/sessioncontext.h"
+#include "reports/engine/exportformats.h"
+#include "reports/engine/reportviewer.h"
+#include "reports/lists/masterlistcommands.h"
+#include "reports/printercheck.h"
+#include "reports/protocolprint.h"
+#include "reports/reportservices.h"
+#include "store/store.h"
+#include "store/tables.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace quendo::admin {
+
+namespace {
+
+namespace tables = store::tables;
+
+// Writes the paginated report into the file instead of showing it.
+class FileViewer : public reports::ReportViewer
+{
+public:
+    FileViewer(reports::ExportFormat format, QString path) : m_format(format), m_path(std::move(path)) {}
+
+    void showReport(const reports::DisplayList &list) override
+    {
+        try {
+            m_files = reports::exportDocument(list, m_format, m_path);
+        } catch (const reports::ExportError &e) {
+            m_error = e.message();
+        }
+    }
+    const QStringList &files() const { return m_files; }
+    const QString &error() const { return m_error; }
+
+private:
+    reports::ExportFormat m_format;
+    QString m_path;
+    QStringList m_files;
+    QString m_error;
+};
+
+// Writing a file needs no printer.
+class FilePrinter : public reports::PrinterQuery
+{
+public:
+    reports::DefaultPrinter defaultPrinter() override { return {true, QStringLiteral("Datei")}; }
+};
+
+// Before the client's event-log folder exists nothing is logged.
+class NoSysLog : public app::SysLog
+{
+public:
+    bool WriteSysLogFile(const QString &) override { return false; }
+};
+
+std::optional<reports::MasterList> masterListOf(const QString &name)
+{
+    const struct
+    {
+        const char *name;
+        reports::MasterList list;
+    } lists[] = {{"kassen", reports::MasterList::Kassen},
+                 {"konten", reports::MasterList::Konten},
+                 {"kst", reports::MasterList::Kostenstellen},
+                 {"ktr", reports::MasterList::Kostentraeger},
+                 {"steuer", reports::MasterList::Steuer}};
+    for (const auto &l : lists) {
+        if (name.compare(QLatin1String(l.name), Qt::CaseInsensitive) == 0)
+            return l.list;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> clientShortName(const QString &programDir, const QString &clientNr)
+{
+    if (!store::tableExists(programDir, tables::kFStamm))
+        return std::nullopt;
+    store::Table clients;
+    clients.setDirectory(programDir);
+    clients.setTableName(tables::kFStamm);
+    clients.open();
+    if (!clients.locate(QStringLiteral("ENR"), {clientNr}))
+        return std::nullopt;
+    return clients.fieldByName(QStringLiteral("KBZ")).asString();
+}
+
+QString currentFiscalYear(const QString &clientDir)
+{
+    if (!store::tableExists(clientDir, tables::kGesch))
+        return QStringLiteral("Nicht angelegt");
+    store::Table years;
+    years.setDirectory(clientDir);
+    years.setTableName(tables::kGesch);
+    years.open();
+    for (years.first(); !years.eof(); years.next()) {
+        if (years.fieldByName(QStringLiteral("Aktuell")).asBoolean())
+            return years.fieldByName(QStringLiteral("Jahr")).asString();
+    }
+    return QStringLiteral("Nicht angelegt");
+}
+
+int usage(const QString &reason)
+{
+    err() << reason << Qt::endl
+          << QStringLiteral("Aufruf: quendo-admin ") << QString::fromUtf8(kReportUsage) << Qt::endl;
+    return kExitUsage;
+}
+
+} // namespace
+
+int reportCommand(const QStringList &args)
+{
+    const Arguments arguments(args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("year"),
+                                     QStringLiteral("out"), QStringLiteral("file"), QStringLiteral("title")});
+    if (!arguments.ok())
+        return usage(arguments.error());
+    if (arguments.positional().size() != 1)
+        return usage(QStringLiteral("Bitte genau eine Liste angeben."));
+    const QString listName = arguments.positional().constFirst();
+    const auto dir = arguments.option(QStringLiteral("dir"));
+    const auto client = arguments.option(QStringLiteral("client"));
+    const auto target = arguments.option(QStringLiteral("out"));
+    if (!dir || !client || !target)
+        return usage(QStringLiteral("--dir, --client und --out sind anzugeben."));
+    const bool protocol = listName.compare(QLatin1String("protokoll"), Qt::CaseInsensitive) == 0;
+    const auto masterList = masterListOf(listName);
+    if (!protocol && !masterList)
+        return usage(QStringLiteral("Unbekannte Liste: ") + listName);
+    if (protocol && (!arguments.option(QStringLiteral("file")) || !arguments.option(QStringLiteral("title"))))
+        return usage(QStringLiteral("Für das Protokoll sind --file und --title anzugeben."));
+    const auto format = reports::exportFormatForFile(*target);
+    if (!format)
+        return usage(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target));
+
+    app::SessionContext session;
+    session.programDir = QFileInfo(*dir).absoluteFilePath();
+    session.clientNr = *client;
+    session.userKbz = QStringLiteral("ADMIN");
+    ConsolePrompts prompts;
+    try {
+        if (!app::installation::isInstallation(session.programDir)) {
+            err() << QStringLiteral("Im Verzeichnis %1 befindet sich keine Installation.")
+                         .arg(QDir::toNativeSeparators(session.programDir))
+                  << Qt::endl;
+            return kExitFailed;
+        }
+        const auto shortName = clientShortName(session.programDir, *client);
+        if (!shortName) {
+            err() << QStringLiteral("Der Mandant %1 wurde nicht gefunden. Abbruch.").arg(*client) << Qt::endl;
+            return kExitFailed;
+        }
+        session.clientKbz = *shortName;
+        session.setClientDirectories();
+        session.fiscalYear = arguments.option(QStringLiteral("year")).value_or(currentFiscalYear(session.clientDir));
+
+        app::ProtocolWriter protocolWriter(session, prompts);
+        NoSysLog noLog;
+        app::SysLog &sysLog = QFileInfo(session.eventLogDir).isDir() ? static_cast<app::SysLog &>(protocolWriter)
+                                                                     : static_cast<app::SysLog &>(noLog);
+        FileViewer viewer(*format, QFileInfo(*target).absoluteFilePath());
+        FilePrinter printer;
+        reports::ReportServices services{prompts, sysLog, printer, viewer};
+
+        bool shown = false;
+        if (protocol) {
+            // Only a file name: the protocol lies in the client's event-log folder.
+            const QString fileName = QFileInfo(*arguments.option(QStringLiteral("file"))).fileName();
+            if (!QFileInfo::exists(QDir(session.eventLogDir).filePath(fileName))) {
+                prompts.information(QStringLiteral("Die Protokolldatei ist nicht vorhanden. Ausdruck nicht möglich."));
+                return kExitFailed;
+            }
+            shown = reports::printProtocol(*arguments.option(QStringLiteral("title")), session.eventLogDir, fileName,
+                                           services);
+        } else {
+            shown = reports::printMasterListCommand(*masterList, session, services);
+        }
+        if (!viewer.error().isEmpty()) {
+            err() << viewer.error() << Qt::endl;
+            return kExitFailed;
+        }
+        if (!shown)
+            return kExitFailed;
+        for (const QString &file : viewer.files())
+            out() << QDir::toNativeSeparators(file) << Qt::endl;
+        return kExitOk;
+    } catch (const store::StoreError &e) {
+        err() << e.text() << Qt::endl;
+        return kExitFailed;
+    }
+}
+
+} // namespace quendo::admin

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace quendo::app {
+
+class ClientChoiceLogic;
+class FiscalYearEntry;
+class LoginLogic;
+class SortOrderChoice;
+struct CurrentRegister;
+
+// The nested dialogs the logic classes open. Each method receives the logic of
+// its dialog: the program's implementation shows the form wired to it, the
+// scripted test double drives the same logic from a script. The caller reads
+// the outcome from the logic once the method returns.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // Login; runs FormShow and returns when the logic has ended (logged in,
+    // cancelled, program end).
+    virtual void login(LoginLogic &logic) = 0;
+    // Client choice, after the caller's FormCreate succeeded; returns when the
+    // dialog closed, accepted or not.
+    virtual void chooseClient(ClientChoiceLogic &logic) = 0;
+    // Fiscal-year entry "Geschäftsjahr anlegen/wechseln": runs FormShow and,
+    // when it closes, FormClose.
+    virtual void askFiscalYear(FiscalYearEntry &logic) = 0;
+    // Sort order of a print list.
+    virtual void askSortOrder(SortOrderChoice &logic) = 0;
+    // Register selection of the given mode text; fills chosen and returns true,
+    // or false when nothing was chosen.
+    virtual bool chooseRegister(const QString &mode, CurrentRegister &chosen) = 0;
+};
+
+} // namespace quendo::app

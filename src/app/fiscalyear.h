@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace quendo::app {
+
+class Prompts;
+struct SessionContext;
+
+inline constexpr QLatin1String kNoFiscalYear{"Nicht angelegt"};
+
+// The date new cash lines get by default: today when the fiscal year is
+// today's calendar year, else the last day of the fiscal year.
+QDate workingDateFor(const QString &fiscalYear, const QDate &today);
+
+// Loads the client's current fiscal year (the row of Kasse_Gesch.DB marked
+// Aktuell) into the session: year, register counter and working date, status
+// 1. Without such a row the year is "Nicht angelegt", status -1. A missing
+// file is reported and leaves the session as it was.
+void AktuellesGSholen(SessionContext &session, Prompts &prompts, const QDate &today = QDate::currentDate());
+
+// Who loads the client options.
+enum class ShiftTimeMode {
+    Plain,   // options only
+    SelMand, // the client choice: the fiscal year too
+};
+
+// Loads KZ1..KZ30 and Sprache of the client from Kasse_Optionen.DB; in the
+// client choice also the fiscal year, with a note when the client has none.
+void GetShiftTime(SessionContext &session, Prompts &prompts, ShiftTimeMode mode,
+                  const QDate &today = QDate::currentDate());
+
+} // namespace quendo::app

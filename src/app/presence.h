@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace quendo::app {
+
+class Prompts;
+struct SessionContext;
+
+// The presence flag AKTIV of Kasse_User.DB ("T" while the user is logged in
+// at some workstation) keeps a user from logging in twice.
+
+// Clears the flag of the logged-in user (short name compared exactly).
+// Does nothing when nobody is logged in or the user table is missing.
+void FreeAktUser(const SessionContext &session);
+
+// Clears the flag of every user. Warns and returns false when the user table
+// is missing.
+bool FreeAllUser(const QString &programDir, Prompts &prompts);
+
+// Clears the flag of the user with this short name (letter case ignored), or
+// of every user when kbz is empty. False when the table or the user is missing.
+bool releasePresence(const QString &programDir, const QString &kbz);
+
+} // namespace quendo::app

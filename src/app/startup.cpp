@@ -1,0 +1,212 @@
+#include "startup.h"
+
+#include "clientchoice.h"
+#include "dialogs.h"
+#include "environment.h"
+#include "fiscalyear.h"
+#include "installation.h"
+#include "login.h"
+#include "presence.h"
+#include "prompts.h"
+#include "runcontext.h"
+#include "singleinstance.h"
+#include "syslog.h"
+#include "version.h"
+
+#include "common/dates.h"
+#include "store/storeerror.h"
+#include "store/tablefiles.h"
+#include "store/tables.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace quendo::app {
+
+namespace tables = store::tables;
+
+StartUpEnvironment StartUpEnvironment::system(const QStringList &arguments)
+{
+    StartUpEnvironment env;
+    env.arguments = arguments;
+    env.tempBase = QDir::tempPath();
+    env.appDataBase = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return env;
+}
+
+StartUp::StartUp(RunContext &run, Prompts &prompts, SysLog &sysLog, Dialogs &dialogs, SingleInstanceGuard &guard,
+                 StartUpEnvironment environment)
+    : m_run(run), m_prompts(prompts), m_sysLog(sysLog), m_dialogs(dialogs), m_guard(guard),
+      m_env(std::move(environment))
+{
+    if (!m_env.shortDate)
+        m_env.shortDate = &common::formatDate;
+    if (!m_env.clock)
+        m_env.clock = [] { return QDateTime::currentDateTime(); };
+}
+
+QString StartUp::firstParameter(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--dir") {
+            ++i;
+            continue;
+        }
+        if (argument.startsWith(u"--dir="))
+            continue;
+        return argument;
+    }
+    return {};
+}
+
+bool StartUp::stop(Stop where, const QString &message, const QString &protocolLine)
+{
+    m_stop = where;
+    m_run.session.mayContinue = false;
+    if (!message.isEmpty())
+        m_prompts.error(message);
+    if (!protocolLine.isEmpty())
+        m_sysLog.WriteSysLogFile(protocolLine);
+    return false;
+}
+
+bool StartUp::FormCreate()
+{
+    SessionContext &session = m_run.session;
+    session.tesmo = false;
+    session.olvenar = false;
+    session.mayContinue = true;
+    m_run.sortChoice = QLatin1Char('B');
+
+    if (!m_guard.acquire()) {
+        m_prompts.warning(QStringLiteral("Das Programm Quendo wird auf diesem PC bereits ausgeführt."),
+                          QStringLiteral("Quendo..."));
+        return stop(Stop::SecondInstance);
+    }
+
+    if (m_env.shortDate(m_env.clock().date()).size() != 10)
+        return stop(Stop::RegionalSettings,
+                    QStringLiteral("Die Ländereinstellungen, die von dieser Software benötigt werden, sind nicht "
+                                   "korrekt. Bitte prüfen Sie die Einstellung kurzes Datumsformat. Diese muss den "
+                                   "Wert TT.MM.JJJJ haben."));
+
+    const DirectoryResult programDir = programDirectoryFrom(m_env.arguments, m_env.environment);
+    if (!programDir.ok())
+        return stop(Stop::ProgramDirectory, programDir.message);
+    session.programDir = programDir.path;
+    session.eventLogDir = programDir.path;
+
+    const DirectoryResult privateDir = preparePrivateDirectory(m_env.tempBase);
+    if (!privateDir.ok())
+        return stop(Stop::PrivateDirectory, privateDir.message, privateDir.protocolLine);
+    session.privateDir = privateDir.path;
+
+    const DirectoryResult appData = prepareAppDataDirectory(m_env.appDataBase);
+    if (!appData.ok())
+        return stop(Stop::AppDataDirectory, appData.message, appData.protocolLine);
+    session.appDataDir = appData.path;
+
+    if (!terminalFileExists(session.appDataDir))
+        SaveInitialTerminalFile(session.appDataDir, m_run.terminalId, m_env.clock(), m_env.random);
+    m_run.terminalId = LoadTerminalFile(session.appDataDir, m_env.random);
+    m_run.terminalSettings = LoadTerminalSettings(session.programDir, m_run.terminalId);
+
+    try {
+        m_run.storeSession.setPrivateDir(session.privateDir);
+        m_run.storeSession.setNetDir(session.programDir);
+        m_run.storeSession.addPassword(loadProgramSettings(session.programDir).tablePassword);
+        m_run.storeSession.activate();
+    } catch (const store::StoreError &) {
+        return stop(Stop::DatabaseSession,
+                    QStringLiteral("Bei der Initialisierung der Datenbankumgebung ist ein Fehler aufgetreten. Die "
+                                   "Ausführung des Programms ist nicht möglich. Bitte starten Sie Ihren Computer neu "
+                                   "und versuchen Sie es noch einmal."),
+                    QStringLiteral("Fataler Fehler! HauptPGM - Beim Initialisieren der Datenbank"));
+    }
+
+    m_run.editions = detectEditionMarkers(session.programDir);
+    session.tesmo = m_run.editions.tesmo;
+    session.olvenar = m_run.editions.olvenar;
+    applyEditions(m_run.menu, m_run.editions.tesmo, m_run.editions.olvenar);
+
+    try {
+        installation::restoreRootFiles(session.programDir);
+    } catch (const store::StoreError &) {
+        // A template missing in SOURCEDB leaves its table missing; whoever
+        // opens that table reports it.
+    }
+
+    return GetRegKeys();
+}
+
+bool StartUp::GetRegKeys()
+{
+    SessionContext &session = m_run.session;
+    if (firstParameter(m_env.arguments) == u"/FreeAllUsers")
+        FreeAllUser(session.programDir, m_prompts);
+
+    LoginLogic login(session, m_prompts, m_sysLog, m_env.clock);
+    m_dialogs.login(login);
+    if (!login.loggedIn())
+        return stop(Stop::Login);
+
+    if (!chooseClient()) {
+        FreeAktUser(session);
+        return stop(Stop::ClientChoice);
+    }
+
+    m_run.versionText = versionText();
+    m_run.dottedVersion = dottedVersion();
+    m_run.caption = QStringLiteral("Vornal Quendo' für Windows 32/64 Bit - Benutzer ") + session.userKbz;
+
+    session.setClientDirectories();
+    const DirectoryResult eventLog = prepareEventLogDirectory(session.eventLogDir);
+    if (!eventLog.ok())
+        return stop(Stop::EventLogDirectory, eventLog.message, eventLog.protocolLine);
+    const DirectoryResult split = prepareSplitDirectory(session.splitDir);
+    if (!split.ok())
+        return stop(Stop::SplitDirectory, split.message, split.protocolLine);
+
+    checkForNewMandFiles();
+    AktuellesGSholen(session, m_prompts, m_env.clock().date());
+    SetMenuItems(m_run.menu, session);
+
+    m_sysLog.WriteSysLogFile(QString(44, QLatin1Char('=')));
+    m_sysLog.WriteSysLogFile(QStringLiteral("Programmstart : QUENDO' Mandant: (") + session.clientNr +
+                             QLatin1Char(')'));
+
+    session.mayContinue = true;
+    m_run.settings = loadProgramSettings(session.programDir);
+    return true;
+}
+
+bool StartUp::chooseClient()
+{
+    // Shown again until a client is accepted or the user gives up.
+    for (;;) {
+        ClientChoiceLogic choice(m_run.session, m_prompts, ClientChoiceLogic::Mode::StartUp, m_env.clock);
+        if (!choice.FormCreate())
+            return false; // without a client table there is nothing to choose from
+        m_dialogs.chooseClient(choice);
+        if (choice.state() == ClientChoiceLogic::State::Cancelled)
+            return false;
+        if (choice.state() == ClientChoiceLogic::State::Accepted)
+            return !m_run.session.clientNr.isEmpty();
+    }
+}
+
+void StartUp::checkForNewMandFiles()
+{
+    const SessionContext &session = m_run.session;
+    if (store::tableExists(session.clientDir, tables::kKtr))
+        return;
+    try {
+        store::copyTables(tables::sourceDir(session.programDir), session.clientDir,
+                          tables::baseName(tables::kKtr) + QStringLiteral(".*"));
+    } catch (const store::StoreError &) {
+        // The cost-unit screens report the missing table.
+    }
+}
+
+} // namespace quendo::app

@@ -1,0 +1,50 @@
+#include "qtdialogs.h"
+
+#include "formlook.h"
+#include "tgetmandant.h"
+#include "tgs_j.h"
+#include "tpassworddlg.h"
+#include "tsortingform.h"
+
+#include "app/prompts.h"
+#include "app/runcontext.h"
+
+namespace quendo::ui {
+
+QtDialogs::QtDialogs(const app::RunContext &run, app::Prompts &prompts, QWidget *parent)
+    : m_run(run), m_prompts(prompts), m_parent(parent)
+{
+}
+
+void QtDialogs::login(app::LoginLogic &logic)
+{
+    TPasswordDlg dialog(logic, FormLook::of(m_run), m_parent);
+    dialog.exec();
+}
+
+void QtDialogs::chooseClient(app::ClientChoiceLogic &logic)
+{
+    TGetMandant dialog(logic, FormLook::of(m_run), m_parent);
+    dialog.exec();
+}
+
+void QtDialogs::askFiscalYear(app::FiscalYearEntry &logic)
+{
+    TGS_J dialog(logic, FormLook::of(m_run), m_parent);
+    dialog.exec();
+}
+
+void QtDialogs::askSortOrder(app::SortOrderChoice &logic)
+{
+    TSortingForm dialog(logic, FormLook::of(m_run), m_parent);
+    dialog.exec();
+}
+
+bool QtDialogs::chooseRegister(const QString &, app::CurrentRegister &)
+{
+    // The register selection comes with the register master data.
+    m_prompts.information(QStringLiteral("noch nicht verfügbar"));
+    return false;
+}
+
+} // namespace quendo::ui

@@ -1,0 +1,19 @@
+#include "quendoapplication.h"
+
+namespace quendo::ui {
+
+QuendoApplication::QuendoApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool QuendoApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (!m_reporter)
+            throw;
+        m_reporter(std::current_exception());
+        return false;
+    }
+}
+
+} // namespace quendo::ui

@@ -1,0 +1,146 @@
+#include "registerchoice.h"
+
+#include "app/prompts.h"
+#include "app/sessioncontext.h"
+#include "common/money.h"
+#include "store/store.h"
+#include "store/tables.h"
+
+namespace quendo::masterdata {
+
+namespace {
+
+// A literal of the filter language; quotes inside are doubled.
+QString quoted(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+} // namespace
+
+RegisterChoice::RegisterChoice(const QString &mode, app::SessionContext &session, app::Prompts &prompts,
+                               const QString &excludedNummer)
+    : m_mode(mode), m_excludedNummer(excludedNummer.isEmpty() ? session.currentRegister.nummer : excludedNummer),
+      m_session(session), m_prompts(prompts)
+{
+}
+
+QString RegisterChoice::filterFor(const QString &mode, const QString &excludedNummer)
+{
+    if (mode == QLatin1String("KASVOR"))
+        return QStringLiteral("Abschluss and Nummer<>") + quoted(excludedNummer);
+    if (mode == QLatin1String("BUCH"))
+        return QStringLiteral("Aktuell and ExportFibu<>'True'");
+    if (mode == QLatin1String("KASSTURZ"))
+        return QStringLiteral("Aktuell and BESTAND>0");
+    if (mode == QLatin1String("FEXP"))
+        return QStringLiteral("FIBU='True' and Abschluss='True' and ExportFIBU<>'True' and BEBUCHT>0");
+    if (mode == QLatin1String("IEXP"))
+        return QStringLiteral("Abschluss='True' and Export<>'True' and BEBUCHT>0");
+    return {};
+}
+
+QStringList RegisterChoice::columnTitles()
+{
+    return {QStringLiteral("Nummer"), QStringLiteral("Beschreibung"), QStringLiteral("Periode"),
+            QStringLiteral("Bestand")};
+}
+
+bool RegisterChoice::open()
+{
+    m_session.status = -1;
+    const QString name = store::tables::registerTable(m_session.fiscalYear);
+    if (!m_session.hasFiscalYear() || !store::tableExists(m_session.clientDir, name)) {
+        m_prompts.warning(QStringLiteral("Der Kassenstamm wurde nicht gefunden. Abbruch."));
+        return false;
+    }
+    m_table.setDirectory(m_session.clientDir);
+    m_table.setTableName(name);
+    m_table.setIndexFieldNames(QStringLiteral("Nummer"));
+    m_table.open();
+    if (m_table.isEmpty())
+        return true;
+    const QString filter = filterFor(m_mode, m_excludedNummer);
+    if (filter.isEmpty())
+        return true;
+    m_table.setFilter(filter);
+    m_table.setFiltered(true);
+    if (m_table.isEmpty()) {
+        m_prompts.information(QStringLiteral("Keine gültige Kasse gefunden!"));
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool RegisterChoice::isClosed(store::DataSet &row)
+{
+    return row.fieldByName(QStringLiteral("Abschluss")).asBoolean();
+}
+
+QString RegisterChoice::bestandColumn(store::DataSet &row)
+{
+    return QString::number(common::roundR(row.fieldByName(QStringLiteral("Bestand")).asFloat()), 'f', 2);
+}
+
+bool RegisterChoice::search(const QString &text)
+{
+    if (text.isEmpty() || !m_table.isOpen() || m_table.isEmpty())
+        return false;
+    store::LocateOptions options;
+    options.caseInsensitive = true;
+    options.partialKey = true;
+    return m_table.locate(QStringLiteral("Nummer"), {text}, options);
+}
+
+bool RegisterChoice::choose(app::CurrentRegister &chosen)
+{
+    m_session.status = -1;
+    if (!m_table.isOpen() || m_table.isEmpty() || m_table.fieldByName(QStringLiteral("Nummer")).asString().isEmpty())
+        return false;
+    readCurrentRegister(m_table, chosen);
+    m_session.status = 1;
+    return true;
+}
+
+bool RegisterChoice::choose()
+{
+    return choose(m_session.currentRegister);
+}
+
+void RegisterChoice::abort()
+{
+    m_session.status = -1;
+}
+
+void RegisterChoice::close()
+{
+    if (!m_table.isOpen())
+        return;
+    m_table.setFiltered(false);
+    m_table.setFilter(QString());
+}
+
+void readCurrentRegister(store::DataSet &row, app::CurrentRegister &into)
+{
+    const auto text = [&row](const char *field) { return row.fieldByName(QLatin1String(field)).asString(); };
+    const auto flag = [&row](const char *field) { return row.fieldByName(QLatin1String(field)).asBoolean(); };
+    into.nummer = text("Nummer");
+    into.beschreibung = text("Beschreibung");
+    into.bestand = row.fieldByName(QStringLiteral("Bestand")).asFloat();
+    into.bestandText = common::formatAmount(into.bestand);
+    into.vortrag = row.fieldByName(QStringLiteral("Vortrag")).asFloat();
+    into.kasKtoNr = text("KASKTONR");
+    into.waehrung = text("Waehrung");
+    into.belegNr = row.fieldByName(QStringLiteral("BelegNr")).asInteger();
+    into.i1 = text("I1");
+    into.kto = flag("KTO");
+    into.kst = flag("KST");
+    into.l1 = flag("L1");
+    into.l2 = flag("L2");
+    into.fibu = flag("FIBU");
+}
+
+} // namespace quendo::masterdata

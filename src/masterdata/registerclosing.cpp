@@ -1,0 +1,182 @@
+// Closing a register and carrying it over into its successor, in the same
+// fiscal year or, on a 31 December closing, in the next one.
+
+#include "registermaster.h"
+
+#include "fiscalyears.h"
+
+#include "app/datamodule.h"
+#include "app/fiscalyear.h"
+#include "app/prompts.h"
+#include "app/sessioncontext.h"
+#include "app/syslog.h"
+#include "store/store.h"
+#include "store/tables.h"
+
+namespace quendo::masterdata {
+
+namespace {
+
+const QString kBreak = QStringLiteral("\n\r");
+constexpr QLatin1String kSuccessorMode{"NEUE_KASSE_NACH_ABSCHLUSS"};
+
+} // namespace
+
+QDate RegisterMaster::lastDayOfMonth(const QDate &anfang)
+{
+    if (!anfang.isValid())
+        return {};
+    return QDate(anfang.year(), anfang.month(), anfang.daysInMonth());
+}
+
+std::optional<QDate> RegisterMaster::closingButton()
+{
+    if (!state().closingButton)
+        return std::nullopt;
+    if (!m_prompts.question(QStringLiteral("Möchten Sie diese Kasse wirklich abschließen?") + kBreak + kBreak +
+                            QStringLiteral("Sie können danach für diese Kasse keine Bewegungen mehr erfassen!"))) {
+        m_endeOpenedByButton = false;
+        protocol(QStringLiteral("Kasse ") + nummer() + QStringLiteral(" Abschluss-Button betätigt!"));
+        return std::nullopt;
+    }
+    const QDate proposed = lastDayOfMonth(m_kassen.fieldByName(QStringLiteral("Anfang")).asDate());
+    ensureEdit();
+    m_kassen.fieldByName(QStringLiteral("Ende")).setDate(proposed);
+    m_endeOpenedByButton = true;
+    return proposed;
+}
+
+ClosingOutcome RegisterMaster::leaveEnde(const QDate &date)
+{
+    if (!RegisterFacts::of(m_kassen).exists)
+        return ClosingOutcome::Aborted;
+    const QString closed = nummer();
+    if (!date.isValid()) {
+        m_endeOpenedByButton = false;
+        protocol(QStringLiteral("Kassenabschluss für Kasse ") + closed +
+                 QStringLiteral(" durch Benutzer abgebrochen!"));
+        return ClosingOutcome::Aborted;
+    }
+
+    const QDate anfang = m_kassen.fieldByName(QStringLiteral("Anfang")).asDate();
+    const bool otherPeriodsAllowed = m_session.options[7];
+    QString refusal;
+    if (otherPeriodsAllowed && date.year() != anfang.year())
+        refusal = QStringLiteral("Das Abschlussdatum liegt nicht im aktuellen Geschäftsjahr! Abbruch ...");
+    else if (!otherPeriodsAllowed && (date.year() != anfang.year() || date.month() != anfang.month()))
+        refusal = QStringLiteral("Eröffnungsdatum und Abschlussdatum liegen nicht in der selben Periode! Abbruch ...");
+    if (!refusal.isEmpty()) {
+        m_prompts.information(refusal);
+        ensureEdit();
+        m_kassen.fieldByName(QStringLiteral("Ende")).clear();
+        m_endeOpenedByButton = false;
+        return ClosingOutcome::Refused;
+    }
+
+    ensureEdit();
+    m_kassen.fieldByName(QStringLiteral("Abschluss")).setBoolean(true);
+    m_kassen.fieldByName(QStringLiteral("Aktuell")).setBoolean(false);
+    m_kassen.fieldByName(QStringLiteral("Ende")).setDate(date);
+    m_endeOpenedByButton = false;
+    // A register filled by an import belongs to the other installation's books.
+    if (m_kassen.fieldByName(QStringLiteral("Import")).asBoolean())
+        return ClosingOutcome::Closed;
+
+    const QString closedLine = QStringLiteral("Kasse ") + closed + QStringLiteral(" durch Benutzer abgeschlossen!");
+    if (!m_prompts.question(QStringLiteral("Möchten Sie aus der aktuellen Kasse >") + closed +
+                            QStringLiteral("< eine neue Kasse generieren?"))) {
+        protocol(closedLine);
+        return ClosingOutcome::Closed;
+    }
+
+    stamp();
+    m_kassen.post();
+    const auto text = [this](const char *field) { return m_kassen.fieldByName(QLatin1String(field)).asString(); };
+    const auto flag = [this](const char *field) { return m_kassen.fieldByName(QLatin1String(field)).asBoolean(); };
+    app::SuccessorRegister &successor = m_session.successor;
+    successor = {};
+    successor.predecessorNummer = closed;
+    successor.beschreibung = text("Beschreibung");
+    successor.anfang = date.addDays(1);
+    successor.vortrag = m_kassen.fieldByName(QStringLiteral("Bestand")).asFloat();
+    successor.l1 = flag("L1");
+    successor.l2 = flag("L2");
+    successor.kst = flag("KST");
+    successor.kto = flag("KTO");
+    successor.fibu = flag("FIBU");
+    successor.waehrung = text("Waehrung");
+    successor.kasKtoNr = text("KASKTONR");
+    successor.kstNr = text("KSTNR");
+    successor.belegNr = m_kassen.fieldByName(QStringLiteral("BelegNr")).asInteger();
+
+    ClosingOutcome outcome = ClosingOutcome::Successor;
+    if (successor.anfang.year() == date.year()) {
+        if (!appendSuccessor())
+            outcome = ClosingOutcome::Closed;
+    } else {
+        outcome = closeIntoNextYear(date.year());
+    }
+    protocol(closedLine);
+    return outcome;
+}
+
+bool RegisterMaster::appendSuccessor()
+{
+    m_session.mode = kSuccessorMode;
+    m_session.mayContinue = true;
+    m_kassen.append();
+    const bool appended = m_session.mayContinue;
+    if (!appended && hasPendingChange())
+        m_kassen.cancel();
+    m_session.mode.clear();
+    shown();
+    return appended;
+}
+
+ClosingOutcome RegisterMaster::closeIntoNextYear(int closedYear)
+{
+    const QString nextYear = QString::number(closedYear + 1);
+    if (!store::tableExists(m_session.clientDir, store::tables::kGesch)) {
+        m_prompts.warning(QStringLiteral("Das Geschäftsjahr wurde nicht gefunden. Abbruch."));
+        return ClosingOutcome::Closed;
+    }
+    {
+        store::Table gesch;
+        gesch.setDirectory(m_session.clientDir);
+        gesch.setTableName(store::tables::kGesch);
+        gesch.setIndexFieldNames(QStringLiteral("Jahr"));
+        m_dataModule.attachGesch(gesch);
+        gesch.open();
+        if (gesch.findKey({nextYear})) {
+            for (gesch.first(); !gesch.eof(); gesch.next()) {
+                const bool current = gesch.fieldByName(QStringLiteral("Jahr")).asString() == nextYear;
+                if (gesch.fieldByName(QStringLiteral("AKTUELL")).asBoolean() != current) {
+                    gesch.edit();
+                    gesch.fieldByName(QStringLiteral("AKTUELL")).setBoolean(current);
+                    gesch.post();
+                }
+            }
+        } else {
+            FiscalYears(m_session, m_prompts).CreateNewYear(gesch, nextYear);
+        }
+    }
+    m_session.fiscalYear = nextYear;
+    m_session.workingDate = app::workingDateFor(nextYear, m_now().date());
+
+    if (!store::tableExists(m_session.clientDir, store::tables::registerTable(nextYear)))
+        return ClosingOutcome::YearChangedOnly;
+    openRegisterTable(nextYear);
+    const bool appended = appendSuccessor();
+    if (appended) {
+        const QString closed = QString::number(closedYear);
+        m_prompts.information(
+            QStringLiteral("Die Kasse wurde abgeschlossen. Alle Werte wurden in das Geschäftsjahr ") + nextYear +
+            QStringLiteral(" übernommen. Das Geschäftsjahr wurde automatisch auf ") + nextYear +
+            QStringLiteral(" eingestellt.") + kBreak + kBreak +
+            QStringLiteral("Bitte beachten Sie, dass Sie zum Abschluss weiterer Kassen im Geschäftsjahr ") + closed +
+            QStringLiteral(" das Geschäftsjahr wechseln müssen."));
+    }
+    return appended ? ClosingOutcome::Successor : ClosingOutcome::Closed;
+}
+
+} // namespace quendo::masterdata

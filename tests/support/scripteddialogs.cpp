@@ -1,0 +1,184 @@
+#include "scripteddialogs.h"
+
+#include "app/clientchoice.h"
+#include "app/fiscalyearentry.h"
+#include "app/login.h"
+#include "app/sortorderchoice.h"
+
+#include <gtest/gtest.h>
+
+namespace quendo::test {
+
+namespace {
+
+enum Kind { Ok, OkWithoutChoice, Cancel, AltF4, AltF12, CloseWindow };
+
+} // namespace
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    const qsizetype left =
+        m_login.size() + m_client.size() + m_fiscalYear.size() + m_sortOrder.size() + m_register.size();
+    if (left > 0)
+        ADD_FAILURE() << left << " scripted dialog action(s) were never used";
+}
+
+void ScriptedDialogs::loginOk(const QString &kbz, const QString &password)
+{
+    m_login.enqueue({Ok, kbz, password});
+}
+void ScriptedDialogs::loginCancel()
+{
+    m_login.enqueue({Cancel});
+}
+void ScriptedDialogs::loginAltF4()
+{
+    m_login.enqueue({AltF4});
+}
+void ScriptedDialogs::loginAltF12(const QString &kbz)
+{
+    m_login.enqueue({AltF12, kbz});
+}
+void ScriptedDialogs::clientOk(const QString &enr)
+{
+    m_client.enqueue({Ok, enr});
+}
+void ScriptedDialogs::clientOkWithoutChoice()
+{
+    m_client.enqueue({OkWithoutChoice});
+}
+void ScriptedDialogs::clientCancel()
+{
+    m_client.enqueue({Cancel});
+}
+void ScriptedDialogs::clientCloseWindow()
+{
+    m_client.enqueue({CloseWindow});
+}
+void ScriptedDialogs::fiscalYearOk(const QString &typed)
+{
+    m_fiscalYear.enqueue({Ok, typed});
+}
+void ScriptedDialogs::fiscalYearCancel()
+{
+    m_fiscalYear.enqueue({Cancel});
+}
+void ScriptedDialogs::sortOrderOk(int sortParam, bool notShowAgain)
+{
+    m_sortOrder.enqueue({Ok, QString::number(sortParam), {}, notShowAgain});
+}
+void ScriptedDialogs::sortOrderCancel()
+{
+    m_sortOrder.enqueue({Cancel});
+}
+void ScriptedDialogs::registerChosen(const QString &nummer, const QString &beschreibung)
+{
+    m_register.enqueue({Ok, nummer, beschreibung});
+}
+void ScriptedDialogs::registerCancel()
+{
+    m_register.enqueue({Cancel});
+}
+
+void ScriptedDialogs::login(app::LoginLogic &logic)
+{
+    using State = app::LoginLogic::State;
+    m_shown.append(QStringLiteral("TPasswordDlg"));
+    logic.FormShow();
+    while (logic.state() == State::Open) {
+        if (m_login.isEmpty()) {
+            ADD_FAILURE() << "the login is still open but the script has no more actions";
+            logic.AbbruchBtnClick();
+            break;
+        }
+        const Action action = m_login.dequeue();
+        switch (action.kind) {
+        case Ok:
+            logic.OKBtnClick(action.a, action.b);
+            break;
+        case Cancel:
+            logic.AbbruchBtnClick();
+            break;
+        case AltF4:
+            logic.AltF4();
+            break;
+        case AltF12:
+            logic.AltF12(action.a);
+            break;
+        }
+        m_loginCaptions.append(logic.caption());
+    }
+}
+
+void ScriptedDialogs::chooseClient(app::ClientChoiceLogic &logic)
+{
+    using State = app::ClientChoiceLogic::State;
+    m_shown.append(QStringLiteral("TGetMandant"));
+    while (logic.state() == State::Open) {
+        if (m_client.isEmpty()) {
+            ADD_FAILURE() << "the client choice is still open but the script has no more actions";
+            logic.AbbruchBtnClick();
+            break;
+        }
+        const Action action = m_client.dequeue();
+        if (action.kind == CloseWindow)
+            return;
+        if (action.kind == Cancel) {
+            logic.AbbruchBtnClick();
+            continue;
+        }
+        if (action.kind == Ok && !logic.SetStation(action.a))
+            ADD_FAILURE() << "client " << action.a.toStdString() << " is not in the list";
+        logic.OKBtnClick();
+    }
+}
+
+void ScriptedDialogs::askFiscalYear(app::FiscalYearEntry &logic)
+{
+    m_shown.append(QStringLiteral("TGS_J"));
+    m_fiscalYearProposals.append(logic.FormShow());
+    if (m_fiscalYear.isEmpty()) {
+        ADD_FAILURE() << "the fiscal-year entry was shown but the script has no action for it";
+        logic.AbbruchBtnClick();
+    } else {
+        const Action action = m_fiscalYear.dequeue();
+        if (action.kind == Ok) {
+            if (!action.a.isEmpty())
+                logic.JahrEditExit(action.a);
+            logic.OkBtnClick();
+        } else {
+            logic.AbbruchBtnClick();
+        }
+    }
+    logic.FormClose();
+}
+
+void ScriptedDialogs::askSortOrder(app::SortOrderChoice &logic)
+{
+    m_shown.append(QStringLiteral("TSortingForm"));
+    if (m_sortOrder.isEmpty()) {
+        ADD_FAILURE() << "the sort dialog was shown but the script has no action for it";
+        return;
+    }
+    const Action action = m_sortOrder.dequeue();
+    if (action.kind == Ok)
+        logic.OKBtnClick(action.a.toInt(), action.flag);
+}
+
+bool ScriptedDialogs::chooseRegister(const QString &mode, app::CurrentRegister &chosen)
+{
+    m_shown.append(QStringLiteral("TSelKasse"));
+    m_registerModes.append(mode);
+    if (m_register.isEmpty()) {
+        ADD_FAILURE() << "the register selection was shown but the script has no action for it";
+        return false;
+    }
+    const Action action = m_register.dequeue();
+    if (action.kind != Ok)
+        return false;
+    chosen.nummer = action.a;
+    chosen.beschreibung = action.b;
+    return true;
+}
+
+} // namespace quendo::test

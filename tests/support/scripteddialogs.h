@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/dialogs.h"
+#include "app/sessioncontext.h"
+
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+namespace quendo::test {
+
+// Dialogs for tests: every dialog drives its real logic from a script of
+// user actions, in the order they were queued, and records what was shown.
+// A dialog that runs out of script while it is still open fails the running
+// test and is then cancelled; script left unused at the end fails it too.
+class ScriptedDialogs : public app::Dialogs
+{
+public:
+    ~ScriptedDialogs() override;
+
+    // Login actions.
+    void loginOk(const QString &kbz, const QString &password);
+    void loginCancel();
+    void loginAltF4();
+    void loginAltF12(const QString &kbz);
+
+    // Client choice actions: choose the client and press OK; OK without a
+    // choice; cancel; close the window without either (the dialog ends unaccepted).
+    void clientOk(const QString &enr);
+    void clientOkWithoutChoice();
+    void clientCancel();
+    void clientCloseWindow();
+
+    // Fiscal-year entry: type the text (empty: keep the proposal) and press Ok, or cancel.
+    void fiscalYearOk(const QString &typed = {});
+    void fiscalYearCancel();
+
+    // Sort order: OK with these values, or cancel.
+    void sortOrderOk(int sortParam, bool notShowAgain);
+    void sortOrderCancel();
+
+    // Register selection: the register chosen, or cancel.
+    void registerChosen(const QString &nummer, const QString &beschreibung = {});
+    void registerCancel();
+
+    void login(app::LoginLogic &logic) override;
+    void chooseClient(app::ClientChoiceLogic &logic) override;
+    void askFiscalYear(app::FiscalYearEntry &logic) override;
+    void askSortOrder(app::SortOrderChoice &logic) override;
+    bool chooseRegister(const QString &mode, app::CurrentRegister &chosen) override;
+
+    // Names of the dialogs shown, in order ("TPasswordDlg", "TGetMandant",
+    // "TGS_J", "TSortingForm", "TSelKasse").
+    const QStringList &shown() const { return m_shown; }
+    // The login caption after every login action.
+    const QStringList &loginCaptions() const { return m_loginCaptions; }
+    // The proposal the fiscal-year entry showed; the modes the register selection got.
+    const QStringList &fiscalYearProposals() const { return m_fiscalYearProposals; }
+    const QStringList &registerModes() const { return m_registerModes; }
+
+private:
+    struct Action
+    {
+        int kind = 0;
+        QString a;
+        QString b;
+        bool flag = false;
+    };
+
+    QQueue<Action> m_login;
+    QQueue<Action> m_client;
+    QQueue<Action> m_fiscalYear;
+    QQueue<Action> m_sortOrder;
+    QQueue<Action> m_register;
+    QStringList m_shown;
+    QStringList m_loginCaptions;
+    QStringList m_fiscalYearProposals;
+    QStringList m_registerModes;
+};
+
+} // namespace quendo::test
