@@ -4,13 +4,16 @@
 #include "app/startup.h"
 #include "app/unhandlederror.h"
 
-#include "app/ui/defaultprintercheck.h"
 #include "app/ui/formlook.h"
 #include "app/ui/qtdialogs.h"
 #include "app/ui/qtprompts.h"
+#include "app/ui/reportcommands.h"
 #include "app/ui/quendoapplication.h"
 #include "app/ui/testhook.h"
 #include "app/ui/thauptpgm.h"
+#include "masterdata/ui/masterdatacommands.h"
+#include "reports/engine/previewwindow.h"
+#include "reports/reportservices.h"
 
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -69,8 +72,14 @@ int main(int argc, char *argv[])
         return 1;
 
     ui::applyApplicationLook(run.settings);
-    ui::DefaultPrinterCheck printerCheck(*prompts);
+    reports::SystemPrinterQuery printers;
+    ui::ReportPrinterCheck printerCheck(*prompts, printers);
+    reports::DesktopDocumentOpener opener;
+    reports::PreviewWindowViewer viewer(opener);
+    reports::ReportServices reportServices{*prompts, protocol, printers, viewer};
     ui::THauptPGM window(run, *prompts, protocol, *dialogs, printerCheck, ui::FormLook::of(run));
+    ui::installReportCommands(window, run, reportServices);
+    masterdata::ui::installMasterDataCommands({window, run, *prompts, protocol, *dialogs, reportServices});
     application.setErrorReporter([&](std::exception_ptr error) {
         const QWidget *active = QApplication::activeWindow();
         const QString module = active && !active->objectName().isEmpty() ? active->objectName() : window.objectName();

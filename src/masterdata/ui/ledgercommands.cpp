@@ -1,0 +1,9 @@
+#include "masterdatacommands.h"
+
+namespace quendo::masterdata::ui {
+
+void installLedgerCommands(const CommandContext &)
+{
+}
+
+} // namespace quendo::masterdata::ui

@@ -1,0 +1,9 @@
+#include "masterdatacommands.h"
+
+namespace quendo::masterdata::ui {
+
+void installRegisterCommands(const CommandContext &)
+{
+}
+
+} // namespace quendo::masterdata::ui
