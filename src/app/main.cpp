@@ -12,6 +12,7 @@
 #include "app/ui/testhook.h"
 #include "app/ui/thauptpgm.h"
 #include "masterdata/ui/masterdatacommands.h"
+#include "masterdata/ui/tselkasse.h"
 #include "reports/engine/previewwindow.h"
 #include "reports/reportservices.h"
 
@@ -61,7 +62,13 @@ int main(int argc, char *argv[])
         dialogs = std::make_unique<ui::TestHookDialogs>(*hook);
     } else {
         prompts = std::make_unique<ui::QtPrompts>();
-        dialogs = std::make_unique<ui::QtDialogs>(run, *prompts);
+        auto qtDialogs = std::make_unique<ui::QtDialogs>(run, *prompts);
+        app::Prompts *shownPrompts = prompts.get();
+        qtDialogs->setRegisterChooser([&run, shownPrompts](const QString &mode, app::CurrentRegister &chosen, QWidget *parent) {
+            return masterdata::ui::chooseRegisterWithDialog(mode, run.session, *shownPrompts, ui::FormLook::of(run), parent,
+                                                            chosen);
+        });
+        dialogs = std::move(qtDialogs);
     }
     app::ProtocolWriter protocol(run.session, *prompts);
     app::FlockInstanceGuard guard;

@@ -40,11 +40,15 @@ void QtDialogs::askSortOrder(app::SortOrderChoice &logic)
     dialog.exec();
 }
 
-bool QtDialogs::chooseRegister(const QString &, app::CurrentRegister &)
+bool QtDialogs::chooseRegister(const QString &mode, app::CurrentRegister &chosen)
 {
-    // The register selection comes with the register master data.
-    m_prompts.information(QStringLiteral("noch nicht verfügbar"));
-    return false;
+    // The register choice belongs to the master-data screens, which build on
+    // this library; the program hands it in.
+    if (!m_registerChooser) {
+        m_prompts.information(QStringLiteral("noch nicht verfügbar"));
+        return false;
+    }
+    return m_registerChooser(mode, chosen, m_parent);
 }
 
 } // namespace quendo::ui

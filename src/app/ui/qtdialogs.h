@@ -3,6 +3,8 @@
 #include "app/dialogs.h"
 
 #include <QPointer>
+
+#include <functional>
 #include <QWidget>
 
 namespace quendo::app {
@@ -18,6 +20,8 @@ class QtDialogs : public app::Dialogs
 public:
     QtDialogs(const app::RunContext &run, app::Prompts &prompts, QWidget *parent = nullptr);
     void setParent(QWidget *parent) { m_parent = parent; }
+    using RegisterChooser = std::function<bool(const QString &mode, app::CurrentRegister &chosen, QWidget *parent)>;
+    void setRegisterChooser(RegisterChooser chooser) { m_registerChooser = std::move(chooser); }
 
     void login(app::LoginLogic &logic) override;
     void chooseClient(app::ClientChoiceLogic &logic) override;
@@ -29,6 +33,7 @@ private:
     const app::RunContext &m_run;
     app::Prompts &m_prompts;
     QPointer<QWidget> m_parent;
+    RegisterChooser m_registerChooser;
 };
 
 } // namespace quendo::ui

@@ -1,0 +1,80 @@
+#include "screenfixture.h"
+
+#include "masterdata/ui/recordnavigator.h"
+#include "masterdata/ui/tselsteuern.h"
+#include "masterdata/ui/tsteuer.h"
+
+#include <QComboBox>
+
+using namespace quendo;
+using namespace quendo::masterdata;
+using namespace quendo::masterdata::ui;
+
+using TaxScreenTest = test::ScreenTest;
+
+TEST_F(TaxScreenTest, TaxScreenFiltersTypingAndResetsRatesOutOfRange)
+{
+    TaxMaster logic(session, prompts, sysLog, *dataModule);
+    ASSERT_TRUE(logic.open());
+    TSteuer form(logic, session, services, look());
+    EXPECT_TRUE(form.windowTitle().startsWith("Bearbeiten Steuersätze - Mandant 9996 Benutzer ADMIN"));
+    const QStringList texts = test::visibleTexts(&form);
+    for (const char *expected : {"Nummer", "Bezeichnung", "Steuerart", "Steuersatz", "Anteilige Steuer", "%",
+                                 "FIBU-Konto", "&OK", "&Abbruch"})
+        EXPECT_TRUE(texts.contains(expected)) << expected;
+    EXPECT_EQ(test::headerTitles(form.grid()), QStringList({"Nummer", "Bezeichnung", "Steuersatz", "Anteilig"}));
+    EXPECT_EQ(form.kindBox()->itemText(0), "Umsatzsteuer");
+    EXPECT_EQ(form.kindBox()->itemText(1), "Vorsteuer");
+
+    form.navigator()->click(RecordNavigator::Button::Insert);
+    EXPECT_EQ(form.kindBox()->currentText(), "Vorsteuer");
+    form.accountEdit()->clear();
+    test::typeInto(form.accountEdit(), "17-7x6");
+    EXPECT_EQ(form.accountEdit()->text(), "1776");
+
+    struct Case
+    {
+        QString typed, shown;
+    };
+    for (const Case &c : {Case{"1a19", "0,00"}, Case{"7,5%", "7,50"}}) {
+        form.rateEdit()->clear();
+        test::typeInto(form.rateEdit(), c.typed);
+        emit form.rateEdit()->editingFinished();
+        EXPECT_EQ(form.rateEdit()->text(), c.shown) << c.typed.toStdString();
+    }
+    form.OkBtnClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(logic.table().fieldByName("N1").asFloat(), 7.5);
+    EXPECT_EQ(logic.table().fieldByName("STKTONR").asString(), "1776");
+    EXPECT_TRUE(logic.table().fieldByName("A1").asString().startsWith("V"));
+}
+
+TEST_F(TaxScreenTest, TaxPrintButtonPreviewsTheList)
+{
+    TaxMaster logic(session, prompts, sysLog, *dataModule);
+    ASSERT_TRUE(logic.open());
+    ASSERT_FALSE(logic.table().isEmpty());
+    TSteuer form(logic, session, services, look());
+    form.DruckBtnClick();
+    EXPECT_EQ(viewer.shown, 1);
+    EXPECT_EQ(sysLog.lines(), QStringList({"Programmstart : Steuersatz-Druck", "Programmende : Steuersatz-Druck"}));
+}
+
+TEST_F(TaxScreenTest, TaxChoiceListsOneKindAndHandsBackTheKey)
+{
+    TaxChoice logic(session, prompts);
+    ASSERT_TRUE(logic.open("U"));
+    TSelSteuern dialog(logic, look());
+    EXPECT_EQ(dialog.windowTitle(), "Auswahl des Steuersatzes...");
+    EXPECT_TRUE(test::visibleTexts(&dialog).contains("Bitte wählen Sie den entsprechenden Steuersatz aus."));
+    EXPECT_EQ(test::headerTitles(dialog.grid()),
+              QStringList({"Nummer", "Beschreibung", "Art", " Satz (%)", "Ant.St.(%)"}));
+    const QStringList kinds = test::column(dialog.grid(), 2);
+    ASSERT_FALSE(kinds.isEmpty());
+    EXPECT_EQ(kinds.count("U"), kinds.size());
+
+    dialog.FertigBtnClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(session.status, 1);
+    EXPECT_TRUE(session.chosenTax.a1.startsWith("U"));
+}
