@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "commands.h"
+#include "clientsession.h"
 #include "console.h"
 
 #include "app/datamodule.h"
@@ -35,29 +36,6 @@ int usage(const Arguments &arguments)
     return kExitUsage;
 }
 
-// The client's directories, options and current fiscal year, as after the
-// client choice of the program.
-bool loadClient(app::SessionContext &session, app::Prompts &prompts)
-{
-    if (!masterdata::ClientCreation::isValidNumber(session.clientNr)) {
-        prompts.error(QStringLiteral("Die Mandantennummer darf nur aus Ziffern bestehen."));
-        return false;
-    }
-    store::Table clients;
-    clients.setDirectory(session.programDir);
-    clients.setTableName(store::tables::kFStamm);
-    clients.open();
-    if (!clients.locate(QStringLiteral("ENR"), {session.clientNr})) {
-        prompts.error(QStringLiteral("Der Mandant ") + session.clientNr + QStringLiteral(" existiert nicht."));
-        return false;
-    }
-    session.clientKbz = clients.fieldByName(QStringLiteral("KBZ")).asString();
-    session.setClientDirectories();
-    if (!QFileInfo(session.eventLogDir).isDir())
-        session.eventLogDir = session.programDir;
-    app::GetShiftTime(session, prompts, app::ShiftTimeMode::SelMand);
-    return true;
-}
 
 int addRegister(app::SessionContext &session, app::Prompts &prompts, app::SysLog &protocol,
                 const std::optional<QString> &dateText)
@@ -185,7 +163,7 @@ int registerCommand(const QStringList &args)
     ConsolePrompts prompts(successor);
     app::ProtocolWriter protocol(session, prompts);
     try {
-        if (!loadClient(session, prompts))
+        if (!loadClient(session, prompts, app::ShiftTimeMode::SelMand))
             return kExitFailed;
         if (list)
             return listRegisters(session, prompts, arguments.option(QStringLiteral("year")),

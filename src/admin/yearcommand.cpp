@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "commands.h"
+#include "clientsession.h"
 #include "console.h"
 
 #include "app/datamodule.h"
@@ -26,31 +27,6 @@ bool validYear(const QString &year)
     return fourDigits.match(year).hasMatch() && year >= QLatin1String("2002");
 }
 
-// The client must exist in the client table; its options give the language.
-bool loadClient(app::SessionContext &session, app::Prompts &prompts)
-{
-    store::Table clients;
-    clients.setDirectory(session.programDir);
-    clients.setTableName(store::tables::kFStamm);
-    clients.open();
-    if (!clients.locate(QStringLiteral("ENR"), {session.clientNr})) {
-        prompts.error(QStringLiteral("Der Mandant ") + session.clientNr + QStringLiteral(" existiert nicht."));
-        return false;
-    }
-    session.clientKbz = clients.fieldByName(QStringLiteral("KBZ")).asString();
-    session.setClientDirectories();
-    if (!QFileInfo(session.eventLogDir).isDir())
-        session.eventLogDir = session.programDir;
-    if (store::tableExists(session.clientDir, store::tables::kOptionen)) {
-        store::Table options;
-        options.setDirectory(session.clientDir);
-        options.setTableName(store::tables::kOptionen);
-        options.open();
-        if (options.locate(QStringLiteral("MandNr"), {session.clientNr}, {true, false}))
-            session.sprache = int(options.fieldByName(QStringLiteral("Sprache")).asInteger());
-    }
-    return true;
-}
 
 } // namespace
 
@@ -75,17 +51,13 @@ int yearCommand(const QStringList &args)
     session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
     const QString year = arguments.option(QStringLiteral("year"))->trimmed();
     ConsolePrompts prompts(yes);
-    if (!masterdata::ClientCreation::isValidNumber(session.clientNr)) {
-        prompts.error(QStringLiteral("Die Mandantennummer darf nur aus Ziffern bestehen."));
-        return kExitFailed;
-    }
     if (!validYear(year)) {
         prompts.error(QStringLiteral("Bitte geben Sie ein vierstelliges Geschäftsjahr ab 2002 ein."));
         return kExitFailed;
     }
     app::ProtocolWriter protocol(session, prompts);
     try {
-        if (!loadClient(session, prompts))
+        if (!loadClient(session, prompts, app::ShiftTimeMode::Plain))
             return kExitFailed;
         if (!store::tableExists(session.clientDir, store::tables::kGesch)) {
             prompts.warning(QStringLiteral("Die Datei Geschäftsjahre wurde nicht gefunden. Abbruch."));

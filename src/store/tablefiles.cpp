@@ -1,6 +1,7 @@
 #include "tablefiles.h"
 
 #include "sqlitefile.h"
+#include "common/filenames.h"
 #include "storeerror.h"
 
 #include <QDir>
@@ -75,14 +76,7 @@ QRegularExpression maskPattern(const QString &mask)
 
 QString resolvePath(const QString &dir, const QString &name)
 {
-    const QString direct = dir + QLatin1Char('/') + name;
-    if (QFileInfo::exists(direct))
-        return direct;
-    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString &e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir + QLatin1Char('/') + e;
-    return direct;
+    return common::findIgnoringCase(dir, name);
 }
 
 bool tableExists(const QString &dir, const QString &tableName)
