@@ -747,19 +747,33 @@ bool DataSet::deleteRecord()
         cancel();
     if (m_rows.isEmpty())
         fail(StoreError::Kind::BadState, QStringLiteral("Löschen in leerer Tabelle"));
-    if (beforeDelete) {
-        try {
-            beforeDelete(*this);
-        } catch (const Abort &) {
-            return false;
-        }
-    }
     const Row row = m_rows.at(m_pos);
+    // The lock comes first: a before-delete handler may remove dependent
+    // files, which must not happen while another station edits the row.
     if (!wasEditing)
         lockRow(row.rowId);
     try {
+        if (beforeDelete)
+            beforeDelete(*this);
+    } catch (const Abort &) {
+        if (!wasEditing)
+            unlockRow(row.rowId);
+        return false;
+    } catch (...) {
+        if (!wasEditing)
+            unlockRow(row.rowId);
+        throw;
+    }
+    try {
         storeDelete(row);
     } catch (...) {
+        if (deleteFailed) {
+            try {
+                deleteFailed(*this);
+            } catch (...) {
+                // The delete's own error is the one to report.
+            }
+        }
         if (!wasEditing)
             unlockRow(row.rowId);
         throw;
@@ -768,6 +782,8 @@ bool DataSet::deleteRecord()
     m_state = DataSetState::Browse;
     m_modified = false;
     removeAt(m_pos);
+    if (afterDelete)
+        afterDelete(*this);
     return true;
 }
 

@@ -56,6 +56,10 @@ public:
     Handler beforePost;
     Handler afterPost;
     Handler beforeDelete;
+    // After the row is gone from the file / when the delete failed after
+    // before-delete ran: lets a handler finish or undo what it prepared.
+    Handler afterDelete;
+    Handler deleteFailed;
     Handler afterOpen;
 
     virtual void open() = 0;
