@@ -33,6 +33,16 @@ public:
     // Register selection of the given mode text; fills chosen and returns true,
     // or false when nothing was chosen.
     virtual bool chooseRegister(const QString &mode, CurrentRegister &chosen) = 0;
+    // The file to write a document to, proposing suggestedName, offering the
+    // files of filter ("PDF Format (*.pdf)"); empty when nothing was chosen.
+    // Without a screen nobody can choose, hence the default.
+    virtual QString chooseSaveFile(const QString &caption, const QString &suggestedName, const QString &filter)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(suggestedName);
+        Q_UNUSED(filter);
+        return {};
+    }
 };
 
 } // namespace quendo::app

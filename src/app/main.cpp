@@ -13,8 +13,9 @@
 #include "app/ui/thauptpgm.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
-#include "reports/engine/previewwindow.h"
 #include "reports/reportservices.h"
+#include "reports/ui/previewwindow.h"
+#include "reports/ui/systemprinterquery.h"
 
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -82,7 +83,7 @@ int main(int argc, char *argv[])
     reports::SystemPrinterQuery printers;
     ui::ReportPrinterCheck printerCheck(*prompts, printers);
     reports::DesktopDocumentOpener opener;
-    reports::PreviewWindowViewer viewer(opener);
+    reports::PreviewWindowViewer viewer(opener, *prompts, *dialogs);
     reports::ReportServices reportServices{*prompts, protocol, printers, viewer};
     ui::THauptPGM window(run, *prompts, protocol, *dialogs, printerCheck, ui::FormLook::of(run));
     ui::installReportCommands(window, run, reportServices);

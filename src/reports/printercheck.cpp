@@ -2,20 +2,7 @@
 
 #include "app/prompts.h"
 
-#include <QPrinterInfo>
-
 namespace quendo::reports {
-
-DefaultPrinter SystemPrinterQuery::defaultPrinter()
-{
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (!printer.isNull())
-        return {true, printer.printerName()};
-    const QStringList names = QPrinterInfo::availablePrinterNames();
-    if (!names.isEmpty())
-        return {true, names.first()};
-    return {true, QStringLiteral("PDF")};
-}
 
 QString noDefaultPrinterText()
 {

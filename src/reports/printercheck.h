@@ -14,21 +14,13 @@ struct DefaultPrinter
     QString name;
 };
 
-// Asks the system for its default printer.
+// Asks the system for its default printer (the program's query lives with the
+// print dialogs in the widgets library: Qt's printer support needs widgets).
 class PrinterQuery
 {
 public:
     virtual ~PrinterQuery() = default;
     virtual DefaultPrinter defaultPrinter() = 0;
-};
-
-// CUPS through QPrinterInfo. Without a default printer the first installed one
-// serves; with no printer at all Qt's own PDF output is the printer, as every
-// current desktop offers printing to PDF, so preview and export stay usable.
-class SystemPrinterQuery : public PrinterQuery
-{
-public:
-    DefaultPrinter defaultPrinter() override;
 };
 
 // The printer check before a report: the warning when no printer is

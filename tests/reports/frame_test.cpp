@@ -53,14 +53,6 @@ TEST(GetPrinterTest, WarnsOnlyWhenNoPrinterIsInstalled)
     }
 }
 
-TEST(GetPrinterTest, SystemAlwaysHasAPrinterBecausePdfOutputServes)
-{
-    reports::SystemPrinterQuery system;
-    const reports::DefaultPrinter printer = system.defaultPrinter();
-    EXPECT_TRUE(printer.installed);
-    EXPECT_FALSE(printer.name.isEmpty());
-}
-
 TEST(ReportHasDataTest, RefusesOnlyAnOpenDataSetWithEmptyIntNr)
 {
     store::MemTable withIntNr;

@@ -1,11 +1,16 @@
 #include "reportfixtures.h"
 
+#include "support/scripteddialogs.h"
+#include "support/scriptedprompts.h"
+
 #include "reports/engine/paginator.h"
 #include "reports/engine/previewmodel.h"
-#include "reports/engine/previewwindow.h"
 #include "reports/engine/report.h"
-#include "reports/gaugewindow.h"
+#include "reports/ui/gaugewindow.h"
+#include "reports/ui/previewwindow.h"
+#include "reports/ui/systemprinterquery.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -96,7 +101,9 @@ TEST(PreviewWindowTest, ShowsTitleThumbnailsAndFindsText)
 {
     RecordingOpener opener;
     reports::PreviewModel model(threePages(), opener);
-    reports::ReportPreviewWindow window(model);
+    ScriptedPrompts prompts;
+    ScriptedDialogs dialogs;
+    reports::ReportPreviewWindow window(model, prompts, dialogs);
 
     EXPECT_EQ(window.windowTitle(), "Drucken Kontenstamm - Mandant (1000) Muster");
     EXPECT_EQ(window.thumbnails()->count(), 3);
@@ -106,6 +113,39 @@ TEST(PreviewWindowTest, ShowsTitleThumbnailsAndFindsText)
     EXPECT_EQ(window.thumbnails()->currentRow(), 2);
     window.thumbnails()->setCurrentRow(0);
     EXPECT_EQ(model.currentPage(), 0);
+}
+
+// The file choice and the failure message are the program's dialogs and
+// prompts, so that they can be answered like every other screen's.
+TEST(PreviewWindowTest, ExportAsksForTheFileAndReportsFailuresThroughDialogsAndPrompts)
+{
+    QTemporaryDir dir;
+    RecordingOpener opener;
+    reports::PreviewModel model(threePages(), opener);
+    ScriptedPrompts prompts;
+    ScriptedDialogs dialogs;
+    reports::ReportPreviewWindow window(model, prompts, dialogs);
+    const QString unwritable = dir.filePath("fehlt/k.txt");
+    dialogs.saveFileChosen(dir.filePath("k.pdf"));
+    dialogs.saveFileCancel();
+    dialogs.saveFileChosen(unwritable);
+
+    window.exportClick(reports::ExportFormat::Pdf);
+    window.exportClick(reports::ExportFormat::Xlsx);
+    window.exportClick(reports::ExportFormat::Text);
+
+    const QString name = "Drucken Kontenstamm - Mandant (1000) Muster";
+    EXPECT_EQ(dialogs.saveFileRequests(),
+              (QStringList{"PDF Format|" + name + ".pdf|PDF Format (*.pdf)",
+                           "Microsoft Excel Arbeitsblatt|" + name + ".xlsx|Microsoft Excel Arbeitsblatt (*.xlsx)",
+                           "Text Format|" + name + ".txt|Text Format (*.txt)"}));
+    // Cancelled: nothing written; failed: nothing opened.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"k.pdf"});
+    EXPECT_EQ(opener.opened, QStringList{dir.filePath("k.pdf")});
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.shown().first().kind, ScriptedPrompts::Kind::Warning);
+    EXPECT_EQ(prompts.shown().first().text, "Die Datei " + unwritable + " konnte nicht geschrieben werden.");
+    EXPECT_EQ(prompts.shown().first().caption, name);
 }
 
 TEST(GaugeWindowTest, HasTheSizeOfTheProgressBox)
@@ -122,6 +162,14 @@ TEST(GaugeWindowTest, HasTheSizeOfTheProgressBox)
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     window.closeGauge();
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(GetPrinterTest, SystemAlwaysHasAPrinterBecausePdfOutputServes)
+{
+    reports::SystemPrinterQuery system;
+    const reports::DefaultPrinter printer = system.defaultPrinter();
+    EXPECT_TRUE(printer.installed);
+    EXPECT_FALSE(printer.name.isEmpty());
 }
 
 } // namespace

@@ -17,8 +17,8 @@ enum Kind { Ok, OkWithoutChoice, Cancel, AltF4, AltF12, CloseWindow };
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-    const qsizetype left =
-        m_login.size() + m_client.size() + m_fiscalYear.size() + m_sortOrder.size() + m_register.size();
+    const qsizetype left = m_login.size() + m_client.size() + m_fiscalYear.size() + m_sortOrder.size() +
+                           m_register.size() + m_saveFile.size();
     if (left > 0)
         ADD_FAILURE() << left << " scripted dialog action(s) were never used";
 }
@@ -78,6 +78,15 @@ void ScriptedDialogs::registerChosen(const QString &nummer, const QString &besch
 void ScriptedDialogs::registerCancel()
 {
     m_register.enqueue({Cancel});
+}
+
+void ScriptedDialogs::saveFileChosen(const QString &path)
+{
+    m_saveFile.enqueue({Ok, path});
+}
+void ScriptedDialogs::saveFileCancel()
+{
+    m_saveFile.enqueue({Cancel});
 }
 
 void ScriptedDialogs::login(app::LoginLogic &logic)
@@ -179,6 +188,18 @@ bool ScriptedDialogs::chooseRegister(const QString &mode, app::CurrentRegister &
     chosen.nummer = action.a;
     chosen.beschreibung = action.b;
     return true;
+}
+
+QString ScriptedDialogs::chooseSaveFile(const QString &caption, const QString &suggestedName, const QString &filter)
+{
+    m_shown.append(QStringLiteral("Speichern"));
+    m_saveFileRequests.append(caption + QLatin1Char('|') + suggestedName + QLatin1Char('|') + filter);
+    if (m_saveFile.isEmpty()) {
+        ADD_FAILURE() << "a save-file choice was shown but the script has no action for it";
+        return {};
+    }
+    const Action action = m_saveFile.dequeue();
+    return action.kind == Ok ? action.a : QString();
 }
 
 } // namespace quendo::test

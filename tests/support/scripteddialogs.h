@@ -43,20 +43,27 @@ public:
     void registerChosen(const QString &nummer, const QString &beschreibung = {});
     void registerCancel();
 
+    // Save-file choice: this file, or cancel.
+    void saveFileChosen(const QString &path);
+    void saveFileCancel();
+
     void login(app::LoginLogic &logic) override;
     void chooseClient(app::ClientChoiceLogic &logic) override;
     void askFiscalYear(app::FiscalYearEntry &logic) override;
     void askSortOrder(app::SortOrderChoice &logic) override;
     bool chooseRegister(const QString &mode, app::CurrentRegister &chosen) override;
+    QString chooseSaveFile(const QString &caption, const QString &suggestedName, const QString &filter) override;
 
     // Names of the dialogs shown, in order ("TPasswordDlg", "TGetMandant",
-    // "TGS_J", "TSortingForm", "TSelKasse").
+    // "TGS_J", "TSortingForm", "TSelKasse", "Speichern").
     const QStringList &shown() const { return m_shown; }
     // The login caption after every login action.
     const QStringList &loginCaptions() const { return m_loginCaptions; }
     // The proposal the fiscal-year entry showed; the modes the register selection got.
     const QStringList &fiscalYearProposals() const { return m_fiscalYearProposals; }
     const QStringList &registerModes() const { return m_registerModes; }
+    // Per save-file choice: caption, proposed name and filter, joined by "|".
+    const QStringList &saveFileRequests() const { return m_saveFileRequests; }
 
 private:
     struct Action
@@ -72,10 +79,12 @@ private:
     QQueue<Action> m_fiscalYear;
     QQueue<Action> m_sortOrder;
     QQueue<Action> m_register;
+    QQueue<Action> m_saveFile;
     QStringList m_shown;
     QStringList m_loginCaptions;
     QStringList m_fiscalYearProposals;
     QStringList m_registerModes;
+    QStringList m_saveFileRequests;
 };
 
 } // namespace quendo::test

@@ -9,6 +9,9 @@
 #include "app/prompts.h"
 #include "app/runcontext.h"
 
+#include <QApplication>
+#include <QFileDialog>
+
 namespace quendo::ui {
 
 QtDialogs::QtDialogs(const app::RunContext &run, app::Prompts &prompts, QWidget *parent)
@@ -49,6 +52,14 @@ bool QtDialogs::chooseRegister(const QString &mode, app::CurrentRegister &chosen
         return false;
     }
     return m_registerChooser(mode, chosen, m_parent);
+}
+
+QString QtDialogs::chooseSaveFile(const QString &caption, const QString &suggestedName, const QString &filter)
+{
+    // The window that asks (a report preview, say) is the natural parent: the
+    // choice then stays in front of it.
+    QWidget *parent = QApplication::activeWindow() ? QApplication::activeWindow() : m_parent.data();
+    return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
 }
 
 } // namespace quendo::ui

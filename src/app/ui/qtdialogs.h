@@ -28,6 +28,7 @@ public:
     void askFiscalYear(app::FiscalYearEntry &logic) override;
     void askSortOrder(app::SortOrderChoice &logic) override;
     bool chooseRegister(const QString &mode, app::CurrentRegister &chosen) override;
+    QString chooseSaveFile(const QString &caption, const QString &suggestedName, const QString &filter) override;
 
 private:
     const app::RunContext &m_run;

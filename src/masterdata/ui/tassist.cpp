@@ -1,7 +1,7 @@
 #include "tassist.h"
 
 #include "reports/gauge.h"
-#include "reports/gaugewindow.h"
+#include "reports/ui/gaugewindow.h"
 
 #include <QApplication>
 #include <QFormLayout>

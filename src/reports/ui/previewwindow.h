@@ -1,7 +1,7 @@
 #pragma once
 
-#include "previewmodel.h"
-#include "reportviewer.h"
+#include "reports/engine/previewmodel.h"
+#include "reports/engine/reportviewer.h"
 
 #include <QMainWindow>
 #include <QWidget>
@@ -10,6 +10,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QScrollArea;
+
+namespace quendo::app {
+class Dialogs;
+class Prompts;
+} // namespace quendo::app
 
 namespace quendo::reports {
 
@@ -29,12 +34,13 @@ private:
 };
 
 // The report preview: page thumbnails on the left, the page in the middle,
-// a tool bar with page navigation, zoom, search, print and export.
+// a tool bar with page navigation, zoom, search, print and export. The export
+// asks for its file through dialogs, failures go to prompts.
 class ReportPreviewWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit ReportPreviewWindow(PreviewModel &model, QWidget *parent = nullptr);
+    ReportPreviewWindow(PreviewModel &model, app::Prompts &prompts, app::Dialogs &dialogs, QWidget *parent = nullptr);
 
     QListWidget *thumbnails() const { return m_thumbnails; }
     QLineEdit *searchEdit() const { return m_search; }
@@ -56,6 +62,8 @@ private:
     void refresh();
 
     PreviewModel &m_model;
+    app::Prompts &m_prompts;
+    app::Dialogs &m_dialogs;
     QListWidget *m_thumbnails = nullptr;
     QScrollArea *m_scroll = nullptr;
     PreviewPageWidget *m_page = nullptr;
@@ -67,11 +75,16 @@ private:
 class PreviewWindowViewer : public ReportViewer
 {
 public:
-    explicit PreviewWindowViewer(DocumentOpener &opener) : m_opener(opener) {}
+    PreviewWindowViewer(DocumentOpener &opener, app::Prompts &prompts, app::Dialogs &dialogs)
+        : m_opener(opener), m_prompts(prompts), m_dialogs(dialogs)
+    {
+    }
     void showReport(const DisplayList &list) override;
 
 private:
     DocumentOpener &m_opener;
+    app::Prompts &m_prompts;
+    app::Dialogs &m_dialogs;
 };
 
 } // namespace quendo::reports

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gauge.h"
+#include "reports/gauge.h"
 
 #include <QWidget>
 

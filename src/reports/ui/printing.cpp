@@ -1,6 +1,6 @@
 #include "printing.h"
 
-#include "pagerenderer.h"
+#include "reports/engine/pagerenderer.h"
 
 #include <QPageLayout>
 #include <QPageSize>

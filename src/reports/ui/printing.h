@@ -1,6 +1,6 @@
 #pragma once
 
-#include "displaylist.h"
+#include "reports/engine/displaylist.h"
 
 class QPrinter;
 

@@ -1,19 +1,20 @@
 #include "previewwindow.h"
 
-#include "pagerenderer.h"
 #include "printing.h"
+
+#include "app/dialogs.h"
+#include "app/prompts.h"
+#include "reports/engine/pagerenderer.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -67,7 +68,9 @@ void PreviewPageWidget::paintEvent(QPaintEvent *)
                m_model.hitsOnPage(page));
 }
 
-ReportPreviewWindow::ReportPreviewWindow(PreviewModel &model, QWidget *parent) : QMainWindow(parent), m_model(model)
+ReportPreviewWindow::ReportPreviewWindow(PreviewModel &model, app::Prompts &prompts, app::Dialogs &dialogs,
+                                         QWidget *parent)
+    : QMainWindow(parent), m_model(model), m_prompts(prompts), m_dialogs(dialogs)
 {
     setWindowTitle(model.windowTitle());
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -176,14 +179,14 @@ void ReportPreviewWindow::searchClick()
 void ReportPreviewWindow::exportClick(ExportFormat format)
 {
     const ExportFormatInfo &info = exportFormatInfo(format);
-    const QString path = QFileDialog::getSaveFileName(this, info.name, m_model.suggestedFileName(format),
-                                                      QStringLiteral("%1 (*.%2)").arg(info.name, info.suffix));
+    const QString path = m_dialogs.chooseSaveFile(info.name, m_model.suggestedFileName(format),
+                                                  QStringLiteral("%1 (*.%2)").arg(info.name, info.suffix));
     if (path.isEmpty())
         return;
     try {
         m_model.exportTo(format, path);
     } catch (const ExportError &e) {
-        QMessageBox::warning(this, windowTitle(), e.message());
+        m_prompts.warning(e.message(), windowTitle());
     }
 }
 
@@ -197,7 +200,7 @@ void ReportPreviewWindow::printClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!printDocument(m_model.document(), printer))
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Der Bericht konnte nicht gedruckt werden."));
+        m_prompts.warning(QStringLiteral("Der Bericht konnte nicht gedruckt werden."), windowTitle());
 }
 
 void ReportPreviewWindow::showPage(int page)
@@ -226,7 +229,7 @@ void ReportPreviewWindow::closeEvent(QCloseEvent *event)
 void PreviewWindowViewer::showReport(const DisplayList &list)
 {
     PreviewModel model(list, m_opener);
-    ReportPreviewWindow window(model);
+    ReportPreviewWindow window(model, m_prompts, m_dialogs);
     window.setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     QObject::connect(&window, &ReportPreviewWindow::closed, &loop, &QEventLoop::quit);
