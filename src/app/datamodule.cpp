@@ -1,5 +1,6 @@
 #include "datamodule.h"
 
+#include "bookinglock.h"
 #include "bookingtables.h"
 #include "prompts.h"
 #include "registernumbering.h"
@@ -14,6 +15,9 @@
 #include "store/tables.h"
 
 #include <QRegularExpression>
+#include <QVector>
+
+#include <utility>
 
 namespace quendo::app {
 
@@ -47,6 +51,34 @@ void setFlag(store::DataSet &ds, const QString &field, bool value)
     ds.fieldByName(field).setBoolean(value);
 }
 
+// Takes the messages of the booking lock instead of showing them, so that
+// the register deletion can tell the user in its own words why it stops.
+class HeldMessages : public Prompts
+{
+public:
+    void information(const QString &, const QString &) override {}
+    void warning(const QString &, const QString &) override { heldElsewhere = true; }
+    void error(const QString &, const QString &) override { notWritten = true; }
+    bool question(const QString &, const QString &, bool) override { return false; }
+
+    bool heldElsewhere = false;
+    bool notWritten = false;
+};
+
+// A line table waiting for its register row to go: the name it is put back
+// under and its hidden name in the same folder.
+struct MovedTable
+{
+    QString name;
+    QString aside;
+    QString protocolLine;
+};
+
+QString asideName(const QString &tableName)
+{
+    return QStringLiteral(".loeschen-") + tableName;
+}
+
 } // namespace
 
 QString steuerSortKey(const QString &kz, const QString &nummer)
@@ -54,11 +86,37 @@ QString steuerSortKey(const QString &kz, const QString &nummer)
     return kz + common::PadLeft(nummer, QStringLiteral("0"), 10);
 }
 
+bool liesInFiscalYear(const QDate &date, const QString &fiscalYear)
+{
+    return date.isValid() && QString::number(date.year()) == fiscalYear;
+}
+
+QDate proposedOpeningDate(const QString &fiscalYear, const QDate &today)
+{
+    bool numeric = false;
+    const int year = fiscalYear.toInt(&numeric);
+    if (!numeric || year < 1 || liesInFiscalYear(today, fiscalYear))
+        return today;
+    return year > today.year() ? QDate(year, 1, 1) : QDate(year, 12, 31);
+}
+
+struct TDatamodule1::RegisterDeletion
+{
+    RegisterDeletion(SessionContext &session, SysLog &sysLog) : lock(session, messages, sysLog) {}
+
+    HeldMessages messages;
+    BookingLock lock;
+    QString rowLine;
+    QVector<MovedTable> moved;
+};
+
 TDatamodule1::TDatamodule1(SessionContext &session, Prompts &prompts, SysLog &sysLog, store::Session *storeSession,
                            Now now)
     : m_session(session), m_prompts(prompts), m_sysLog(sysLog), m_storeSession(storeSession), m_now(std::move(now))
 {
 }
+
+TDatamodule1::~TDatamodule1() = default;
 
 // The highest value is looked up apart from the caller's handle, so that its
 // order, filter and position stay as they are.
@@ -185,6 +243,8 @@ void TDatamodule1::attachKassen(store::Table &kassen)
 {
     kassen.afterInsert = [this](store::DataSet &ds) { KassenTABAfterInsert(ds); };
     kassen.beforeDelete = [this](store::DataSet &ds) { KassenTABBeforeDelete(ds); };
+    kassen.afterDelete = [this](store::DataSet &ds) { KassenTABAfterDelete(ds); };
+    kassen.deleteFailed = [this](store::DataSet &ds) { KassenTABDeleteFailed(ds); };
 }
 
 QString TDatamodule1::clientCashAccount() const
@@ -231,16 +291,17 @@ void TDatamodule1::KassenTABAfterInsert(store::DataSet &kassen)
         fillSuccessorRegister(kassen, registerNummer(m_session.successor.anfang, drawn.counter), now);
         kassen.post();
     } else {
-        const QString nummer = registerNummer(now.date(), drawn.counter);
-        fillNewRegister(kassen, nummer, cashAccount, now);
+        const QDate anfang = proposedOpeningDate(m_session.fiscalYear, now.date());
+        const QString nummer = registerNummer(anfang, drawn.counter);
+        fillNewRegister(kassen, nummer, anfang, cashAccount, now);
         kassen.post();
         m_session.currentRegister.nummer = nummer;
     }
     m_session.mode.clear();
 }
 
-void TDatamodule1::fillNewRegister(store::DataSet &kassen, const QString &nummer, const QString &cashAccount,
-                                   const QDateTime &now)
+void TDatamodule1::fillNewRegister(store::DataSet &kassen, const QString &nummer, const QDate &anfang,
+                                   const QString &cashAccount, const QDateTime &now)
 {
     for (const char *flag : {"L1", "L2", "L3", "Abschluss", "KST", "KTO", "FIBU"})
         setFlag(kassen, QLatin1String(flag), false);
@@ -249,7 +310,7 @@ void TDatamodule1::fillNewRegister(store::DataSet &kassen, const QString &nummer
     kassen.fieldByName(QStringLiteral("BelegNr")).setInteger(0);
     kassen.fieldByName(QStringLiteral("BelegNr2")).setInteger(0);
     setText(kassen, QStringLiteral("KSTNR"), QStringLiteral("0"));
-    kassen.fieldByName(QStringLiteral("Anfang")).setDate(now.date());
+    kassen.fieldByName(QStringLiteral("Anfang")).setDate(anfang);
     kassen.fieldByName(QStringLiteral("Vortrag")).setFloat(0.0);
     setText(kassen, QStringLiteral("I1"), QStringLiteral("0"));
     kassen.fieldByName(QStringLiteral("Bestand")).setFloat(0.0);
@@ -258,7 +319,7 @@ void TDatamodule1::fillNewRegister(store::DataSet &kassen, const QString &nummer
     kassen.fieldByName(QStringLiteral("Datum")).setDate(now.date());
     kassen.fieldByName(QStringLiteral("Zeit")).setTime(now.time());
     setText(kassen, QStringLiteral("KASKTONR"), cashAccount);
-    kassen.fieldByName(QStringLiteral("Periode")).setInteger(now.date().month());
+    kassen.fieldByName(QStringLiteral("Periode")).setInteger(anfang.month());
     setText(kassen, QStringLiteral("Nummer"), nummer);
     setText(kassen, QStringLiteral("Beschreibung"), QStringLiteral("Kasse ") + nummer);
 }
@@ -291,27 +352,105 @@ void TDatamodule1::fillSuccessorRegister(store::DataSet &kassen, const QString &
     setText(kassen, QStringLiteral("Beschreibung"), closed.beschreibung);
 }
 
+// The store holds the row lock while these run, so no other station edits the
+// row. Its line tables are only moved aside here: until the row is gone they
+// can be put back, and a register never exists without its lines.
 void TDatamodule1::KassenTABBeforeDelete(store::DataSet &kassen)
 {
+    m_deletion.reset();
     const QString nummer = kassen.fieldByName(QStringLiteral("Nummer")).asString();
     const QString beschreibung = kassen.fieldByName(QStringLiteral("Beschreibung")).asString();
-    if (!m_prompts.question(QStringLiteral("Möchten Sie die Kasse (") + nummer + QStringLiteral(") ") + beschreibung +
-                            QStringLiteral(" wirklich löschen?")))
+
+    // While the lock is ours no station can start entering lines.
+    auto deletion = std::make_unique<RegisterDeletion>(m_session, m_sysLog);
+    if (deletion->lock.BuchenLCK() != 1 || deletion->messages.notWritten) {
+        if (deletion->messages.heldElsewhere) {
+            m_prompts.warning(QStringLiteral("Die Kasse kann nicht gelöscht werden, solange an einem anderen "
+                                             "Arbeitsplatz Kassenzeilen des Mandanten erfasst werden. Bitte "
+                                             "beenden Sie dort die Erfassung und versuchen Sie es erneut."));
+        } else {
+            deletion->lock.RemoveBuchDummyFile();
+            m_prompts.warning(QStringLiteral("Die Kasse kann nicht gelöscht werden: Die Lock-Datei der "
+                                             "Buchungserfassung konnte nicht angelegt werden."));
+        }
         throw store::Abort{};
+    }
+    if (!m_prompts.question(QStringLiteral("Möchten Sie die Kasse (") + nummer + QStringLiteral(") ") + beschreibung +
+                            QStringLiteral(" wirklich löschen?"))) {
+        deletion->lock.RemoveBuchDummyFile();
+        throw store::Abort{};
+    }
 
     const QString kasse = nummer + QLatin1Char(' ') + beschreibung;
     const QString byUser = QStringLiteral(" von Benutzer ") + m_session.userKbz;
-    m_sysLog.WriteSysLogFile(QStringLiteral("Kasse ") + kasse + byUser + QStringLiteral(" aus Kassenstamm gelöscht!"));
-    if (store::tableExists(m_session.clientDir, tables::bookingTable(nummer))) {
-        store::deleteTable(m_session.clientDir, tables::bookingTable(nummer));
-        m_sysLog.WriteSysLogFile(QStringLiteral("Kassenzeilen der Kasse ") + kasse + byUser +
-                                 QStringLiteral(" gelöscht!"));
+    deletion->rowLine = QStringLiteral("Kasse ") + kasse + byUser + QStringLiteral(" aus Kassenstamm gelöscht!");
+    const MovedTable lineTables[] = {
+        {tables::bookingTable(nummer), asideName(tables::bookingTable(nummer)),
+         QStringLiteral("Kassenzeilen der Kasse ") + kasse + byUser + QStringLiteral(" gelöscht!")},
+        {tables::splitTable(nummer), asideName(tables::splitTable(nummer)),
+         QStringLiteral("Belegaufteilung der Kasse ") + kasse + byUser + QStringLiteral(" gelöscht!")},
+    };
+    const QString &dir = m_session.clientDir;
+    try {
+        for (const MovedTable &table : lineTables) {
+            if (store::tableExists(dir, table.name)) {
+                // Noted first: a rename that stops half-way is undone as well.
+                deletion->moved.append(table);
+                store::renameTable(dir, table.name, table.aside);
+            } else if (store::tableExists(dir, table.aside)) {
+                // Left aside by a deletion that was cut short: it belongs to this row still.
+                deletion->moved.append(table);
+            }
+        }
+    } catch (...) {
+        m_deletion = std::move(deletion);
+        KassenTABDeleteFailed(kassen);
+        throw;
     }
-    if (store::tableExists(m_session.clientDir, tables::splitTable(nummer))) {
-        store::deleteTable(m_session.clientDir, tables::splitTable(nummer));
-        m_sysLog.WriteSysLogFile(QStringLiteral("Belegaufteilung der Kasse ") + kasse + byUser +
-                                 QStringLiteral(" gelöscht!"));
+    m_deletion = std::move(deletion);
+}
+
+void TDatamodule1::KassenTABAfterDelete(store::DataSet &)
+{
+    if (!m_deletion)
+        return;
+    m_sysLog.WriteSysLogFile(m_deletion->rowLine);
+    for (const MovedTable &table : std::as_const(m_deletion->moved)) {
+        try {
+            store::deleteTable(m_session.clientDir, table.aside);
+            m_sysLog.WriteSysLogFile(table.protocolLine);
+        } catch (const store::StoreError &e) {
+            // The row is gone; what is left is a hidden file nobody reads.
+            m_sysLog.WriteSysLogFile(table.protocolLine + QStringLiteral(" Die Datei ") + e.path() +
+                                     QStringLiteral(" konnte nicht entfernt werden: ") + e.message());
+        }
     }
+    finishRegisterDeletion();
+}
+
+void TDatamodule1::KassenTABDeleteFailed(store::DataSet &)
+{
+    if (!m_deletion)
+        return;
+    for (const MovedTable &table : std::as_const(m_deletion->moved)) {
+        try {
+            store::renameTable(m_session.clientDir, table.aside, table.name);
+        } catch (const store::StoreError &e) {
+            if (e.kind() == store::StoreError::Kind::TableMissing)
+                continue; // it never left its place
+            m_sysLog.WriteSysLogFile(QStringLiteral("Die Tabelle ") + table.name +
+                                     QStringLiteral(" konnte nach dem gescheiterten Löschen der Kasse nicht "
+                                                    "zurückgeholt werden; sie liegt unter ") +
+                                     e.path() + QStringLiteral(": ") + e.message());
+        }
+    }
+    finishRegisterDeletion();
+}
+
+void TDatamodule1::finishRegisterDeletion()
+{
+    m_deletion->lock.RemoveBuchDummyFile();
+    m_deletion.reset();
 }
 
 // ---- booking tables -------------------------------------------------------------

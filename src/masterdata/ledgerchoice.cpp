@@ -102,6 +102,18 @@ bool LedgerChoice::search(const QString &text)
     return m_table.locate(field, {text}, options);
 }
 
+bool LedgerChoice::positionOn(const QString &ktoNr)
+{
+    const QString wanted = ktoNr.trimmed();
+    if (wanted.isEmpty() || !m_table.isOpen() || m_table.isEmpty())
+        return false;
+    bool numeric = false;
+    const qint64 number = wanted.toLongLong(&numeric);
+    if (!numeric)
+        return false;
+    return m_table.locate(QStringLiteral("KTONR"), {number});
+}
+
 QStringList LedgerChoice::accountGroups()
 {
     QStringList groups{QStringLiteral("00 Sachkonten")};

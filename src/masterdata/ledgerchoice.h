@@ -32,6 +32,9 @@ public:
     bool sortByColumn(int column);
     // Incremental search on the column the list is ordered by.
     bool search(const QString &text);
+    // Stands on the entry with this number (a caller's current value); false
+    // and no move when there is none.
+    bool positionOn(const QString &ktoNr);
 
     // Accounts only: "00 Sachkonten", "01 Personenkonten" .. "08 Personenkonten".
     static QStringList accountGroups();

@@ -18,6 +18,36 @@ QString quoted(const QString &text)
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
+// Registers whose balance a successor has taken over: the "aus Kasse" links
+// of the year's registers and of the next year's (a closing on 31 December
+// carries into that table). The link of the register being edited does not
+// count: choosing its own predecessor again changes nothing.
+QStringList carriedForward(const QString &clientDir, const QString &year, const QString &editedNummer)
+{
+    QStringList carried;
+    bool numeric = false;
+    const int y = year.toInt(&numeric);
+    const QStringList years = numeric ? QStringList{year, QString::number(y + 1)} : QStringList{year};
+    for (const QString &tableYear : years) {
+        const QString name = store::tables::registerTable(tableYear);
+        if (!store::tableExists(clientDir, name))
+            continue;
+        store::Table kassen;
+        kassen.setDirectory(clientDir);
+        kassen.setTableName(name);
+        kassen.open();
+        for (kassen.first(); !kassen.eof(); kassen.next()) {
+            const QString predecessor = kassen.fieldByName(QStringLiteral("I1")).asString().trimmed();
+            if (predecessor.isEmpty() || predecessor == QLatin1String("0") ||
+                kassen.fieldByName(QStringLiteral("Nummer")).asString() == editedNummer)
+                continue;
+            if (!carried.contains(predecessor))
+                carried.append(predecessor);
+        }
+    }
+    return carried;
+}
+
 } // namespace
 
 RegisterChoice::RegisterChoice(const QString &mode, app::SessionContext &session, app::Prompts &prompts,
@@ -27,10 +57,14 @@ RegisterChoice::RegisterChoice(const QString &mode, app::SessionContext &session
 {
 }
 
-QString RegisterChoice::filterFor(const QString &mode, const QString &excludedNummer)
+QString RegisterChoice::filterFor(const QString &mode, const QString &excludedNummer, const QStringList &carried)
 {
-    if (mode == QLatin1String("KASVOR"))
-        return QStringLiteral("Abschluss and Nummer<>") + quoted(excludedNummer);
+    if (mode == QLatin1String("KASVOR")) {
+        QString filter = QStringLiteral("Abschluss and Nummer<>") + quoted(excludedNummer);
+        for (const QString &nummer : carried)
+            filter += QStringLiteral(" and Nummer<>") + quoted(nummer);
+        return filter;
+    }
     if (mode == QLatin1String("BUCH"))
         return QStringLiteral("Aktuell and ExportFibu<>'True'");
     if (mode == QLatin1String("KASSTURZ"))
@@ -62,7 +96,11 @@ bool RegisterChoice::open()
     m_table.open();
     if (m_table.isEmpty())
         return true;
-    const QString filter = filterFor(m_mode, m_excludedNummer);
+    const QString filter =
+        filterFor(m_mode, m_excludedNummer,
+                  m_mode == QLatin1String("KASVOR")
+                      ? carriedForward(m_session.clientDir, m_session.fiscalYear, m_excludedNummer)
+                      : QStringList());
     if (filter.isEmpty())
         return true;
     m_table.setFilter(filter);

@@ -20,7 +20,8 @@ namespace quendo::masterdata {
 // Logic of the register choice TSelKasse. The mode text of the caller decides
 // which registers of the current fiscal year are offered:
 //   "KAS", "KASPROT", "QUITTUNG", "BULIST", "STSTAT"  every register
-//   "KASVOR"    closed registers other than the one being edited
+//   "KASVOR"    closed registers other than the one being edited whose
+//               balance no successor has taken over yet
 //   "BUCH"      open registers not yet exported to the accounting program
 //   "KASSTURZ"  open registers with a positive balance
 //   "FEXP"      closed registers with movements, working with and not yet
@@ -35,8 +36,10 @@ public:
     RegisterChoice(const QString &mode, app::SessionContext &session, app::Prompts &prompts,
                    const QString &excludedNummer = {});
 
-    // The filter text of a mode on the register table; empty for every register.
-    static QString filterFor(const QString &mode, const QString &excludedNummer);
+    // The filter text of a mode on the register table; empty for every
+    // register. carried: registers "KASVOR" leaves out because a successor
+    // has their balance already.
+    static QString filterFor(const QString &mode, const QString &excludedNummer, const QStringList &carried = {});
 
     // Opens the fiscal year's register table ordered by Nummer with the
     // mode's filter. False when the dialog ends at once as cancelled (missing

@@ -10,6 +10,7 @@
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "app/syslog.h"
+#include "common/dates.h"
 #include "store/store.h"
 #include "store/tables.h"
 
@@ -22,6 +23,12 @@ constexpr QLatin1String kSuccessorMode{"NEUE_KASSE_NACH_ABSCHLUSS"};
 
 } // namespace
 
+QString RegisterMaster::closingQuestion()
+{
+    return QStringLiteral("Möchten Sie diese Kasse wirklich abschließen?") + kBreak + kBreak +
+           QStringLiteral("Sie können danach für diese Kasse keine Bewegungen mehr erfassen!");
+}
+
 QDate RegisterMaster::lastDayOfMonth(const QDate &anfang)
 {
     if (!anfang.isValid())
@@ -33,8 +40,7 @@ std::optional<QDate> RegisterMaster::closingButton()
 {
     if (!state().closingButton)
         return std::nullopt;
-    if (!m_prompts.question(QStringLiteral("Möchten Sie diese Kasse wirklich abschließen?") + kBreak + kBreak +
-                            QStringLiteral("Sie können danach für diese Kasse keine Bewegungen mehr erfassen!"))) {
+    if (!m_prompts.question(closingQuestion())) {
         m_endeOpenedByButton = false;
         protocol(QStringLiteral("Kasse ") + nummer() + QStringLiteral(" Abschluss-Button betätigt!"));
         return std::nullopt;
@@ -44,6 +50,37 @@ std::optional<QDate> RegisterMaster::closingButton()
     m_kassen.fieldByName(QStringLiteral("Ende")).setDate(proposed);
     m_endeOpenedByButton = true;
     return proposed;
+}
+
+ClosingOutcome RegisterMaster::endeExit(const QDate &date)
+{
+    const RegisterFacts facts = RegisterFacts::of(m_kassen);
+    // A date typed without the closing button has not been confirmed yet; a
+    // date the closing would refuse is refused without asking first.
+    if (facts.exists && !facts.abschluss && date.isValid() && !m_endeOpenedByButton &&
+        closingDateRefusal(date).isEmpty()) {
+        if (!m_prompts.question(closingQuestion())) {
+            protocol(QStringLiteral("Kassenabschluss für Kasse ") + nummer() +
+                     QStringLiteral(" durch Benutzer abgebrochen!"));
+            return ClosingOutcome::Aborted;
+        }
+    }
+    return leaveEnde(date);
+}
+
+QString RegisterMaster::closingDateRefusal(const QDate &date)
+{
+    const QDate anfang = m_kassen.fieldByName(QStringLiteral("Anfang")).asDate();
+    const bool otherPeriodsAllowed = m_session.options[7];
+    if (otherPeriodsAllowed && date.year() != anfang.year())
+        return QStringLiteral("Das Abschlussdatum liegt nicht im aktuellen Geschäftsjahr! Abbruch ...");
+    if (!otherPeriodsAllowed && (date.year() != anfang.year() || date.month() != anfang.month()))
+        return QStringLiteral("Eröffnungsdatum und Abschlussdatum liegen nicht in der selben Periode! Abbruch ...");
+    // The successor opens the day after: it must not open before its predecessor.
+    if (date < anfang)
+        return QStringLiteral("Das Abschlussdatum liegt vor dem Eröffnungsdatum ") + common::formatDate(anfang) +
+               QStringLiteral("! Abbruch ...");
+    return {};
 }
 
 ClosingOutcome RegisterMaster::leaveEnde(const QDate &date)
@@ -58,13 +95,7 @@ ClosingOutcome RegisterMaster::leaveEnde(const QDate &date)
         return ClosingOutcome::Aborted;
     }
 
-    const QDate anfang = m_kassen.fieldByName(QStringLiteral("Anfang")).asDate();
-    const bool otherPeriodsAllowed = m_session.options[7];
-    QString refusal;
-    if (otherPeriodsAllowed && date.year() != anfang.year())
-        refusal = QStringLiteral("Das Abschlussdatum liegt nicht im aktuellen Geschäftsjahr! Abbruch ...");
-    else if (!otherPeriodsAllowed && (date.year() != anfang.year() || date.month() != anfang.month()))
-        refusal = QStringLiteral("Eröffnungsdatum und Abschlussdatum liegen nicht in der selben Periode! Abbruch ...");
+    const QString refusal = closingDateRefusal(date);
     if (!refusal.isEmpty()) {
         m_prompts.information(refusal);
         ensureEdit();

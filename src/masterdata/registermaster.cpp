@@ -276,7 +276,7 @@ bool RegisterMaster::leaveAnfang(const QDate &date)
 {
     if (!date.isValid() || !RegisterFacts::of(m_kassen).exists)
         return false;
-    if (QString::number(date.year()) != m_session.fiscalYear) {
+    if (!app::liesInFiscalYear(date, m_session.fiscalYear)) {
         m_prompts.information(QStringLiteral("Das Datum liegt nicht im aktuellen Geschäftsjahr! Abbruch ..."));
         return false;
     }
@@ -333,13 +333,17 @@ void RegisterMaster::ausKasseChosen(const QString &chosen)
         other.setIndexFieldNames(kNummer);
         other.open();
         if (other.findKey({chosen})) {
-            const double bestand = other.fieldByName(kBestand).asFloat();
+            // The chosen balance replaces the balance brought forward; the
+            // movements recorded in this register stay in its balance.
+            const double vortrag = common::roundR(other.fieldByName(kBestand).asFloat());
             ensureEdit();
-            m_kassen.fieldByName(kVortrag).setFloat(bestand);
-            m_kassen.fieldByName(kBestand).setFloat(bestand);
+            const double oldVortrag = m_kassen.fieldByName(kVortrag).asFloat();
+            const double bestand = m_kassen.fieldByName(kBestand).asFloat();
+            m_kassen.fieldByName(kBestand).setFloat(common::roundR(bestand - oldVortrag + vortrag));
+            m_kassen.fieldByName(kVortrag).setFloat(vortrag);
             m_kassen.fieldByName(QStringLiteral("I1")).setString(chosen);
             m_kassen.fieldByName(QStringLiteral("Bebucht")).setInteger(m_session.fiscalYear.toLongLong());
-            m_vortragReference = bestand;
+            m_vortragReference = vortrag;
         }
     }
     if (m_kassen.fieldByName(QStringLiteral("I1")).asString().isEmpty()) {

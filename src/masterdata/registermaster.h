@@ -158,7 +158,13 @@ public:
     // focus into the closing date.
     std::optional<QDate> closingButton();
     static QDate lastDayOfMonth(const QDate &anfang);
-    // Leaving "Kassenabschluss per" (an invalid date is an empty field).
+    // Leaving "Kassenabschluss per" on the screen (an invalid date is an
+    // empty field): a date typed without the closing button gets the
+    // button's question first; No closes nothing.
+    ClosingOutcome endeExit(const QDate &date);
+    // The closing on that date, confirmed already (by the question, or by
+    // the command that asks for it). A date outside the allowed period or
+    // before the opening date is refused.
     ClosingOutcome leaveEnde(const QDate &date);
 
     // F11: lines exported to another installation may be exported again.
@@ -188,6 +194,9 @@ private:
     QString beschreibung();
     void protocol(const QString &line);
     bool appendSuccessor();
+    static QString closingQuestion();
+    // Why the closing date is refused; empty when it is allowed.
+    QString closingDateRefusal(const QDate &date);
     ClosingOutcome closeIntoNextYear(int closedYear);
     void openRegisterTable(const QString &year);
 

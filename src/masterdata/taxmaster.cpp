@@ -75,12 +75,14 @@ QPair<QString, bool> TaxMaster::checkRate(const QString &text)
 bool TaxMaster::leaveRate(const QString &field, const QString &text)
 {
     const auto [shown, reset] = checkRate(text);
+    const double rate = common::parseAmount(shown).value_or(0.0);
     if (m_table.state() == store::DataSetState::Browse) {
-        if (m_table.isEmpty())
+        // Passing through the field is no change: only another rate puts the key into edit.
+        if (m_table.isEmpty() || common::toUnits(rate) == common::toUnits(m_table.fieldByName(field).asFloat()))
             return reset;
         m_table.edit();
     }
-    m_table.fieldByName(field).setFloat(common::parseAmount(shown).value_or(0.0));
+    m_table.fieldByName(field).setFloat(rate);
     return reset;
 }
 

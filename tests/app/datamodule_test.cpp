@@ -1,3 +1,4 @@
+#include "app/bookinglock.h"
 #include "app/bookingtables.h"
 #include "app/datamodule.h"
 #include "app/registernumbering.h"
@@ -10,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
+#include <csignal>
 #include <optional>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace quendo::app {
 namespace {
@@ -289,8 +295,46 @@ protected:
     }
     bool exists(const QString &name) { return store::tableExists(session.clientDir, name); }
 
+    // The booking table with one line, and the split table.
+    void createLineTables()
+    {
+        ASSERT_TRUE(dataModule.createBookingTable(nummer));
+        copyBookingTemplate(tables::sourceDir(session.programDir), session.clientDir, tables::splitTable(nummer));
+        store::Table lines;
+        openTable(lines, session.clientDir, tables::bookingTable(nummer));
+        lines.append();
+        lines.fieldByName(QStringLiteral("BuchungsText")).setString(QStringLiteral("Porto"));
+        lines.post();
+        sysLog.clear();
+    }
+    QStringList lineTexts()
+    {
+        store::Table lines;
+        openTable(lines, session.clientDir, tables::bookingTable(nummer));
+        QStringList out;
+        for (lines.first(); !lines.eof(); lines.next())
+            out << text(lines, "BuchungsText");
+        return out;
+    }
+    // Files of the client folder left aside by a deletion.
+    QStringList hiddenFiles() const
+    {
+        return QDir(session.clientDir).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    }
+    QString bookingLockPath() const { return session.eventLogDir + QLatin1Char('/') + kBookingLockFileName; }
+
     const QString nummer = QStringLiteral("2403150001");
     const QString question = QStringLiteral("Möchten Sie die Kasse (2403150001) Hauptkasse wirklich löschen?");
+};
+
+// A register table whose row delete fails, as a full disk or a lost share would make it.
+class FailingDeleteTable : public store::Table
+{
+protected:
+    void storeDelete(const Row &) override
+    {
+        throw store::StoreError(store::StoreError::Kind::Io, path(), QStringLiteral("Schreibfehler (Test)"));
+    }
 };
 
 TEST_F(RegisterDeletionTest, RegisterWithoutLineTablesLosesOnlyItsRow)
@@ -315,6 +359,8 @@ TEST_F(RegisterDeletionTest, LineAndSplitTablesGoWithTheRegister)
 
     EXPECT_FALSE(exists(tables::bookingTable(nummer)));
     EXPECT_FALSE(exists(tables::splitTable(nummer)));
+    EXPECT_EQ(hiddenFiles(), QStringList()) << "nothing stays aside";
+    EXPECT_FALSE(QFile::exists(bookingLockPath())) << "the booking lock is given back";
     EXPECT_EQ(
         sysLog.lines(),
         (QStringList{QStringLiteral("Kasse 2403150001 Hauptkasse von Benutzer ADMIN aus Kassenstamm gelöscht!"),
@@ -335,6 +381,106 @@ TEST_F(RegisterDeletionTest, DeclinedDeletionChangesNothing)
     EXPECT_TRUE(exists(tables::bookingTable(nummer)));
     EXPECT_TRUE(sysLog.lines().isEmpty());
     EXPECT_EQ(prompts.shown().size(), 1) << "no message follows the refusal";
+}
+
+TEST_F(RegisterDeletionTest, RowInEditElsewhereKeepsTheRegisterAndItsLines)
+{
+    createLineTables();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        // The second workstation edits the register and waits to be killed.
+        close(ready[0]);
+        int rc = 0;
+        try {
+            store::Table theirs;
+            theirs.setIndexFieldNames(QStringLiteral("Nummer"));
+            openTable(theirs, session.clientDir, tables::registerTable(QStringLiteral("2024")));
+            theirs.findKey({nummer});
+            theirs.edit();
+            char c = 'r';
+            if (write(ready[1], &c, 1) != 1)
+                rc = 3;
+            pause();
+        } catch (...) {
+            rc = 2;
+        }
+        _exit(rc);
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+
+    try {
+        kassen.deleteRecord();
+        ADD_FAILURE() << "a register in edit elsewhere was deleted";
+    } catch (const store::StoreError &e) {
+        EXPECT_EQ(e.kind(), store::StoreError::Kind::RecordLocked);
+    }
+    kill(other, SIGKILL);
+    int status = 0;
+    waitpid(other, &status, 0);
+
+    EXPECT_EQ(kassen.recordCount(), 1);
+    EXPECT_EQ(lineTexts(), QStringList{QStringLiteral("Porto")});
+    EXPECT_TRUE(exists(tables::splitTable(nummer)));
+    EXPECT_TRUE(prompts.shown().isEmpty()) << "the lock comes before the question";
+    EXPECT_TRUE(sysLog.lines().isEmpty());
+}
+
+TEST_F(RegisterDeletionTest, LineEntryAtAnotherStationRefusesTheDeletion)
+{
+    createLineTables();
+    ASSERT_TRUE(QDir().mkpath(session.eventLogDir));
+    const QByteArray foreignLock = "aa-bb-cc-dd-ee-ff: Lock-Datei angelegt von Benutzer MARIA am/um 15.03.2024 "
+                                   "10:00:00 f\xfcr Kasse 2403150001\n";
+    {
+        QFile lock(bookingLockPath());
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(foreignLock);
+    }
+
+    EXPECT_FALSE(kassen.deleteRecord()) << "refused before the question";
+
+    EXPECT_EQ(prompts.texts(),
+              QStringList{QStringLiteral("Die Kasse kann nicht gelöscht werden, solange an einem anderen Arbeitsplatz "
+                                         "Kassenzeilen des Mandanten erfasst werden. Bitte beenden Sie dort die "
+                                         "Erfassung und versuchen Sie es erneut.")});
+    EXPECT_EQ(kassen.recordCount(), 1);
+    EXPECT_EQ(kassen.state(), store::DataSetState::Browse);
+    EXPECT_EQ(lineTexts(), QStringList{QStringLiteral("Porto")});
+    EXPECT_TRUE(exists(tables::splitTable(nummer)));
+    EXPECT_TRUE(sysLog.lines().isEmpty());
+    QFile lock(bookingLockPath());
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll(), foreignLock) << "the other station's lock stays as it was";
+}
+
+TEST_F(RegisterDeletionTest, FailedRowDeletePutsTheLineTablesBack)
+{
+    createLineTables();
+    FailingDeleteTable failing;
+    failing.setIndexFieldNames(QStringLiteral("Nummer"));
+    openTable(failing, session.clientDir, tables::registerTable(QStringLiteral("2024")));
+    dataModule.attachKassen(failing);
+
+    prompts.answerYes();
+    EXPECT_THROW(failing.deleteRecord(), store::StoreError);
+
+    EXPECT_EQ(failing.recordCount(), 1);
+    EXPECT_EQ(lineTexts(), QStringList{QStringLiteral("Porto")});
+    EXPECT_TRUE(exists(tables::splitTable(nummer)));
+    EXPECT_EQ(hiddenFiles(), QStringList());
+    EXPECT_FALSE(QFile::exists(bookingLockPath()));
+    EXPECT_TRUE(sysLog.lines().isEmpty()) << "nothing was deleted";
+
+    // The same register is deleted once the store works again.
+    prompts.answerYes();
+    EXPECT_TRUE(kassen.deleteRecord());
+    EXPECT_FALSE(exists(tables::bookingTable(nummer)));
+    EXPECT_FALSE(exists(tables::splitTable(nummer)));
 }
 
 // ---- booking tables ---------------------------------------------------------------

@@ -207,6 +207,54 @@ TEST_F(LedgerTest, TaxKeysNumberingRatesAndKindRewrite)
     EXPECT_EQ(sysLog.lines().last(), "Steuersatz 13 Sonder 2 gelöscht!");
 }
 
+TEST_F(LedgerTest, ChoiceOpensOnTheCallersCurrentEntry)
+{
+    LedgerChoice accounts(Ledger::Konten, session, prompts);
+    ASSERT_TRUE(accounts.open());
+    EXPECT_TRUE(accounts.positionOn("4910"));
+    EXPECT_EQ(accounts.table().fieldByName("KTONR").asString(), "4910");
+    // Nothing to stand on: the list stays where it opened.
+    for (const QString preset : {"", "0", "999999", "abc"}) {
+        accounts.table().first();
+        const QString first = accounts.table().fieldByName("KTONR").asString();
+        EXPECT_FALSE(accounts.positionOn(preset)) << preset.toStdString();
+        EXPECT_EQ(accounts.table().fieldByName("KTONR").asString(), first);
+    }
+}
+
+TEST_F(LedgerTest, LeavingATaxRateWithoutChangeLeavesTheKeyUnchanged)
+{
+    TaxMaster tax(session, prompts, sysLog, *dataModule);
+    ASSERT_TRUE(tax.open());
+    ASSERT_FALSE(tax.table().isEmpty());
+    tax.table().edit();
+    tax.table().fieldByName("N1").setFloat(19.0);
+    tax.table().fieldByName("N2").setFloat(0.0);
+    ASSERT_TRUE(tax.ok());
+
+    struct Case
+    {
+        QString field;
+        QString typed;
+    };
+    for (const Case &c : {Case{"N1", "19,00"}, Case{"N1", "19"}, Case{"N1", "19,0"}, Case{"N2", "0,00"},
+                          Case{"N2", ""}}) {
+        SCOPED_TRACE((c.field + " " + c.typed).toStdString());
+        tax.leaveRate(c.field, c.typed);
+        EXPECT_EQ(tax.table().state(), store::DataSetState::Browse);
+        tax.cancel(); // asks nothing
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    // A real change still puts the key into edit and is asked about.
+    tax.leaveRate("N2", "50");
+    EXPECT_EQ(tax.table().state(), store::DataSetState::Edit);
+    prompts.answerNo();
+    tax.cancel();
+    EXPECT_EQ(prompts.texts(), QStringList{"Änderungen speichern?"});
+    EXPECT_EQ(tax.table().fieldByName("N2").asFloat(), 0.0);
+}
+
 TEST_F(LedgerTest, TaxChoiceShowsOneKindInSortOrder)
 {
     {

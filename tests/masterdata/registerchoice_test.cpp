@@ -89,6 +89,26 @@ TEST_F(RegisterChoiceTest, EveryModeOffersTheRegistersOfItsFilter)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
+TEST_F(RegisterChoiceTest, AusKasseOffersOnlyRegistersWhoseBalanceNoSuccessorHasTaken)
+{
+    const auto closedRegister = [this](const QString &nummer, const QString &predecessor,
+                                       const QString &year = QStringLiteral("2024")) {
+        putRegister({{"Nummer", nummer}, {"Abschluss", true}, {"I1", predecessor}}, year);
+    };
+    addYear("2025", false);
+    closedRegister("2401010001", "0");          // carried into ...2
+    closedRegister("2402010002", "2401010001"); // free
+    closedRegister("2411010003", "0");          // carried into the next year
+    putRegister({{"Nummer", "2501010001"}, {"Aktuell", true}, {"I1", "2411010003"}}, "2025");
+    closedRegister("2412010004", "");           // free
+    closedRegister("2412020005", "0");          // the edited register's own predecessor
+    putRegister({{"Nummer", "2403010006"}, {"Aktuell", true}, {"I1", "2412020005"}});
+
+    masterdata::RegisterChoice choice("KASVOR", session, prompts, "2403010006");
+    ASSERT_TRUE(choice.open());
+    EXPECT_EQ(offered(choice), (QStringList{"2", "4", "5"}));
+}
+
 TEST_F(RegisterChoiceTest, TheDialogEndsAtOnceWhenThereIsNothingToOffer)
 {
     masterdata::RegisterChoice onEmptyTable("BUCH", session, prompts);

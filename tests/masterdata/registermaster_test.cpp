@@ -5,6 +5,7 @@
 using namespace quendo;
 using masterdata::ClosingOutcome;
 using masterdata::RegisterScreenState;
+using test::ScriptedPrompts;
 
 namespace {
 
@@ -133,6 +134,8 @@ TEST_F(RegisterMasterTest, Kz7DecidesWhetherTheClosingDateMayLeaveTheOpeningMont
 {
     const QString otherPeriod = "Eröffnungsdatum und Abschlussdatum liegen nicht in der selben Periode! Abbruch ...";
     const QString otherYear = "Das Abschlussdatum liegt nicht im aktuellen Geschäftsjahr! Abbruch ...";
+    // The successor would open before its predecessor.
+    const QString beforeOpening = "Das Abschlussdatum liegt vor dem Eröffnungsdatum 15.03.2024! Abbruch ...";
     struct Case
     {
         bool kz7;
@@ -140,9 +143,11 @@ TEST_F(RegisterMasterTest, Kz7DecidesWhetherTheClosingDateMayLeaveTheOpeningMont
         QString refusal;
     };
     const Case cases[] = {
-        {false, QDate(2024, 4, 1), otherPeriod}, {false, QDate(2024, 2, 29), otherPeriod},
-        {false, QDate(2024, 3, 31), {}},         {true, QDate(2024, 4, 1), {}},
-        {true, QDate(2025, 1, 1), otherYear},
+        {false, QDate(2024, 4, 1), otherPeriod},    {false, QDate(2024, 2, 29), otherPeriod},
+        {false, QDate(2024, 3, 31), {}},            {true, QDate(2024, 4, 1), {}},
+        {true, QDate(2025, 1, 1), otherYear},       {false, QDate(2024, 3, 14), beforeOpening},
+        {true, QDate(2024, 3, 1), beforeOpening},   {true, QDate(2024, 2, 29), beforeOpening},
+        {false, QDate(2024, 3, 15), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ende.toString().toStdString() + (c.kz7 ? " KZ7" : ""));
@@ -166,6 +171,97 @@ TEST_F(RegisterMasterTest, Kz7DecidesWhetherTheClosingDateMayLeaveTheOpeningMont
             EXPECT_EQ(prompts.texts(), QStringList{c.refusal});
         }
     }
+}
+
+TEST_F(RegisterMasterTest, ATypedClosingDateIsConfirmedAsTheButtonConfirmsIt)
+{
+    const QString question = "Möchten Sie diese Kasse wirklich abschließen?\n\r\n\r"
+                             "Sie können danach für diese Kasse keine Bewegungen mehr erfassen!";
+    auto master = masterWithRegister({{"Bebucht", 2024}}); // the closing date is editable
+    const QString nummer = shown(*master, "Nummer");
+    const QString successorQuestion = "Möchten Sie aus der aktuellen Kasse >" + nummer + "< eine neue Kasse generieren?";
+    ASSERT_TRUE(master->closingDateEnabled());
+
+    // No: nothing is closed and nothing is left in edit.
+    prompts.answerNo();
+    EXPECT_EQ(master->endeExit(QDate(2024, 3, 31)), ClosingOutcome::Aborted);
+    EXPECT_EQ(prompts.texts(), QStringList{question});
+    EXPECT_EQ(sysLog.lines(), QStringList{"Kassenabschluss für Kasse " + nummer + " durch Benutzer abgebrochen!"});
+    EXPECT_FALSE(master->table().fieldByName("Abschluss").asBoolean());
+    EXPECT_FALSE(master->hasPendingChange());
+
+    // A date the closing refuses is refused without the question.
+    prompts.clear();
+    EXPECT_EQ(master->endeExit(QDate(2024, 4, 30)), ClosingOutcome::Refused);
+    EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Question), QStringList());
+    master->table().cancel();
+
+    // The date proposed by the button was confirmed there.
+    prompts.clear();
+    prompts.answerYes();
+    ASSERT_TRUE(master->closingButton());
+    prompts.answerNo(); // no successor
+    EXPECT_EQ(master->endeExit(QDate(2024, 3, 31)), ClosingOutcome::Closed);
+    EXPECT_EQ(prompts.texts(), (QStringList{question, successorQuestion}));
+    master->table().cancel();
+
+    // Yes to a typed date closes.
+    prompts.clear();
+    prompts.answerYes();
+    prompts.answerNo(); // no successor
+    EXPECT_EQ(master->endeExit(QDate(2024, 3, 20)), ClosingOutcome::Closed);
+    EXPECT_EQ(prompts.texts(), (QStringList{question, successorQuestion}));
+    EXPECT_TRUE(master->table().fieldByName("Abschluss").asBoolean());
+    EXPECT_EQ(master->table().fieldByName("Ende").asDate(), QDate(2024, 3, 20));
+}
+
+TEST_F(RegisterMasterTest, ANewRegisterOpensInTheFiscalYearTheUserWorksIn)
+{
+    // "Today" is 15.03.2024.
+    struct Case
+    {
+        QString year;
+        QDate anfang;
+        QString nummer;
+    };
+    const Case cases[] = {
+        {"2024", QDate(2024, 3, 15), "2403150001"},
+        {"2025", QDate(2025, 1, 1), "2501010001"},  // a year still ahead: its first day
+        {"2023", QDate(2023, 12, 31), "2312310001"}, // a past year: its last day
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.year.toStdString());
+        if (c.year != "2024")
+            addYear(c.year, false);
+        session.fiscalYear = c.year;
+        session.currentRegister = {};
+        auto master = openMaster();
+        ASSERT_TRUE(master->insert());
+        ASSERT_TRUE(master->ok());
+        EXPECT_EQ(registerNumbers(c.year), QStringList{c.nummer});
+        EXPECT_EQ(master->table().fieldByName("Anfang").asDate(), c.anfang);
+        EXPECT_EQ(master->table().fieldByName("Periode").asInteger(), c.anfang.month());
+        EXPECT_EQ(shown(*master, "Beschreibung"), "Kasse " + c.nummer);
+        // The proposal passes the opening date's own check.
+        EXPECT_TRUE(master->leaveAnfang(c.anfang));
+        EXPECT_TRUE(prompts.texts().isEmpty());
+    }
+}
+
+TEST_F(RegisterMasterTest, AusKasseReplacesTheBalanceBroughtForwardAndKeepsTheMovements)
+{
+    putRegister({{"Nummer", "2402010009"}, {"Abschluss", true}, {"Bestand", 300.0}});
+    // Brought forward 100,00, movements of 50,00 recorded.
+    auto master = masterWithRegister({{"Vortrag", 100.0}, {"Bestand", 150.0}, {"Bebucht", 2024}});
+
+    master->ausKasseChosen("2402010009");
+
+    EXPECT_DOUBLE_EQ(master->table().fieldByName("Vortrag").asFloat(), 300.0);
+    EXPECT_DOUBLE_EQ(master->table().fieldByName("Bestand").asFloat(), 350.0);
+    EXPECT_EQ(shown(*master, "I1"), "2402010009");
+    // The new balance brought forward is the reference for the next change by hand.
+    EXPECT_TRUE(master->leaveVortrag("310,00"));
+    EXPECT_DOUBLE_EQ(master->table().fieldByName("Bestand").asFloat(), 360.0);
 }
 
 TEST_F(RegisterMasterTest, SuccessorInTheSameYearTakesOverBalanceNumberingAccountsAndOptions)

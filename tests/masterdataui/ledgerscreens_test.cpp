@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -39,6 +41,14 @@ protected:
         }
     }
 };
+
+void pressReturn(QWidget *widget)
+{
+    QKeyEvent pressed(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(widget, &pressed);
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(widget, &released);
+}
 
 } // namespace
 
@@ -130,6 +140,67 @@ TEST_F(LedgerScreenTest, PrintButtonPreviewsTheListBetweenItsProtocolLines)
     form.DruckBtnClick();
     EXPECT_EQ(viewer.shown, 1);
     EXPECT_EQ(sysLog.lines(), QStringList({"Programmstart : KTR-Druck", "Programmende : KTR-Druck"}));
+}
+
+TEST_F(LedgerScreenTest, EnterInTheGridOrTheSearchLineChoosesTheEntry)
+{
+    struct Case
+    {
+        Ledger ledger;
+        QString tableName;
+        QString kind;
+    };
+    const Case cases[] = {{Ledger::Konten, store::tables::kKonten, "00"},
+                          {Ledger::Kst, store::tables::kKst, "09"},
+                          {Ledger::Ktr, store::tables::kKtr, "10"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tableName.toStdString());
+        fill(c.tableName, {{1, c.kind, "Anton", 0}, {2, c.kind, "Berta", 0}, {3, c.kind, "Cäsar", 0}});
+        const auto chosen = [this, &c] {
+            switch (c.ledger) {
+            case Ledger::Konten: return session.chosenAccount.ktoNr;
+            case Ledger::Kst: return session.chosenKst.ktoNr;
+            case Ledger::Ktr: break;
+            }
+            return session.chosenKtr.ktoNr;
+        };
+        {
+            LedgerChoice logic(c.ledger, session, prompts);
+            ASSERT_TRUE(logic.open());
+            TSelLedger dialog(logic, c.ledger, look());
+            dialog.show();
+            EXPECT_TRUE(dialog.doneButton()->isDefault());
+            dialog.grid()->setCurrentIndex(dialog.grid()->model()->index(1, 0));
+            pressReturn(dialog.grid());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(session.status, 1);
+            EXPECT_EQ(chosen(), "2");
+        }
+        {
+            LedgerChoice logic(c.ledger, session, prompts);
+            ASSERT_TRUE(logic.open());
+            TSelLedger dialog(logic, c.ledger, look());
+            dialog.show();
+            test::typeInto(dialog.searchEdit(), "cä");
+            pressReturn(dialog.searchEdit());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(chosen(), "3");
+        }
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(LedgerScreenTest, ChoiceOfTheRegisterScreenOpensOnTheCurrentValue)
+{
+    fill(store::tables::kKst, {{1, "09", "Anton", 0}, {2, "09", "Berta", 0}, {3, "09", "Cäsar", 0}});
+    LedgerChoice logic(Ledger::Kst, session, prompts);
+    ASSERT_TRUE(logic.open());
+    ASSERT_TRUE(logic.positionOn("2"));
+    TSelKst dialog(logic, look());
+    dialog.show();
+    EXPECT_EQ(dialog.grid()->currentIndex().row(), 1);
+    pressReturn(dialog.grid());
+    EXPECT_EQ(session.chosenKst.ktoNr, "2");
 }
 
 TEST_F(LedgerScreenTest, AccountChoiceFiltersByGroupAndHandsBackTheRow)

@@ -233,6 +233,22 @@ TEST_F(RegisterFormTest, LeavingFieldsRunsTheRulesOfTheScreen)
     EXPECT_FALSE(form->closingButton()->isEnabled());
 }
 
+TEST_F(RegisterFormTest, ATypedClosingDateAsksBeforeItCloses)
+{
+    auto created = masterWithRegister({{"Bebucht", 2024}});
+    created.reset();
+    auto form = openForm();
+    ASSERT_TRUE(form->edit("Ende")->isEnabled());
+
+    form->edit("Ende")->setText("31.03.2024");
+    prompts.answerNo();
+    leave(form->edit("Ende"));
+    EXPECT_EQ(prompts.texts(), QStringList{"Möchten Sie diese Kasse wirklich abschließen?\n\r\n\r"
+                                           "Sie können danach für diese Kasse keine Bewegungen mehr erfassen!"});
+    EXPECT_EQ(form->statusLabel()->text(), "Die Kasse weist Bewegungen auf...");
+    EXPECT_NE(form->edit("Ende")->text(), "31.03.2024") << "the row keeps its empty closing date";
+}
+
 TEST_F(RegisterFormTest, SearchButtonAndExportKeysReachTheLogic)
 {
     auto first = masterWithRegister({{"Beschreibung", "Filiale"},

@@ -5,12 +5,55 @@
 #include "masterdata/ui/tsteuer.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 
 using namespace quendo;
 using namespace quendo::masterdata;
 using namespace quendo::masterdata::ui;
 
 using TaxScreenTest = test::ScreenTest;
+
+namespace {
+
+void pressReturn(QWidget *widget)
+{
+    QKeyEvent pressed(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(widget, &pressed);
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(widget, &released);
+}
+
+} // namespace
+
+TEST_F(TaxScreenTest, EnterInTheGridOrTheSearchLineChoosesTheKey)
+{
+    QStringList numbers;
+    {
+        TaxChoice logic(session, prompts);
+        ASSERT_TRUE(logic.open("V"));
+        TSelSteuern dialog(logic, look());
+        dialog.show();
+        EXPECT_TRUE(dialog.doneButton()->isDefault());
+        numbers = test::column(dialog.grid(), 0);
+        ASSERT_GE(numbers.size(), 2);
+        dialog.grid()->setCurrentIndex(dialog.grid()->model()->index(1, 0));
+        pressReturn(dialog.grid());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(session.status, 1);
+        EXPECT_EQ(session.chosenTax.nummer, numbers.at(1));
+    }
+    TaxChoice logic(session, prompts);
+    ASSERT_TRUE(logic.open("V"));
+    TSelSteuern dialog(logic, look());
+    dialog.show();
+    test::typeInto(dialog.searchEdit(), numbers.last());
+    pressReturn(dialog.searchEdit());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(session.chosenTax.nummer, numbers.last());
+}
 
 TEST_F(TaxScreenTest, TaxScreenFiltersTypingAndResetsRatesOutOfRange)
 {

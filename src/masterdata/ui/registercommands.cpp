@@ -23,8 +23,8 @@ app::ScreenOutcome showRegisterScreen(const CommandContext &context)
         return app::ScreenOutcome::Refused;
     const quendo::ui::FormLook look = quendo::ui::FormLook::of(context.run);
     TKAS form(master, session, context.dialogs, context.reportServices, look, &context.window);
-    form.setLedgerChooser([&](Ledger ledger, const QString &) -> QString {
-        if (!chooseLedgerEntry(ledger, session, context.prompts, look, &form))
+    form.setLedgerChooser([&](Ledger ledger, const QString &current) -> QString {
+        if (!chooseLedgerEntry(ledger, session, context.prompts, look, &form, current))
             return {};
         return ledger == Ledger::Konten ? session.chosenAccount.ktoNr : session.chosenKst.ktoNr;
     });

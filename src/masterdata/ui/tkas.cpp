@@ -400,7 +400,7 @@ void TKAS::VortragExit()
 
 void TKAS::KassenabschlussPerExit()
 {
-    m_logic.leaveEnde(typedDate(edit(QStringLiteral("Ende"))));
+    m_logic.endeExit(typedDate(edit(QStringLiteral("Ende"))));
     refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +75,9 @@ TSelLedger::TSelLedger(LedgerChoice &logic, Ledger ledger, const quendo::ui::For
     m_grid->horizontalHeader()->setSectionsClickable(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TSelLedger::GridHeaderClick);
     connect(m_grid, &QTableView::doubleClicked, this, &TSelLedger::GridDblClick);
+    // Enter (and the platform's activation) on a row chooses it.
+    connect(m_grid, &QTableView::activated, this, &TSelLedger::GridDblClick);
+    m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) { m_model->moveTo(index.row()); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { m_model->moveTo(current.row()); });
@@ -81,12 +85,12 @@ TSelLedger::TSelLedger(LedgerChoice &logic, Ledger ledger, const quendo::ui::For
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QStringLiteral("Suchen ..."));
     connect(m_search, &QLineEdit::textEdited, this, &TSelLedger::SuchEditChange);
-    // Enter in the search line goes to "&fertig" rather than ending the dialog.
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_done->setFocus(); });
+    m_search->installEventFilter(this);
 
     m_done = new QPushButton(QStringLiteral("&fertig"), this);
     auto *cancel = new QPushButton(QStringLiteral("&abbrechen"), this);
     m_done->setAutoDefault(false);
+    m_done->setDefault(true);
     cancel->setAutoDefault(false);
     connect(m_done, &QPushButton::clicked, this, &TSelLedger::FertigBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TSelLedger::AbbruchBtnClick);
@@ -144,8 +148,27 @@ void TSelLedger::GridDblClick(const QModelIndex &index)
     FertigBtnClick();
 }
 
+// Enter in the search line chooses the row the search stands on, Enter in
+// the grid the current row.
+bool TSelLedger::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_search || watched == m_grid) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_grid && m_grid->currentIndex().isValid())
+                m_model->moveTo(m_grid->currentIndex().row());
+            FertigBtnClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TSelLedger::FertigBtnClick()
 {
+    // Double click and activation may both report the same choice.
+    if (m_finished)
+        return;
     m_finished = true;
     if (m_logic.choose())
         accept();
@@ -168,13 +191,14 @@ void TSelLedger::reject()
 }
 
 bool chooseLedgerEntry(Ledger ledger, app::SessionContext &session, app::Prompts &prompts,
-                       const quendo::ui::FormLook &look, QWidget *parent)
+                       const quendo::ui::FormLook &look, QWidget *parent, const QString &preset)
 {
     LedgerChoice logic(ledger, session, prompts);
     if (!logic.open()) {
         logic.abort();
         return false;
     }
+    logic.positionOn(preset);
     TSelLedger dialog(logic, ledger, look, parent);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -38,6 +38,7 @@ public slots:
     void GridDblClick(const QModelIndex &index);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
 
 private:
@@ -76,9 +77,9 @@ public:
         : TSelLedger(logic, Ledger::Ktr, look, parent) {}
 };
 
-// Opens the choice of the ledger and runs it; true when an entry was handed
-// back into the session.
+// Opens the choice of the ledger, positioned on preset when it names an
+// entry, and runs it; true when an entry was handed back into the session.
 bool chooseLedgerEntry(Ledger ledger, app::SessionContext &session, app::Prompts &prompts,
-                       const quendo::ui::FormLook &look, QWidget *parent = nullptr);
+                       const quendo::ui::FormLook &look, QWidget *parent = nullptr, const QString &preset = {});
 
 } // namespace quendo::masterdata::ui

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,17 +39,21 @@ TSelSteuern::TSelSteuern(TaxChoice &logic, const quendo::ui::FormLook &look, QWi
         m_grid->setColumnWidth(column, width);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid, &QTableView::doubleClicked, this, &TSelSteuern::GridDblClick);
+    // Enter (and the platform's activation) on a row chooses it.
+    connect(m_grid, &QTableView::activated, this, &TSelSteuern::GridDblClick);
+    m_grid->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { m_model->moveTo(current.row()); });
 
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QStringLiteral("Suchen ..."));
     connect(m_search, &QLineEdit::textEdited, this, &TSelSteuern::SuchEditChange);
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_done->setFocus(); });
+    m_search->installEventFilter(this);
 
     m_done = new QPushButton(QStringLiteral("&fertig"), this);
     auto *cancel = new QPushButton(QStringLiteral("&abbrechen"), this);
     m_done->setAutoDefault(false);
+    m_done->setDefault(true);
     cancel->setAutoDefault(false);
     connect(m_done, &QPushButton::clicked, this, &TSelSteuern::FertigBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TSelSteuern::AbbruchBtnClick);
@@ -92,8 +97,27 @@ void TSelSteuern::GridDblClick(const QModelIndex &index)
     FertigBtnClick();
 }
 
+// Enter in the search line chooses the key the search stands on, Enter in
+// the grid the current key.
+bool TSelSteuern::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_search || watched == m_grid) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_grid && m_grid->currentIndex().isValid())
+                m_model->moveTo(m_grid->currentIndex().row());
+            FertigBtnClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TSelSteuern::FertigBtnClick()
 {
+    // Double click and activation may both report the same choice.
+    if (m_finished)
+        return;
     m_finished = true;
     if (m_logic.choose())
         accept();

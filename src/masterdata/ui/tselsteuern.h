@@ -32,6 +32,7 @@ public slots:
     void GridDblClick(const QModelIndex &index);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
 
 private:
