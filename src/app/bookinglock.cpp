@@ -228,7 +228,8 @@ bool BookingLock::CreateBuchDummyFile()
     const QByteArray bytes = common::toSingleBytes(lockLine()) + '\n';
     const Acquired acquired = acquire();
     const bool written = (acquired == Acquired::Locked || acquired == Acquired::Unsupported) &&
-                         ::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, bytes.constData(), bytes.size(), 0) == bytes.size();
+                         ::ftruncate(m_fd, 0) == 0 &&
+                         ::pwrite(m_fd, bytes.constData(), bytes.size(), 0) == bytes.size();
     if (!written) {
         m_prompts.error(QStringLiteral("Fehler beim Anlegen der Lock-Datei. Erfassung nicht möglich!!!"));
         return false;

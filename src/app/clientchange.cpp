@@ -9,8 +9,8 @@
 
 namespace quendo::app {
 
-bool MandantWechseln(CommandFrame &frame, SessionContext &session, MenuModel &menu, Prompts &prompts,
-                     SysLog &sysLog, Dialogs &dialogs)
+bool MandantWechseln(CommandFrame &frame, SessionContext &session, MenuModel &menu, Prompts &prompts, SysLog &sysLog,
+                     Dialogs &dialogs)
 {
     CommandSpec spec;
     spec.title = QStringLiteral("Mandant wechseln");

@@ -14,7 +14,7 @@ struct SessionContext;
 // client). Afterwards the menu follows the user's rights for the client now
 // current and the protocol names that client. False when the choice could not
 // be shown.
-bool MandantWechseln(CommandFrame &frame, SessionContext &session, MenuModel &menu, Prompts &prompts,
-                     SysLog &sysLog, Dialogs &dialogs);
+bool MandantWechseln(CommandFrame &frame, SessionContext &session, MenuModel &menu, Prompts &prompts, SysLog &sysLog,
+                     Dialogs &dialogs);
 
 } // namespace quendo::app

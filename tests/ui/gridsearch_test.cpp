@@ -50,8 +50,8 @@ protected:
     void SetUp() override
     {
         for (const char *name : {"Kasse", "Bank", "Porto", "Bankgebühren", "Miete"})
-            model.appendRow({new QStandardItem(QString::number(model.rowCount() + 1)),
-                             new QStandardItem(QString::fromUtf8(name))});
+            model.appendRow(
+                {new QStandardItem(QString::number(model.rowCount() + 1)), new QStandardItem(QString::fromUtf8(name))});
         grid = new QTableView(&dialog);
         grid->setModel(&model);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -183,10 +183,9 @@ TEST(NavigatorHints, BtrNavigatorGetsTheFullSetOthersTheShortOne)
     QStringList full;
     for (QToolButton *b : btr->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
         full << b->toolTip();
-    EXPECT_EQ(full, QStringList({"erster Datensatz", "vorheriger Datensatz", "nächster Datensatz",
-                                 "letzter Datensatz", "Datensatz hinzufügen", "Datensatz löschen",
-                                 "Datensatz bearbeiten", "Datensatz speichern",
-                                 "Änderungen am Datensatz verwerfen", "Anzeige aktualisieren"}));
+    EXPECT_EQ(full, QStringList({"erster Datensatz", "vorheriger Datensatz", "nächster Datensatz", "letzter Datensatz",
+                                 "Datensatz hinzufügen", "Datensatz löschen", "Datensatz bearbeiten",
+                                 "Datensatz speichern", "Änderungen am Datensatz verwerfen", "Anzeige aktualisieren"}));
 
     const QList<QToolButton *> buttons = other->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
     EXPECT_EQ(buttons.at(0)->toolTip(), "eigener Hinweis 0") << "an empty hint keeps the button's own";

@@ -67,14 +67,17 @@ private:
 // entry leaves the button's own hint.
 void applyNavigatorHints(QWidget *form)
 {
-    static const QStringList fullHints = {
-        QStringLiteral("erster Datensatz"),      QStringLiteral("vorheriger Datensatz"),
-        QStringLiteral("nächster Datensatz"),    QStringLiteral("letzter Datensatz"),
-        QStringLiteral("Datensatz hinzufügen"),  QStringLiteral("Datensatz löschen"),
-        QStringLiteral("Datensatz bearbeiten"),  QStringLiteral("Datensatz speichern"),
-        QStringLiteral("Änderungen am Datensatz verwerfen"), QStringLiteral("Anzeige aktualisieren")};
-    static const QStringList shortHints = {QString(), QStringLiteral("... vorheriger"),
-                                           QStringLiteral("... nächster")};
+    static const QStringList fullHints = {QStringLiteral("erster Datensatz"),
+                                          QStringLiteral("vorheriger Datensatz"),
+                                          QStringLiteral("nächster Datensatz"),
+                                          QStringLiteral("letzter Datensatz"),
+                                          QStringLiteral("Datensatz hinzufügen"),
+                                          QStringLiteral("Datensatz löschen"),
+                                          QStringLiteral("Datensatz bearbeiten"),
+                                          QStringLiteral("Datensatz speichern"),
+                                          QStringLiteral("Änderungen am Datensatz verwerfen"),
+                                          QStringLiteral("Anzeige aktualisieren")};
+    static const QStringList shortHints = {QString(), QStringLiteral("... vorheriger"), QStringLiteral("... nächster")};
     for (QWidget *navigator : form->findChildren<QWidget *>()) {
         if (!navigator->inherits(kRecordNavigatorClass))
             continue;
