@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -64,10 +65,20 @@ void printUsage(QTextStream &stream)
     stream << QStringLiteral("  help") << Qt::endl << QStringLiteral("      zeigt diese Hilfe") << Qt::endl;
 }
 
+// Run from cron, ssh or as root, Qt remarks on the environment (a missing
+// runtime folder, fonts): a command-line tool prints only its own messages,
+// which go through out() and err(). Only a fatal message is still shown.
+void keepQtQuiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(&keepQtQuiet);
     // Reports draw text, which needs the GUI library but no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -81,21 +81,30 @@ bool ClientChoiceLogic::FormCreate()
     ensureTemplateClient();
     loadClients();
 
+    preselectLastClient();
+    // Without a last client (the first login) the list still has a current
+    // row, so Enter takes the first client instead of asking for a choice.
+    if (!m_chosen && !m_clients.isEmpty())
+        SetStation(0);
+    return true;
+}
+
+void ClientChoiceLogic::preselectLastClient()
+{
     if (!store::tableExists(m_session.programDir, tables::kUser))
-        return true;
+        return;
     store::Table user;
     openTable(user, m_session.programDir, tables::kUser);
     if (!user.locate(QStringLiteral("KBZ"), {m_session.userKbz}))
-        return true;
+        return;
     const QString last = user.fieldByName(QStringLiteral("LASTMAND")).asString();
     for (int i = 0; i < m_clients.size(); ++i) {
         if (!last.isEmpty() && m_clients.at(i).enr == last) {
             SetStation(i);
             m_station = user.fieldByName(QStringLiteral("LASTSTAT")).asString();
-            break;
+            return;
         }
     }
-    return true;
 }
 
 void ClientChoiceLogic::ensureTemplateClient()

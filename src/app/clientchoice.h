@@ -45,7 +45,8 @@ public:
     ClientChoiceLogic(SessionContext &session, Prompts &prompts, Mode mode, Clock clock = {});
 
     // Opens the client list, adds the template client when missing and
-    // preselects the user's last client. False when the dialog closes at once.
+    // preselects the user's last client, or the first client when the user
+    // has none. False when the dialog closes at once.
     bool FormCreate();
 
     const QVector<ClientRow> &clients() const { return m_clients; } // ordered by ENR
@@ -74,6 +75,7 @@ private:
     };
     void restoreRemembered();
     void loadClients();
+    void preselectLastClient();
     void ensureTemplateClient();
     void prepareClientDirectories();
 

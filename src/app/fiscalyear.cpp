@@ -61,6 +61,11 @@ void GetShiftTime(SessionContext &session, Prompts &prompts, ShiftTimeMode mode,
     }
     if (mode != ShiftTimeMode::SelMand)
         return;
+    // A client whose fiscal-year file is missing has no year, rather than the
+    // year of the client chosen before.
+    session.fiscalYear.clear();
+    session.registerCounter = 0;
+    session.workingDate = today;
     AktuellesGSholen(session, prompts, today);
     if (session.fiscalYear.isEmpty() || session.fiscalYear == kNoFiscalYear)
         prompts.information(QStringLiteral("Es wurde noch kein Geschäftsjahr angelegt."));

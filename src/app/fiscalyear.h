@@ -27,7 +27,8 @@ enum class ShiftTimeMode {
 };
 
 // Loads KZ1..KZ30 and Sprache of the client from Kasse_Optionen.DB; in the
-// client choice also the fiscal year, with a note when the client has none.
+// client choice also the fiscal year (none when its file is missing), with a
+// note when the client has none.
 void GetShiftTime(SessionContext &session, Prompts &prompts, ShiftTimeMode mode,
                   const QDate &today = QDate::currentDate());
 

@@ -117,15 +117,30 @@ void writeProgramSettings(const QString &programDir)
             QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
 }
 
+namespace {
+
+// Copies table name (all its files) from the templates unless the program
+// directory has it: a lost client table must never cost the users and rights
+// that are still there.
+void copyMissingTable(const QString &root, const QString &programDir, const QString &name)
+{
+    if (!store::tableExists(programDir, name + QStringLiteral(".DB")))
+        store::copyTables(root, programDir, name + QStringLiteral(".*"));
+}
+
+} // namespace
+
 void restoreRootFiles(const QString &programDir)
 {
     const QString root = tables::rootFilesDir(programDir);
-    if (!store::tableExists(programDir, tables::kFStamm))
-        store::copyTables(root, programDir, QStringLiteral("*.*"));
-    for (const QString &name : tables::rootTablesCheckedAtStart()) {
-        if (!store::tableExists(programDir, name + QStringLiteral(".DB")))
-            store::copyTables(root, programDir, name + QStringLiteral(".*"));
+    if (!store::tableExists(programDir, tables::kFStamm)) {
+        const QStringList templates =
+            QDir(root).entryList({QStringLiteral("*.DB")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString &file : templates)
+            copyMissingTable(root, programDir, QFileInfo(file).completeBaseName());
     }
+    for (const QString &name : tables::rootTablesCheckedAtStart())
+        copyMissingTable(root, programDir, name);
 }
 
 void createClientFiles(const QString &programDir, const QString &enr)

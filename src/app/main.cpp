@@ -1,5 +1,6 @@
 #include "app/protocol.h"
 #include "app/runcontext.h"
+#include "app/shutdown.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "app/unhandlederror.h"
@@ -9,6 +10,7 @@
 #include "app/ui/qtprompts.h"
 #include "app/ui/reportcommands.h"
 #include "app/ui/quendoapplication.h"
+#include "app/ui/terminationsignals.h"
 #include "app/ui/testhook.h"
 #include "app/ui/thauptpgm.h"
 #include "masterdata/ui/masterdatacommands.h"
@@ -74,10 +76,37 @@ int main(int argc, char *argv[])
     app::ProtocolWriter protocol(run.session, *prompts);
     app::FlockInstanceGuard guard;
 
+    // From the first dialog on, an error nobody handled is reported and the
+    // program goes on; the main window names the module once it exists.
+    ui::THauptPGM *mainWindow = nullptr;
+    application.setErrorReporter([&](std::exception_ptr error) {
+        const QWidget *active = QApplication::activeWindow();
+        QString module = active ? active->objectName() : QString();
+        if (module.isEmpty())
+            module = mainWindow ? mainWindow->objectName() : QStringLiteral("HauptPGM");
+        app::reportUnhandledError(protocol, *prompts, module, app::describeError(error));
+    });
+
+    // The end of the desktop session ends the program as "Ende" does. During
+    // the start-up it closes the open dialog, which stops the start-up.
+    ui::TerminationSignals termination;
+    QObject::connect(&termination, &ui::TerminationSignals::requested, &application, [&mainWindow] {
+        ui::closeModalWindowsThen([&mainWindow] {
+            if (mainWindow == nullptr)
+                return;
+            mainWindow->EndeClick();
+            QApplication::quit();
+        });
+    });
+
     app::StartUp startUp(run, *prompts, protocol, *dialogs, guard,
                          app::StartUpEnvironment::system(QApplication::arguments()));
     if (!startUp.FormCreate())
         return 1;
+    if (ui::TerminationSignals::caught()) {
+        app::Ende(run, protocol);
+        return 0;
+    }
 
     ui::applyApplicationLook(run.settings);
     reports::SystemPrinterQuery printers;
@@ -88,11 +117,7 @@ int main(int argc, char *argv[])
     ui::THauptPGM window(run, *prompts, protocol, *dialogs, printerCheck, ui::FormLook::of(run));
     ui::installReportCommands(window, run, reportServices);
     masterdata::ui::installMasterDataCommands({window, run, *prompts, protocol, *dialogs, reportServices});
-    application.setErrorReporter([&](std::exception_ptr error) {
-        const QWidget *active = QApplication::activeWindow();
-        const QString module = active && !active->objectName().isEmpty() ? active->objectName() : window.objectName();
-        app::reportUnhandledError(protocol, *prompts, module, app::describeError(error));
-    });
+    mainWindow = &window;
     window.show();
     if (hook)
         connectTestHook(window);

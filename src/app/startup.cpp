@@ -11,6 +11,7 @@
 #include "runcontext.h"
 #include "singleinstance.h"
 #include "syslog.h"
+#include "unhandlederror.h"
 #include "version.h"
 
 #include "common/dates.h"
@@ -142,19 +143,43 @@ bool StartUp::FormCreate()
 
 bool StartUp::GetRegKeys()
 {
+    try {
+        return continueAfterTemplates();
+    } catch (...) {
+        // An error in the login, the client choice or what follows them ends
+        // the start-up in order instead of ending the process.
+        reportUnhandledError(m_sysLog, m_prompts, m_module, describeError(std::current_exception()));
+        return stopAfterLogin(Stop::SystemError);
+    }
+}
+
+bool StartUp::stopAfterLogin(Stop where, const QString &message, const QString &protocolLine)
+{
+    // Whoever logged in must be able to log in again after this stop.
+    try {
+        FreeAktUser(m_run.session);
+    } catch (const store::StoreError &) {
+        // The user table itself fails; only "Benutzer freigeben" can help now.
+    }
+    return stop(where, message, protocolLine);
+}
+
+bool StartUp::continueAfterTemplates()
+{
     SessionContext &session = m_run.session;
+    m_module = QStringLiteral("HauptPGM");
     if (firstParameter(m_env.arguments) == u"/FreeAllUsers")
         FreeAllUser(session.programDir, m_prompts);
 
     LoginLogic login(session, m_prompts, m_sysLog, m_env.clock);
+    m_module = QStringLiteral("PasswordDlg");
     m_dialogs.login(login);
+    m_module = QStringLiteral("HauptPGM");
     if (!login.loggedIn())
         return stop(Stop::Login);
 
-    if (!chooseClient()) {
-        FreeAktUser(session);
-        return stop(Stop::ClientChoice);
-    }
+    if (!chooseClient())
+        return stopAfterLogin(Stop::ClientChoice);
 
     m_run.versionText = versionText();
     m_run.dottedVersion = dottedVersion();
@@ -163,10 +188,10 @@ bool StartUp::GetRegKeys()
     session.setClientDirectories();
     const DirectoryResult eventLog = prepareEventLogDirectory(session.eventLogDir);
     if (!eventLog.ok())
-        return stop(Stop::EventLogDirectory, eventLog.message, eventLog.protocolLine);
+        return stopAfterLogin(Stop::EventLogDirectory, eventLog.message, eventLog.protocolLine);
     const DirectoryResult split = prepareSplitDirectory(session.splitDir);
     if (!split.ok())
-        return stop(Stop::SplitDirectory, split.message, split.protocolLine);
+        return stopAfterLogin(Stop::SplitDirectory, split.message, split.protocolLine);
 
     checkForNewMandFiles();
     AktuellesGSholen(session, m_prompts, m_env.clock().date());
@@ -188,7 +213,9 @@ bool StartUp::chooseClient()
         ClientChoiceLogic choice(m_run.session, m_prompts, ClientChoiceLogic::Mode::StartUp, m_env.clock);
         if (!choice.FormCreate())
             return false; // without a client table there is nothing to choose from
+        m_module = QStringLiteral("GetMandant");
         m_dialogs.chooseClient(choice);
+        m_module = QStringLiteral("HauptPGM");
         if (choice.state() == ClientChoiceLogic::State::Cancelled)
             return false;
         if (choice.state() == ClientChoiceLogic::State::Accepted)

@@ -55,6 +55,7 @@ public:
         ClientChoice,
         EventLogDirectory,
         SplitDirectory,
+        SystemError, // an error nobody handled, reported as such
     };
 
     StartUp(RunContext &run, Prompts &prompts, SysLog &sysLog, Dialogs &dialogs, SingleInstanceGuard &guard,
@@ -63,6 +64,8 @@ public:
     // The whole sequence; false when the program has to end.
     bool FormCreate();
     // The second half: login, client choice and what follows from the client.
+    // An error escaping any of it (also from an open dialog) is reported as
+    // an unhandled error and stops the start-up with the user logged out.
     bool GetRegKeys();
 
     Stop stoppedAt() const { return m_stop; }
@@ -73,6 +76,9 @@ public:
 
 private:
     bool stop(Stop where, const QString &message = {}, const QString &protocolLine = {});
+    // Every stop once somebody may be logged in clears the presence flag.
+    bool stopAfterLogin(Stop where, const QString &message = {}, const QString &protocolLine = {});
+    bool continueAfterTemplates();
     bool chooseClient();
     void checkForNewMandFiles();
 
@@ -83,6 +89,7 @@ private:
     SingleInstanceGuard &m_guard;
     StartUpEnvironment m_env;
     Stop m_stop = Stop::None;
+    QString m_module; // the screen an unhandled error is reported for
 };
 
 } // namespace quendo::app

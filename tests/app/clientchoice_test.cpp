@@ -132,23 +132,47 @@ TEST_F(ClientChoiceTest, ClientWithoutFiscalYearIsAcceptedWithANote)
     EXPECT_EQ(prompts.texts(Kind::Information), QStringList{"Es wurde noch kein Geschäftsjahr angelegt."});
 }
 
-TEST_F(ClientChoiceTest, NothingChosenOrFolderMissingKeepsTheDialogOpen)
+TEST_F(ClientChoiceTest, FirstLoginStandsOnTheFirstClientSoOkTakesIt)
 {
     app::SessionContext s = loggedIn(1, true);
+    ASSERT_EQ(userField("KASSE", "LASTMAND"), "");
     ClientChoiceLogic choice(s, prompts, Mode::StartUp);
     ASSERT_TRUE(choice.FormCreate());
-    EXPECT_EQ(choice.OKBtnClick(), State::Open);
-    EXPECT_EQ(prompts.texts(Kind::Information), QStringList{"Bitte wählen Sie einen Mandanten aus."});
+    ASSERT_EQ(choice.chosenIndex(), std::optional<int>(0));
+    EXPECT_EQ(choice.OKBtnClick(), State::Accepted);
+    EXPECT_EQ(s.clientNr, "1000");
+    EXPECT_FALSE(prompts.texts(Kind::Information).contains("Bitte wählen Sie einen Mandanten aus."));
+}
 
-    prompts.clear();
+TEST_F(ClientChoiceTest, NothingToChooseOrFolderMissingKeepsTheDialogOpen)
+{
+    app::SessionContext s = loggedIn(1, true);
     QDir(inst.clientDir("1000")).removeRecursively();
-    choice.SetStation("1000");
+    ClientChoiceLogic choice(s, prompts, Mode::StartUp);
+    ASSERT_TRUE(choice.FormCreate());
     EXPECT_EQ(choice.OKBtnClick(), State::Open);
     EXPECT_EQ(prompts.texts(Kind::Information),
               QStringList({"Das erforderliche Verzeichnis für Mandant (1000) Muster existiert nicht. Wählen Sie "
                            "einen anderen Mandanten aus!",
                            "Das erforderliche Verzeichnis für Mandant Muster existiert nicht. Wählen Sie einen "
                            "anderen Mandanten aus!"}));
+
+    // No client at all (the template client's template is gone too).
+    prompts.clear();
+    {
+        store::Table fstamm;
+        app::openTable(fstamm, inst.programDir(), store::tables::kFStamm);
+        while (!fstamm.isEmpty()) {
+            fstamm.first();
+            fstamm.deleteRecord();
+        }
+    }
+    store::deleteTable(store::tables::rootFilesDir(inst.programDir()), store::tables::kFStamm);
+    ClientChoiceLogic empty(s, prompts, Mode::StartUp);
+    ASSERT_TRUE(empty.FormCreate());
+    EXPECT_FALSE(empty.chosenIndex().has_value());
+    EXPECT_EQ(empty.OKBtnClick(), State::Open);
+    EXPECT_EQ(prompts.texts(Kind::Information), QStringList{"Bitte wählen Sie einen Mandanten aus."});
 }
 
 TEST_F(ClientChoiceTest, TemplateClientIsAddedFromTheTemplateWhenMissing)

@@ -216,6 +216,38 @@ TEST(InstallationTest, RootFileRefreshCopiesOnlyMissingTables)
     EXPECT_EQ(user.recordCount(), 1) << "the user table with the administrator stays";
 }
 
+TEST(InstallationTest, LostClientTableComesBackWithoutTouchingUsersRightsOrProfiles)
+{
+    test::TempInstallation inst;
+    ASSERT_TRUE(inst.isValid());
+    const QString dir = inst.programDir();
+    {
+        store::Table profile;
+        openTable(profile, dir, tables::kProfile);
+        profile.append();
+        profile.fieldByName("INTNR").setInteger(3);
+        profile.fieldByName("BESCHREIBUNG").setString("Eigenes Profil");
+        profile.post();
+    }
+    store::deleteTable(dir, tables::kFStamm);
+    store::deleteTable(dir, tables::kFStamm2);
+
+    restoreRootFiles(dir);
+
+    EXPECT_TRUE(store::tableExists(dir, tables::kFStamm));
+    EXPECT_TRUE(store::tableExists(dir, tables::kFStamm2));
+    const struct
+    {
+        QString table;
+        int rows;
+    } kept[] = {{tables::kUser, 1}, {tables::kUserId, 1}, {tables::kProfile, 3}};
+    for (const auto &k : kept) {
+        store::Table t;
+        openTable(t, dir, k.table);
+        EXPECT_EQ(t.recordCount(), k.rows) << k.table.toStdString() << " was replaced by its template";
+    }
+}
+
 TEST(InstallationTest, ScratchTablesAreRebuiltEmpty)
 {
     test::TempInstallation inst;

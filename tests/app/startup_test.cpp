@@ -167,19 +167,61 @@ TEST_F(StartUpTest, MissingProgramWideTableIsCopiedFromTheTemplates)
     EXPECT_TRUE(store::tableExists(inst.programDir(), "Kasse_User2.DB"));
 }
 
-TEST_F(StartUpTest, EventLogDirectoryThatCannotBeMadeIsFatal)
+TEST_F(StartUpTest, ClientFolderThatCannotBeMadeIsFatalAndLogsTheUserOut)
 {
-    QDir(inst.clientDir() + "/Kasse").removeRecursively();
-    QFile blocker(inst.clientDir() + "/Kasse");
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    struct Case
+    {
+        const char *blocked; // made a file where the folder belongs
+        Stop stop;
+        QString message;
+        QString line;
+    };
+    const Case cases[] = {
+        {"Kasse", Stop::EventLogDirectory, "Es konnte kein Event-Log-Verzeichnis angelegt werden. Abbruch!",
+         "Fataler Fehler! HauptPGM - Event-Log-Verzeichnis nicht anlegbar"},
+        {"Kasse/Kasse_Aufteilung", Stop::SplitDirectory,
+         "Es konnte kein Kasse-Aufteilungs-Verzeichnis angelegt werden. Abbruch!",
+         "Fataler Fehler! HauptPGM - Kasse-Aufteilung-Verzeichnis nicht anlegbar"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.blocked);
+        prompts.clear();
+        sysLog.clear();
+        QDir(inst.clientDir() + "/Kasse").removeRecursively();
+        QFile::remove(inst.clientDir() + "/Kasse");
+        QDir().mkpath(QFileInfo(inst.clientDir() + "/" + c.blocked).path());
+        QFile blocker(inst.clientDir() + "/" + c.blocked);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        dialogs.loginOk("ADMIN", "geheim");
+        dialogs.clientOk("9996");
+        EXPECT_FALSE(start());
+        EXPECT_EQ(stop, c.stop);
+        EXPECT_EQ(prompts.texts(Kind::Error), QStringList{c.message});
+        EXPECT_EQ(sysLog.lines(), QStringList{c.line});
+        EXPECT_EQ(userField("ADMIN", "AKTIV"), "F") << "the next login would be refused";
+    }
+}
+
+TEST_F(StartUpTest, StoreErrorInTheClientChoiceIsReportedAndEndsTheStartUpLoggedOut)
+{
+    // A damaged second user table fails the access check behind "&OK".
+    QFile damaged(inst.programDir() + "/Kasse_User2.DB");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("kein Tabellenformat");
+    damaged.close();
     dialogs.loginOk("ADMIN", "geheim");
     dialogs.clientOk("9996");
+
     EXPECT_FALSE(start());
-    EXPECT_EQ(stop, Stop::EventLogDirectory);
-    EXPECT_EQ(prompts.texts(Kind::Error),
-              QStringList{"Es konnte kein Event-Log-Verzeichnis angelegt werden. Abbruch!"});
-    EXPECT_EQ(sysLog.lines(), QStringList{"Fataler Fehler! HauptPGM - Event-Log-Verzeichnis nicht anlegbar"});
+    EXPECT_EQ(stop, Stop::SystemError);
+    ASSERT_EQ(sysLog.lines().size(), 1) << sysLog.lines().join('\n').toStdString();
+    EXPECT_TRUE(sysLog.lines().first().startsWith("SYSTEMFEHLER -> Modul (GetMandant) meldet StoreError "))
+        << sysLog.lines().first().toStdString();
+    ASSERT_EQ(prompts.texts(Kind::Error).size(), 1);
+    EXPECT_TRUE(sysLog.lines().first().endsWith(prompts.texts(Kind::Error).first()));
+    EXPECT_EQ(userField("ADMIN", "AKTIV"), "F");
+    EXPECT_FALSE(run.session.mayContinue);
 }
 
 TEST(StartUpArguments, FirstParameterSkipsTheProgramDirectory)

@@ -10,20 +10,28 @@
 #include "app/runcontext.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
+#include "app/ui/dialogerrorscope.h"
 #include "app/ui/tgetmandant.h"
 #include "app/ui/thauptpgm.h"
 #include "app/ui/tpassworddlg.h"
+#include "store/storeerror.h"
 #include "store/tables.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <exception>
+#include <stdexcept>
 
 namespace quendo::test {
 namespace {
@@ -107,6 +115,40 @@ TEST_F(ShellWidgetsTest, ClientChoiceFormTakesTheClientUnderTheCursor)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(session.clientNr, "9996");
     EXPECT_EQ(session.eventLogDir, inst.clientDir() + "/Kasse/Kasse_EventLog");
+}
+
+TEST_F(ShellWidgetsTest, EnterInTheClientListAtTheFirstLoginTakesTheFirstClient)
+{
+    app::SessionContext session = inst.session();
+    session.clientNr.clear();
+    app::ClientChoiceLogic logic(session, prompts, app::ClientChoiceLogic::Mode::StartUp);
+    ASSERT_TRUE(logic.FormCreate());
+    ui::TGetMandant dialog(logic, look());
+    dialog.show();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.list(), &enter);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(session.clientNr, "9996");
+    EXPECT_FALSE(prompts.texts().contains("Bitte wählen Sie einen Mandanten aus."));
+}
+
+TEST_F(ShellWidgetsTest, ErrorInADialogClosesItAndReachesItsCaller)
+{
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [] {
+        // What the application's event dispatch does with an escaped error.
+        EXPECT_TRUE(ui::DialogErrorScope::keep(std::make_exception_ptr(
+            store::StoreError(store::StoreError::Kind::Damaged, "/x/Kasse_User2.DB", "kaputt"))));
+    });
+    try {
+        ui::DialogErrorScope(dialog).exec();
+        ADD_FAILURE() << "the error did not reach the caller";
+    } catch (const store::StoreError &e) {
+        EXPECT_EQ(e.message(), "kaputt");
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(ui::DialogErrorScope::keep(std::make_exception_ptr(std::runtime_error("danach"))))
+        << "without a running dialog the error goes to the reporter";
 }
 
 TEST_F(ShellWidgetsTest, MainWindowAfterStartUpShowsStatusAndMenuStates)

@@ -86,6 +86,19 @@ protected:
         return user.fieldByName("AKTIV").asString();
     }
 
+    // Every line of the client's system protocol files.
+    QString protocol() const
+    {
+        QString text;
+        const QDir dir(inst.clientDir() + "/Kasse/Kasse_EventLog");
+        for (const QString &name : dir.entryList({"Kasse_Sys*.log"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                text += QString::fromLatin1(f.readAll());
+        }
+        return text;
+    }
+
     TempInstallation inst;
     QTemporaryDir home;
 };
@@ -128,6 +141,25 @@ TEST_F(TwoProcessesTest, SecondStartAndSecondLoginAreRefused)
     const QString messages = endedWith(*afterCrash);
     EXPECT_FALSE(messages.contains("bereits ausgeführt")) << messages.toStdString();
     EXPECT_TRUE(messages.contains("Sie sind an einer anderen Station bereits angemeldet."));
+}
+
+TEST_F(TwoProcessesTest, EndOfTheDesktopSessionEndsTheProgramAsEndeDoes)
+{
+    ASSERT_TRUE(QFileInfo(executable()).isExecutable()) << executable().toStdString();
+    const QString a = workstation("a");
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        auto running = start(a);
+        ASSERT_TRUE(ready(*running)) << running->readAllStandardError().toStdString();
+        ASSERT_EQ(aktiv(), "T");
+        const qsizetype endLinesBefore = protocol().count("Programmende : QUENDO' Mandant:(9996)");
+
+        ::kill(pid_t(running->processId()), signalNumber);
+        const QString messages = endedWith(*running);
+        EXPECT_EQ(running->exitCode(), 0) << messages.toStdString();
+        EXPECT_EQ(aktiv(), "F") << "the next login would be refused";
+        EXPECT_EQ(protocol().count("Programmende : QUENDO' Mandant:(9996)"), endLinesBefore + 1);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "formlook.h"
 
+#include "gridsearchbar.h"
+
 #include "app/helpandsupport.h"
 #include "app/look.h"
 #include "app/runcontext.h"
@@ -14,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QToolButton>
 #include <QWidget>
 
 namespace quendo::ui {
@@ -58,6 +61,37 @@ private:
     app::FormState m_state;
     bool m_restored = false;
 };
+
+// The record navigators are known by their class; the one named BTRNavigator
+// gets a hint for every button, every other one the short set. An empty
+// entry leaves the button's own hint.
+void applyNavigatorHints(QWidget *form)
+{
+    static const QStringList fullHints = {QStringLiteral("erster Datensatz"),
+                                          QStringLiteral("vorheriger Datensatz"),
+                                          QStringLiteral("nächster Datensatz"),
+                                          QStringLiteral("letzter Datensatz"),
+                                          QStringLiteral("Datensatz hinzufügen"),
+                                          QStringLiteral("Datensatz löschen"),
+                                          QStringLiteral("Datensatz bearbeiten"),
+                                          QStringLiteral("Datensatz speichern"),
+                                          QStringLiteral("Änderungen am Datensatz verwerfen"),
+                                          QStringLiteral("Anzeige aktualisieren")};
+    static const QStringList shortHints = {QString(), QStringLiteral("... vorheriger"), QStringLiteral("... nächster")};
+    for (QWidget *navigator : form->findChildren<QWidget *>()) {
+        if (!navigator->inherits(kRecordNavigatorClass))
+            continue;
+        const QStringList &hints = navigator->objectName() == u"BTRNavigator" ? fullHints : shortHints;
+        // The buttons in their fixed order: first, prior, next, last, insert, ...
+        const QList<QToolButton *> buttons = navigator->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+        for (qsizetype i = 0; i < hints.size() && i < buttons.size(); ++i) {
+            if (hints.at(i).isEmpty())
+                continue;
+            buttons.at(i)->setToolTip(hints.at(i));
+            buttons.at(i)->setAccessibleName(hints.at(i));
+        }
+    }
+}
 
 } // namespace
 
@@ -125,6 +159,8 @@ void PrepareForm(QWidget *form, const FormLook &look, bool allowScaling)
         }
     }
     form->setProperty("helpFile", app::helpFilePath(look.programDir));
+    applyNavigatorHints(form);
+    GridSearchBar::attachToGrids(form);
     if (look.userSettings && !form->objectName().isEmpty())
         new FormPlacement(form, look.userSettings);
 }

@@ -31,9 +31,15 @@ struct FormLook
 // selection) in terminal-server mode.
 void applyApplicationLook(const app::ProgramSettings &settings);
 
+// Class name of the record navigator of the master-data screens, whose
+// button hints the form preparation sets.
+inline constexpr const char *kRecordNavigatorClass = "quendo::masterdata::ui::RecordNavigator";
+
 // Run for every screen when it is created: scaling (when allowed, the marker
 // is present and the screen is at least as large as the layout), the help
-// file, and window placement kept between runs under the form's name.
+// file, German hints on the record navigators, a search bar under every grid
+// (GridSearchBar), and window placement kept between runs under the form's
+// name.
 void PrepareForm(QWidget *form, const FormLook &look, bool allowScaling = true);
 
 } // namespace quendo::ui

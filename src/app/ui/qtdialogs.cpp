@@ -1,5 +1,6 @@
 #include "qtdialogs.h"
 
+#include "dialogerrorscope.h"
 #include "formlook.h"
 #include "tgetmandant.h"
 #include "tgs_j.h"
@@ -22,13 +23,13 @@ QtDialogs::QtDialogs(const app::RunContext &run, app::Prompts &prompts, QWidget 
 void QtDialogs::login(app::LoginLogic &logic)
 {
     TPasswordDlg dialog(logic, FormLook::of(m_run), m_parent);
-    dialog.exec();
+    DialogErrorScope(dialog).exec();
 }
 
 void QtDialogs::chooseClient(app::ClientChoiceLogic &logic)
 {
     TGetMandant dialog(logic, FormLook::of(m_run), m_parent);
-    dialog.exec();
+    DialogErrorScope(dialog).exec();
 }
 
 void QtDialogs::askFiscalYear(app::FiscalYearEntry &logic)

@@ -1,5 +1,7 @@
 #include "quendoapplication.h"
 
+#include "dialogerrorscope.h"
+
 namespace quendo::ui {
 
 QuendoApplication::QuendoApplication(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -9,6 +11,8 @@ bool QuendoApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        if (DialogErrorScope::keep(std::current_exception()))
+            return false;
         if (!m_reporter)
             throw;
         m_reporter(std::current_exception());

@@ -7,8 +7,10 @@
 
 namespace quendo::ui {
 
-// The application object: an error that escapes an event handler is handed
-// to the reporter and the event loop goes on.
+// The application object: an error that escapes an event handler closes the
+// dialog it happened in when that dialog runs in a DialogErrorScope (which
+// rethrows it to the dialog's caller); otherwise it is handed to the reporter
+// and the event loop goes on.
 class QuendoApplication : public QApplication
 {
 public:

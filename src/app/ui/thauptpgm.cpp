@@ -4,7 +4,7 @@
 #include "tfreeuser.h"
 #include "tterminaluichange.h"
 
-#include "app/clientchoice.h"
+#include "app/clientchange.h"
 #include "app/dialogs.h"
 #include "app/freeuser.h"
 #include "app/helpandsupport.h"
@@ -132,24 +132,8 @@ void THauptPGM::installCommands()
 
 void THauptPGM::changeClient()
 {
-    app::CommandSpec spec;
-    spec.title = QStringLiteral("Mandant wechseln");
-    spec.screenName = QStringLiteral("GetMandant");
-    spec.mode = QStringLiteral("W");
-    spec.clearModeAfter = true;
-    spec.refreshStatusBar = true;
-    m_frame.run(spec, [this] {
-        // Shown again until a client is accepted; cancel keeps the previous one.
-        for (;;) {
-            app::ClientChoiceLogic choice(m_run.session, m_prompts, app::ClientChoiceLogic::Mode::Change);
-            if (!choice.FormCreate())
-                break;
-            m_dialogs.chooseClient(choice);
-            if (choice.state() != app::ClientChoiceLogic::State::Open)
-                break;
-        }
-        return app::ScreenOutcome::Shown;
-    });
+    if (app::MandantWechseln(m_frame, m_run.session, m_run.menu, m_prompts, m_sysLog, m_dialogs))
+        refreshMenu();
 }
 
 void THauptPGM::setCommandHandler(Command command, std::function<void()> handler)
