@@ -174,3 +174,85 @@ TEST_F(TableFilesTest, QueryReadsTablesOfADirectoryLikeATable)
     missing.setSql("select * from Kasse_USER.DB");
     EXPECT_THROW(missing.open(), StoreError);
 }
+
+namespace {
+
+// Descriptors of this process that still point at a file whose name contains part.
+int openDescriptorsOn(const QString &part)
+{
+    int n = 0;
+    const QStringList fds = QDir("/proc/self/fd").entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &fd : fds)
+        if (QFile::symLinkTarget("/proc/self/fd/" + fd).contains(part))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(TableFilesTest, ReplacingATableThatFailsHalfWayLeavesTheOldTableWithItsRows)
+{
+    {
+        Table t;
+        fill(t);
+    }
+    TableDef tooManyColumns = accountDef();
+    QStringList repeated;
+    for (int i = 0; i < 2100; ++i)
+        repeated << "KTONR";
+    tooManyColumns.indexes.append(IndexDef{"Zuviel", repeated}); // the engine refuses it at CREATE INDEX
+    TableDef unknownField = accountDef();
+    unknownField.indexes.append(IndexDef{"Fehlt", {"GIBTSNICHT"}});
+    const struct
+    {
+        const char *what;
+        TableDef def;
+    } cases[] = {{"index on a missing field", unknownField}, {"index the engine refuses", tooManyColumns}};
+    for (const auto &c : cases) {
+        EXPECT_THROW(createTable(dir, "Kasse_Kto.DB", c.def), StoreError) << c.what;
+        Table t;
+        t.setDirectory(dir);
+        t.setTableName("kasse_kto.db");
+        t.open();
+        EXPECT_EQ(t.recordCount(), 4) << c.what;
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({"Kasse_Kto.DB"})) << c.what;
+        // Nothing of the half-built file stays open either.
+        EXPECT_EQ(openDescriptorsOn(".creating-"), 0) << c.what;
+    }
+}
+
+TEST_F(TableFilesTest, ReplacingATableIsRefusedWhileARowIsInEditAndOtherwiseSwapsTheFile)
+{
+    QTemporaryDir source;
+    createTable(source.path(), "Kasse_Kto.DB", accountDef());
+    {
+        Table t;
+        fill(t);
+    }
+    Table editing;
+    editing.setDirectory(dir);
+    editing.setTableName("Kasse_Kto.DB");
+    editing.open();
+    editing.findKey({1000});
+    editing.edit();
+    EXPECT_THROW(createTable(dir, "Kasse_Kto.DB", accountDef()), StoreError);
+    try {
+        copyTables(source.path(), dir, "Kasse_Kto.*");
+        ADD_FAILURE() << "a table with a row in edit was replaced";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Kind::RecordLocked);
+    }
+    editing.cancel();
+    editing.refresh();
+    EXPECT_EQ(editing.recordCount(), 4);
+
+    // Without a row in edit the copy takes the table's place.
+    EXPECT_EQ(copyTables(source.path(), dir, "Kasse_Kto.*"), QStringList({"Kasse_Kto.DB"}));
+    Table fresh;
+    fresh.setDirectory(dir);
+    fresh.setTableName("Kasse_Kto.DB");
+    fresh.open();
+    EXPECT_EQ(fresh.recordCount(), 0);
+    createTable(dir, "Kasse_Kto.DB", accountDef());
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({"Kasse_Kto.DB", "Kasse_Kto.RLK"}));
+}
