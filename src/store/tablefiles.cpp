@@ -149,10 +149,15 @@ void createTable(const QString &dir, const QString &tableName, const TableDef &d
     removeQuietly(temp);
     try {
         sqlitefile::writeNewTableFile(temp, def);
-        if (replacing)
+        if (replacing) {
             replaceTableFile(temp, existing);
-        else
+        } else {
+            // A journal left without its table would be played back onto the new one.
+            for (const QString &f : tableFiles(dir, name))
+                if (f.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive))
+                    QFile::remove(dir + QLatin1Char('/') + f);
             renameOver(temp, dir + QLatin1Char('/') + name, QStringLiteral("Die Tabelle kann nicht angelegt werden"));
+        }
     } catch (...) {
         removeQuietly(temp);
         throw;
