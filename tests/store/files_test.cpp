@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace quendo::store;
 using quendo::test::StoreFixture;
 
@@ -255,4 +261,52 @@ TEST_F(TableFilesTest, ReplacingATableIsRefusedWhileARowIsInEditAndOtherwiseSwap
     EXPECT_EQ(fresh.recordCount(), 0);
     createTable(dir, "Kasse_Kto.DB", accountDef());
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({"Kasse_Kto.DB", "Kasse_Kto.RLK"}));
+}
+
+TEST_F(TableFilesTest, AJournalLeftBehindByALostTableNeverReachesANewTableOfThatName)
+{
+    {
+        Table t;
+        fill(t);
+    }
+    // A writer dies in the middle of a change: its journal stays hot.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open((dir + "/Kasse_Kto.DB").toUtf8().constData(), &db);
+        // A tiny cache makes the change reach the table file before commit.
+        sqlite3_exec(db,
+                     "PRAGMA cache_size=1; BEGIN; UPDATE _fields SET name='X'; INSERT INTO data(LBZ1) "
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) SELECT hex(randomblob(300)) FROM n;",
+                     nullptr, nullptr, nullptr);
+        char c = 'r';
+        if (write(ready[1], &c, 1) != 1)
+            _exit(3);
+        pause();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_TRUE(QFile::exists(dir + "/Kasse_Kto.DB-journal"));
+    // The table file is lost; a new one of another structure takes its name.
+    ASSERT_TRUE(QFile::remove(dir + "/Kasse_Kto.DB"));
+    TableDef other;
+    other.fields = {{"Zeile", FieldType::Integer}, {"Text", FieldType::Text, 40}};
+    createTable(dir, "Kasse_Kto.DB", other);
+
+    Table t;
+    t.setDirectory(dir);
+    t.setTableName("Kasse_Kto.DB");
+    t.open();
+    EXPECT_EQ(t.fieldCount(), 2);
+    EXPECT_TRUE(t.isEmpty());
+    t.append();
+    t.fieldByName("Zeile").setInteger(1);
+    EXPECT_TRUE(t.post());
 }
