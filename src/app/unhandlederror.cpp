@@ -30,7 +30,7 @@ ErrorDescription describeError(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const store::StoreError &e) {
-        return {QStringLiteral("StoreError"), e.text()};
+        return {QStringLiteral("StoreError"), e.text(), e.detail()};
     } catch (const std::exception &e) {
         return {demangled(typeid(e)), QString::fromLocal8Bit(e.what())};
     } catch (...) {
@@ -41,7 +41,8 @@ ErrorDescription describeError(std::exception_ptr error)
 void reportUnhandledError(SysLog &sysLog, Prompts &prompts, const QString &module, const ErrorDescription &error)
 {
     sysLog.WriteSysLogFile(QStringLiteral("SYSTEMFEHLER -> Modul (") + module + QStringLiteral(") meldet ") +
-                           error.className + QLatin1Char(' ') + error.text);
+                           error.className + QLatin1Char(' ') + error.text +
+                           (error.detail.isEmpty() ? QString() : QStringLiteral(" [") + error.detail + QLatin1Char(']')));
     prompts.error(error.text);
 }
 

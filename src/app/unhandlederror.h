@@ -14,6 +14,7 @@ struct ErrorDescription
 {
     QString className;
     QString text;
+    QString detail; // technical detail for the protocol only (a store error's engine text)
 };
 
 // Describes the exception in flight (a store error by its German text).

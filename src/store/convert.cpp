@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace quendo::store {
 
@@ -136,6 +137,22 @@ QDateTime storedDateTime(const Value &v)
     return QDateTime::fromString(*s, Qt::ISODateWithMs);
 }
 
+std::optional<qint64> truncatedInteger(double d)
+{
+    // -2^63 and 2^63 are exact doubles; everything in between truncates into qint64.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(d >= -kLimit && d < kLimit)) // NaN fails too
+        return std::nullopt;
+    return qint64(d);
+}
+
+std::optional<qint64> exactInteger(double d)
+{
+    if (std::trunc(d) != d)
+        return std::nullopt;
+    return truncatedInteger(d);
+}
+
 QString germanNumber(double v)
 {
     QString s = QString::number(v, 'g', 15);
@@ -167,9 +184,9 @@ std::optional<Value> valueFromText(const FieldDef &def, const QString &text)
         const qint64 v = text.trimmed().toLongLong(&ok);
         if (ok)
             return Value{v};
-        auto d = parseNumber(text);
-        if (d && std::trunc(*d) == *d && std::fabs(*d) < 9.0e18)
-            return Value{qint64(*d)};
+        if (auto d = parseNumber(text))
+            if (auto i = exactInteger(*d))
+                return Value{*i};
         return std::nullopt;
     }
     case FieldType::Number:
@@ -236,6 +253,8 @@ std::optional<Value> valueFromVariant(const FieldDef &def, const QVariant &v)
         case FieldType::Memo:
             return valueFromText(def, v.toString());
         default:
+            if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+                return std::nullopt;
             return Value{v.toLongLong()};
         }
     case QMetaType::Double:
@@ -247,12 +266,10 @@ std::optional<Value> valueFromVariant(const FieldDef &def, const QVariant &v)
         case FieldType::Text:
         case FieldType::Memo:
             return Value{germanNumber(v.toDouble())};
-        default: {
-            const double d = v.toDouble();
-            if (std::trunc(d) != d)
-                return std::nullopt;
-            return Value{qint64(d)};
-        }
+        default:
+            if (auto i = exactInteger(v.toDouble()))
+                return Value{*i};
+            return std::nullopt;
         }
     case QMetaType::QDate:
         if (def.type == FieldType::Date)

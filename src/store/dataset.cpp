@@ -582,12 +582,8 @@ void DataSet::edit()
     }
     if (!fresh) {
         unlockRow(current.rowId);
-        const qint64 gone = current.rowId;
-        m_rows.removeAt(m_pos);
-        m_posIndexValid = false;
-        setPos(m_pos);
-        Q_UNUSED(gone);
-        fail(StoreError::Kind::RecordLocked, QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht"));
+        removeAt(m_pos);
+        fail(StoreError::Kind::RecordDeleted, QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht"));
     }
     m_rows[m_pos] = *fresh;
     m_buffer = *fresh;

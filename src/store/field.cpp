@@ -36,8 +36,11 @@ qint64 Field::asInteger() const
     const Value v = m_dataSet->value(m_position);
     if (const auto *i = std::get_if<qint64>(&v))
         return *i;
-    if (const auto *d = std::get_if<double>(&v))
-        return qint64(*d);
+    if (const auto *d = std::get_if<double>(&v)) {
+        if (auto i = truncatedInteger(*d))
+            return *i;
+        badValue(m_dataSet, def(), germanNumber(*d));
+    }
     if (const auto *s = std::get_if<QString>(&v)) {
         if (s->trimmed().isEmpty())
             return 0;

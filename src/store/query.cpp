@@ -18,17 +18,8 @@ void Query::open()
     if (isOpen())
         return;
     m_result.clear();
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        closeDb(db);
-        throw StoreError(StoreError::Kind::Query, m_dir, QStringLiteral("Abfrage kann nicht ausgeführt werden"));
-    }
-    struct Closer
-    {
-        sqlite3 *db;
-        ~Closer() { closeDb(db); }
-    } closer{db};
-    sqlite3_busy_timeout(db, 10000);
+    const Connection connection = openScratch(m_dir);
+    sqlite3 *db = connection.get();
 
     // Table file names in the text become views over the attached files.
     static const QRegularExpression tableRef(QStringLiteral("\\b([A-Za-z0-9_\\-]+\\.DB)\\b"),
@@ -47,15 +38,13 @@ void Query::open()
         if (!QFileInfo(path).isFile())
             throw StoreError(StoreError::Kind::TableMissing, path, QStringLiteral("Die Tabelle existiert nicht"));
         // Checks that the file is one of ours before attaching it.
-        closeDb(openTableFile(path));
+        openTableFile(path);
         const QString alias = QStringLiteral("q%1").arg(aliasByFile.size());
-        sqlite3_stmt *attach = prepare(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), path);
-        const QByteArray p = path.toUtf8();
-        sqlite3_bind_text(attach, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(attach);
-        sqlite3_finalize(attach);
-        if (rc != SQLITE_DONE)
-            raise(db, rc, path, QStringLiteral("Abfrage"));
+        {
+            const Statement attach = prepare(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), path);
+            bindText(attach.get(), 1, path, path);
+            step(attach.get(), path, QStringLiteral("Abfrage"));
+        }
         const TableDef def = readDefinition(db, alias, path);
         knownFields += def.fields;
         aliasByFile.insert(key, alias);
@@ -66,17 +55,14 @@ void Query::open()
                                        QRegularExpression::CaseInsensitiveOption),
                     r.second);
 
-    sqlite3_stmt *stmt = nullptr;
+    sqlite3_stmt *raw = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        throw StoreError(StoreError::Kind::Query, m_dir,
-                         QStringLiteral("Abfrage fehlerhaft: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
-    struct Finalizer
-    {
-        sqlite3_stmt *s;
-        ~Finalizer() { sqlite3_finalize(s); }
-    } finalizer{stmt};
+    const int prepared = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr);
+    const Statement owned(raw);
+    sqlite3_stmt *stmt = raw;
+    if (prepared != SQLITE_OK)
+        throw StoreError(StoreError::Kind::Query, m_dir, QStringLiteral("Die Abfrage ist fehlerhaft"),
+                         QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" | ") + sql);
     if (sqlite3_stmt_readonly(stmt) == 0)
         throw StoreError(StoreError::Kind::Query, m_dir, QStringLiteral("Nur Abfragen mit select sind erlaubt"));
     for (int i = 0; i < m_params.size(); ++i) {
@@ -95,7 +81,7 @@ void Query::open()
             if (!v.isNull())
                 val = Value{v.toString()};
         }
-        bindValue(stmt, i + 1, val);
+        bindValue(stmt, i + 1, val, m_dir);
     }
 
     const int columns = sqlite3_column_count(stmt);
@@ -126,7 +112,7 @@ void Query::open()
         defs.append(f);
     }
     qint64 rowId = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while (step(stmt, m_dir, QStringLiteral("Abfrage")) == SQLITE_ROW) {
         Row row;
         row.rowId = ++rowId;
         row.values.resize(columns);
@@ -138,8 +124,6 @@ void Query::open()
         }
         m_result.append(std::move(row));
     }
-    if (rc != SQLITE_DONE)
-        raise(db, rc, m_dir, QStringLiteral("Abfrage"));
     m_defaultToPrimaryOrder = false;
     setStructure(defs, {});
     activate();

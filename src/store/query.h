@@ -18,7 +18,8 @@ public:
     void setParams(const QVariantList &params) { m_params = params; }
 
     void open() override;
-    QString displayName() const override { return m_dir + QStringLiteral(": ") + m_sql; }
+    // The directory only: a message shown to the user never carries SQL.
+    QString displayName() const override { return m_dir; }
 
 protected:
     bool isReadOnly() const override { return true; }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -18,24 +20,48 @@ namespace quendo::store::sqlitefile {
 // Marks a database file as one of our tables ("QNDO").
 constexpr int kApplicationId = 0x514E444F;
 constexpr int kFormatVersion = 1;
+// How long a statement waits for another connection's write before it gives up.
+constexpr int kBusyTimeoutMs = 10000;
 
-[[noreturn]] void raise(sqlite3 *db, int rc, const QString &path, const QString &operation);
+// Owners of the engine's handles. A connection closes with close_v2, so a
+// statement that outlives it never leaves it half open; statements are
+// declared after their connection so they go first.
+struct StatementFinalizer
+{
+    void operator()(sqlite3_stmt *stmt) const noexcept;
+};
+struct ConnectionCloser
+{
+    void operator()(sqlite3 *db) const noexcept;
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+// Throws the StoreError for an engine result code. The German message names
+// the operation; the engine's own text and the SQL go into the detail only.
+[[noreturn]] void raise(sqlite3 *db, int rc, const QString &path, const QString &operation, const QString &sql = {});
 
 // Opens an existing table file read-write, sets the pragmas of a shared
 // folder (rollback journal, full sync, busy timeout) and checks that it is
 // one of our tables. Throws TableMissing, NotOurTable or Damaged.
-sqlite3 *openTableFile(const QString &path);
-void closeDb(sqlite3 *db);
+Connection openTableFile(const QString &path);
+// A connection without a file, for selects over attached table files.
+Connection openScratch(const QString &pathForErrors);
 
-void exec(sqlite3 *db, const QString &sql, const QString &path);
-sqlite3_stmt *prepare(sqlite3 *db, const QString &sql, const QString &path);
+void exec(sqlite3 *db, const QString &sql, const QString &path, const QString &operation);
+Statement prepare(sqlite3 *db, const QString &sql, const QString &path);
+// One step; SQLITE_ROW or SQLITE_DONE, anything else is thrown.
+int step(sqlite3_stmt *stmt, const QString &path, const QString &operation);
 
 // Reads the field and index definitions stored in the file (schema "main" or an attached one).
 TableDef readDefinition(sqlite3 *db, const QString &schema, const QString &path);
 // Writes a fresh table file at path (which must not exist).
 void writeNewTableFile(const QString &path, const TableDef &def);
 
-void bindValue(sqlite3_stmt *stmt, int index, const Value &v);
+// Binds, each checked: a failing bind is a StoreError, never a silent NULL.
+void bindValue(sqlite3_stmt *stmt, int index, const Value &v, const QString &path);
+void bindInt64(sqlite3_stmt *stmt, int index, qint64 v, const QString &path);
+void bindText(sqlite3_stmt *stmt, int index, const QString &v, const QString &path);
 Value columnValue(sqlite3_stmt *stmt, int column, FieldType type);
 Value columnValueAuto(sqlite3_stmt *stmt, int column);
 

@@ -2,11 +2,14 @@
 
 namespace quendo::store {
 
-StoreError::StoreError(Kind kind, QString path, QString message)
-    : std::runtime_error((message + QStringLiteral(" (") + path + QLatin1Char(')')).toStdString()),
+StoreError::StoreError(Kind kind, QString path, QString message, QString detail)
+    : std::runtime_error((message + QStringLiteral(" (") + path + QLatin1Char(')')
+                          + (detail.isEmpty() ? QString() : QStringLiteral(" [") + detail + QLatin1Char(']')))
+                             .toStdString()),
       m_kind(kind),
       m_path(std::move(path)),
-      m_message(std::move(message))
+      m_message(std::move(message)),
+      m_detail(std::move(detail))
 {
 }
 

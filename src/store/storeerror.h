@@ -17,6 +17,8 @@ public:
         NotOurTable,    // the file exists but is not a table of this program
         Damaged,        // the file is one of ours but cannot be read
         RecordLocked,   // another workstation or handle edits the row
+        RecordDeleted,  // the row was deleted or changed elsewhere since it was read
+        TableBusy,      // another workstation writes the table file for too long
         KeyViolation,   // a unique index would hold the same key twice
         RequiredField,  // a required field is empty on post
         FieldMissing,   // field name unknown in this table
@@ -29,7 +31,9 @@ public:
         Io,             // the database engine reported an I/O failure
     };
 
-    StoreError(Kind kind, QString path, QString message);
+    // detail: technical text for the protocol only (engine message, SQL),
+    // never shown in a box.
+    StoreError(Kind kind, QString path, QString message, QString detail = {});
 
     Kind kind() const { return m_kind; }
     const QString &path() const { return m_path; }
@@ -37,11 +41,13 @@ public:
     const QString &message() const { return m_message; }
     // Message and path in one German text for boxes and protocol lines.
     QString text() const;
+    const QString &detail() const { return m_detail; }
 
 private:
     Kind m_kind;
     QString m_path;
     QString m_message;
+    QString m_detail;
 };
 
 // Thrown by an event handler to cancel the operation silently (for instance a

@@ -7,11 +7,7 @@
 #include "sqlnames.h"
 #include "tablefiles.h"
 
-#include <QHash>
-
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace quendo::store {
 
@@ -58,10 +54,9 @@ void Table::open()
         return;
     if (m_session && !m_session->isActive())
         throw StoreError(StoreError::Kind::BadState, path(), QStringLiteral("Die Datenbanksitzung ist nicht aktiv"));
-    auto impl = std::make_unique<Impl>();
-    impl->path = resolvePath(m_dir, m_name);
+    auto impl = std::make_unique<Impl>(resolvePath(m_dir, m_name));
     impl->own = openTableFile(impl->path);
-    impl->db = impl->own;
+    impl->db = impl->own.get();
     TableDef def = readDefinition(impl->db, impl->schema, impl->path);
     QStringList cols;
     for (int i = 0; i < def.fields.size(); ++i) {
@@ -110,12 +105,11 @@ QVector<DataSet::Row> Table::loadRows()
     StmtReset reset(stmt);
     sqlite3_clear_bindings(stmt);
     for (int i = 0; i < params.size(); ++i)
-        bindValue(stmt, i + 1, params.at(i));
+        bindValue(stmt, i + 1, params.at(i), d->path);
     const QVector<FieldDef> &defs = fieldDefs();
     const int n = defs.size();
     QVector<Row> rows;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while (step(stmt, d->path, QStringLiteral("Lesen")) == SQLITE_ROW) {
         Row row;
         row.rowId = sqlite3_column_int64(stmt, 0);
         row.values.resize(n);
@@ -123,8 +117,6 @@ QVector<DataSet::Row> Table::loadRows()
             row.values[i] = columnValue(stmt, i + 1, defs.at(i).type);
         rows.append(std::move(row));
     }
-    if (rc != SQLITE_DONE)
-        raise(d->db, rc, d->path, QStringLiteral("Lesen"));
     return rows;
 }
 
@@ -132,12 +124,9 @@ std::optional<DataSet::Row> Table::rereadRow(const Row &row)
 {
     sqlite3_stmt *stmt = d->cached(d->rereadStmt, d->rereadSql);
     StmtReset reset(stmt);
-    sqlite3_bind_int64(stmt, 1, row.rowId);
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE)
+    bindInt64(stmt, 1, row.rowId, d->path);
+    if (step(stmt, d->path, QStringLiteral("Lesen")) == SQLITE_DONE)
         return std::nullopt;
-    if (rc != SQLITE_ROW)
-        raise(d->db, rc, d->path, QStringLiteral("Lesen"));
     Row fresh;
     fresh.rowId = row.rowId;
     const QVector<FieldDef> &defs = fieldDefs();
@@ -154,7 +143,8 @@ void Table::storeInsert(Row &row)
     for (int i = 0; i < n; ++i)
         if (!isNull(row.values.at(i)))
             pattern[i] = '1';
-    sqlite3_stmt *stmt = d->insertByColumns.value(pattern, nullptr);
+    auto known = d->insertByColumns.find(pattern);
+    sqlite3_stmt *stmt = known != d->insertByColumns.end() ? known->second : nullptr;
     if (!stmt) {
         QStringList names, marks;
         for (int i = 0; i < n; ++i) {
@@ -168,16 +158,14 @@ void Table::storeInsert(Row &row)
                                 : QStringLiteral("INSERT INTO ") + d->data() + QStringLiteral("(") + names.join(QLatin1Char(','))
                                       + QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
         stmt = d->statement(sql);
-        d->insertByColumns.insert(pattern, stmt);
+        d->insertByColumns.emplace(pattern, stmt);
     }
     StmtReset reset(stmt);
     int k = 1;
     for (int i = 0; i < n; ++i)
         if (pattern.at(i) == '1')
-            bindValue(stmt, k++, row.values.at(i));
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE)
-        raise(d->db, rc, d->path, QStringLiteral("Datensatz anfügen"));
+            bindValue(stmt, k++, row.values.at(i), d->path);
+    step(stmt, d->path, QStringLiteral("Datensatz anfügen"));
     row.rowId = sqlite3_last_insert_rowid(d->db);
     if (d->autoIncPosition >= 0)
         row.values[d->autoIncPosition] = Value{row.rowId};
@@ -202,65 +190,55 @@ void Table::storeUpdate(const Row &before, const Row &after)
     StmtReset reset(stmt);
     int k = 1;
     for (int i : changed)
-        bindValue(stmt, k++, after.values.at(i));
-    sqlite3_bind_int64(stmt, k, before.rowId);
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE)
-        raise(d->db, rc, d->path, QStringLiteral("Datensatz speichern"));
+        bindValue(stmt, k++, after.values.at(i), d->path);
+    bindInt64(stmt, k, before.rowId, d->path);
+    step(stmt, d->path, QStringLiteral("Datensatz speichern"));
+    requireOneChange(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht und kann nicht gespeichert werden"));
+}
+
+// A write by row id that touched nothing means the row is gone: reporting
+// success would lose the user's change without a word.
+void Table::requireOneChange(const QString &message)
+{
+    if (sqlite3_changes64(d->db) != 1)
+        throw StoreError(StoreError::Kind::RecordDeleted, d->path, message);
 }
 
 void Table::storeDelete(const Row &row)
 {
     sqlite3_stmt *stmt = d->cached(d->deleteStmt, d->deleteSql);
     StmtReset reset(stmt);
-    sqlite3_bind_int64(stmt, 1, row.rowId);
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE)
-        raise(d->db, rc, d->path, QStringLiteral("Datensatz löschen"));
+    bindInt64(stmt, 1, row.rowId, d->path);
+    step(stmt, d->path, QStringLiteral("Datensatz löschen"));
+    requireOneChange(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht"));
 }
 
 void Table::emptyTable()
 {
     ensureBrowse("Leeren");
-    sqlite3_stmt *stmt = d->statement(QStringLiteral("DELETE FROM ") + d->data());
-    StmtReset reset(stmt);
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE)
-        raise(d->db, rc, d->path, QStringLiteral("Tabelle leeren"));
+    // Every row at once: no row may be in edit anywhere while it vanishes.
+    d->locks.lockAll(QStringLiteral("Die Tabelle kann nicht geleert werden, weil ein anderer Benutzer Datensätze bearbeitet"));
+    try {
+        sqlite3_stmt *stmt = d->statement(QStringLiteral("DELETE FROM ") + d->data());
+        StmtReset reset(stmt);
+        step(stmt, d->path, QStringLiteral("Tabelle leeren"));
+    } catch (...) {
+        d->locks.unlockAll();
+        throw;
+    }
+    d->locks.unlockAll();
     refresh();
 }
 
-// Row locks: one byte per row id in the companion lock file, taken as
-// open-file-description locks. They conflict between handles and processes,
-// survive the closing of unrelated descriptors and vanish when the holder dies.
 void Table::lockRow(qint64 rowId)
 {
-    if (d->lockFd < 0) {
-        const QByteArray lockPath = lockFilePath(d->path).toUtf8();
-        d->lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (d->lockFd < 0)
-            throw StoreError(StoreError::Kind::Io, d->path, QStringLiteral("Sperrdatei kann nicht geöffnet werden"));
-    }
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = rowId;
-    fl.l_len = 1;
-    if (::fcntl(d->lockFd, F_OFD_SETLK, &fl) != 0)
-        throw StoreError(StoreError::Kind::RecordLocked, d->path,
-                         QStringLiteral("Der Datensatz wird gerade von einem anderen Benutzer bearbeitet"));
+    d->locks.lock(rowId);
 }
 
 void Table::unlockRow(qint64 rowId)
 {
-    if (!d || d->lockFd < 0)
-        return;
-    struct flock fl = {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = rowId;
-    fl.l_len = 1;
-    ::fcntl(d->lockFd, F_OFD_SETLK, &fl);
+    if (d)
+        d->locks.unlock(rowId);
 }
 
 } // namespace quendo::store

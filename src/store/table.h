@@ -6,8 +6,6 @@
 
 #include <memory>
 
-struct sqlite3;
-
 namespace quendo::store {
 
 class Session;
@@ -34,7 +32,8 @@ public:
     QString displayName() const override { return path(); }
     QVector<IndexDef> indexDefs() const override;
 
-    // Empties the table (every row removed).
+    // Empties the table (every row removed). Refused with RecordLocked while
+    // another handle or process has a row in edit.
     void emptyTable();
 
 protected:
@@ -47,6 +46,8 @@ protected:
     std::optional<Row> rereadRow(const Row &row) override;
 
 private:
+    void requireOneChange(const QString &message);
+
     friend class Transaction;
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -1,7 +1,8 @@
 #include "tablefiles.h"
 
-#include "sqlitefile.h"
 #include "common/filenames.h"
+#include "rowlocks.h"
+#include "sqlitefile.h"
 #include "storeerror.h"
 
 #include <QDir>
@@ -9,7 +10,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace quendo::store {
 
@@ -48,14 +54,58 @@ QStringList tableFiles(const QString &dir, const QString &tableName)
 
 bool isOurTableFile(const QString &path)
 {
-    sqlite3 *db = nullptr;
     try {
-        db = sqlitefile::openTableFile(path);
+        sqlitefile::openTableFile(path);
     } catch (const StoreError &) {
         return false;
     }
-    sqlitefile::closeDb(db);
     return true;
+}
+
+void syncDirectory(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Moves a finished file over the target in one step: whoever opens the
+// target sees the old file or the new one, never none or half of one.
+void renameOver(const QString &from, const QString &to, const QString &failure)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int err = errno;
+        throw StoreError(StoreError::Kind::FileOperation, to,
+                         QStringLiteral("%1 (errno %2: %3)").arg(failure).arg(err).arg(QString::fromLocal8Bit(std::strerror(err))));
+    }
+    syncDirectory(QFileInfo(to).absolutePath());
+}
+
+// Replaces an existing table file of ours. While the new file moves in, the
+// old one is held exclusively (no writer has a live journal that could
+// later be played back onto the new file, and a crashed writer's journal is
+// rolled back first) and no row of it may be in edit anywhere.
+void replaceTableFile(const QString &newFile, const QString &target)
+{
+    const sqlitefile::Connection old = sqlitefile::openTableFile(target);
+    RowLocks locks(target);
+    locks.lockAll(QStringLiteral("Die Tabelle kann nicht ersetzt werden, weil ein anderer Benutzer Datensätze bearbeitet"));
+    sqlitefile::exec(old.get(), QStringLiteral("BEGIN EXCLUSIVE"), target, QStringLiteral("Tabelle ersetzen"));
+    try {
+        renameOver(newFile, target, QStringLiteral("Die Tabelle kann nicht ersetzt werden"));
+    } catch (...) {
+        sqlite3_exec(old.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_exec(old.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void removeQuietly(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
 }
 
 QRegularExpression maskPattern(const QString &mask)
@@ -89,27 +139,28 @@ void createTable(const QString &dir, const QString &tableName, const TableDef &d
     checkPlainName(dir, tableName);
     const QString name = withExtension(tableName);
     const QString existing = resolvePath(dir, name);
-    if (QFileInfo::exists(existing)) {
-        if (!isOurTableFile(existing))
-            throw StoreError(StoreError::Kind::NotOurTable, existing,
-                             QStringLiteral("Die vorhandene Datei ist keine Tabelle dieses Programms und wird nicht überschrieben"));
-        deleteTable(dir, name);
-    }
-    // Built under a temporary name so a failure never leaves half a table.
-    const QString target = dir + QLatin1Char('/') + name;
-    const QString temp = dir + QLatin1Char('/') + QStringLiteral(".creating-") + name;
-    QFile::remove(temp);
-    QFile::remove(temp + QStringLiteral("-journal"));
+    const bool replacing = QFileInfo::exists(existing);
+    if (replacing && !isOurTableFile(existing))
+        throw StoreError(StoreError::Kind::NotOurTable, existing,
+                         QStringLiteral("Die vorhandene Datei ist keine Tabelle dieses Programms und wird nicht überschrieben"));
+    // Built under a temporary name in the same folder, then moved over the
+    // old table: a failure on the way leaves the old table as it was.
+    const QString temp = dir + QStringLiteral("/.creating-") + name;
+    removeQuietly(temp);
     try {
         sqlitefile::writeNewTableFile(temp, def);
+        if (replacing) {
+            replaceTableFile(temp, existing);
+        } else {
+            // A journal left without its table would be played back onto the new one.
+            for (const QString &f : tableFiles(dir, name))
+                if (f.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive))
+                    QFile::remove(dir + QLatin1Char('/') + f);
+            renameOver(temp, dir + QLatin1Char('/') + name, QStringLiteral("Die Tabelle kann nicht angelegt werden"));
+        }
     } catch (...) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
+        removeQuietly(temp);
         throw;
-    }
-    if (!QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        throw StoreError(StoreError::Kind::FileOperation, target, QStringLiteral("Die Tabelle kann nicht angelegt werden"));
     }
 }
 
@@ -162,20 +213,39 @@ QStringList copyTables(const QString &fromDir, const QString &toDir, const QStri
     QStringList copied;
     const QStringList entries = QDir(fromDir).entryList(QDir::Files | QDir::Hidden);
     for (const QString &e : entries) {
-        if (!rx.match(e).hasMatch() || e.endsWith(QLatin1String(".RLK"), Qt::CaseInsensitive))
+        // Lock files belong to the processes of their folder; a journal
+        // belongs to its own file and is rolled back there, never copied.
+        if (!rx.match(e).hasMatch() || e.endsWith(QLatin1String(".RLK"), Qt::CaseInsensitive)
+            || e.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive) || e.startsWith(QLatin1Char('.')))
             continue;
-        const QString target = resolvePath(toDir, e);
-        const QString temp = toDir + QLatin1Char('/') + QStringLiteral(".copying-") + e;
-        QFile::remove(temp);
-        if (!QFile::copy(fromDir + QLatin1Char('/') + e, temp)) {
-            QFile::remove(temp);
-            throw StoreError(StoreError::Kind::FileOperation, fromDir + QLatin1Char('/') + e,
-                             QStringLiteral("Die Datei kann nicht kopiert werden"));
-        }
-        QFile::remove(target);
-        if (!QFile::rename(temp, toDir + QLatin1Char('/') + e)) {
-            QFile::remove(temp);
-            throw StoreError(StoreError::Kind::FileOperation, target, QStringLiteral("Die Datei kann nicht kopiert werden"));
+        const QString source = fromDir + QLatin1Char('/') + e;
+        const QString existing = resolvePath(toDir, e);
+        const QString target = QFileInfo::exists(existing) ? existing : toDir + QLatin1Char('/') + e;
+        const QString temp = toDir + QStringLiteral("/.copying-") + e;
+        removeQuietly(temp);
+        try {
+            // A table is copied under a read lock, so no writer changes it half-way.
+            sqlitefile::Connection reading;
+            if (isOurTableFile(source)) {
+                reading = sqlitefile::openTableFile(source);
+                sqlitefile::exec(reading.get(), QStringLiteral("BEGIN; SELECT count(*) FROM _fields;"), source,
+                                 QStringLiteral("Tabelle kopieren"));
+            }
+            if (!QFile::copy(source, temp))
+                throw StoreError(StoreError::Kind::FileOperation, source, QStringLiteral("Die Datei kann nicht kopiert werden"));
+            reading.reset();
+            {
+                QFile written(temp);
+                if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+                    throw StoreError(StoreError::Kind::FileOperation, temp, QStringLiteral("Die Datei kann nicht kopiert werden"));
+            }
+            if (QFileInfo::exists(target) && isOurTableFile(target))
+                replaceTableFile(temp, target);
+            else
+                renameOver(temp, target, QStringLiteral("Die Datei kann nicht kopiert werden"));
+        } catch (...) {
+            removeQuietly(temp);
+            throw;
         }
         copied.append(e);
     }
@@ -185,15 +255,8 @@ QStringList copyTables(const QString &fromDir, const QString &toDir, const QStri
 TableDef readTableDef(const QString &dir, const QString &tableName)
 {
     const QString path = resolvePath(dir, withExtension(tableName));
-    sqlite3 *db = sqlitefile::openTableFile(path);
-    try {
-        TableDef def = sqlitefile::readDefinition(db, QStringLiteral("main"), path);
-        sqlitefile::closeDb(db);
-        return def;
-    } catch (...) {
-        sqlitefile::closeDb(db);
-        throw;
-    }
+    const sqlitefile::Connection db = sqlitefile::openTableFile(path);
+    return sqlitefile::readDefinition(db.get(), QStringLiteral("main"), path);
 }
 
 } // namespace quendo::store

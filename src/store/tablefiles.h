@@ -17,13 +17,17 @@ QString resolvePath(const QString &dir, const QString &name);
 bool tableExists(const QString &dir, const QString &tableName);
 
 // Creates the table file from field and index definitions. An existing table
-// of this program is replaced; any other existing file is refused and kept.
+// of this program is replaced in one step (built aside, then renamed over
+// it), so a failure leaves it as it was; the replacement is refused with
+// RecordLocked while a row of it is in edit. Any other existing file is
+// refused and kept.
 void createTable(const QString &dir, const QString &tableName, const TableDef &def);
 void deleteTable(const QString &dir, const QString &tableName);
 void renameTable(const QString &dir, const QString &oldName, const QString &newName);
 // Copies every file matching mask ("Kasse_KTR.*", "Kasse*.*", "*.*"; "*" and
 // "?" wildcards, letter case ignored) from one folder to another, replacing
-// files of the same name. Returns the names copied.
+// files of the same name each in one step, as createTable does. Lock files
+// and journals are not copied. Returns the names copied.
 QStringList copyTables(const QString &fromDir, const QString &toDir, const QString &mask = QStringLiteral("*.*"));
 
 // Structure of an existing table file.

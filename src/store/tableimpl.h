@@ -2,55 +2,49 @@
 
 // Internal: the connection state behind a Table handle, shared with Transaction.
 
+#include "rowlocks.h"
 #include "sqlitefile.h"
 #include "table.h"
 
-#include <QHash>
 #include <QString>
+#include <QStringList>
 
-#include <sqlite3.h>
-#include <unistd.h>
+#include <optional>
+#include <unordered_map>
 
 namespace quendo::store {
 
 struct Table::Impl
 {
+    explicit Impl(const QString &tablePath) : path(tablePath), locks(tablePath) {}
+    ~Impl() { clearStatements(); }
+
     QString path;
-    sqlite3 *own = nullptr;   // the handle's connection to its file
-    sqlite3 *db = nullptr;    // connection in use (another one during a transaction)
+    sqlitefile::Connection own; // the handle's connection to its file
+    sqlite3 *db = nullptr;      // connection in use (another one during a transaction)
     QString schema = QStringLiteral("main");
-    QHash<QString, sqlite3_stmt *> statements;
-    int lockFd = -1;
-    QString columnList;       // "f1","f2",...
-    QStringList columns;      // quoted names
+    RowLocks locks;
+    QString columnList;         // "f1","f2",...
+    QStringList columns;        // quoted names
+    std::unordered_map<QString, sqlitefile::Statement> statements;
     // Inserts name only the columns that have a value, so a row with few
     // fields set costs what it would cost written by hand. One statement per
     // pattern of set columns (a screen sets the same fields every time).
-    QHash<QByteArray, sqlite3_stmt *> insertByColumns;
+    std::unordered_map<QByteArray, sqlite3_stmt *> insertByColumns;
     QString rereadSql;
     QString deleteSql;
     int autoIncPosition = -1;
-
-    ~Impl()
-    {
-        clearStatements();
-        if (lockFd >= 0)
-            ::close(lockFd);
-        sqlitefile::closeDb(own);
-    }
-
-    void clearStatements()
-    {
-        for (sqlite3_stmt *s : std::as_const(statements))
-            sqlite3_finalize(s);
-        statements.clear();
-        insertByColumns.clear();
-        rereadStmt = deleteStmt = nullptr;
-    }
-
     // The statements of every post and edit, kept without a lookup by text.
     sqlite3_stmt *rereadStmt = nullptr;
     sqlite3_stmt *deleteStmt = nullptr;
+
+    void clearStatements()
+    {
+        insertByColumns.clear();
+        rereadStmt = deleteStmt = nullptr;
+        statements.clear();
+    }
+
     sqlite3_stmt *cached(sqlite3_stmt *&slot, const QString &sql)
     {
         if (!slot)
@@ -60,14 +54,19 @@ struct Table::Impl
 
     sqlite3_stmt *statement(const QString &sql)
     {
-        auto it = statements.constFind(sql);
-        if (it != statements.constEnd())
-            return *it;
-        sqlite3_stmt *s = sqlitefile::prepare(db, sql, path);
-        statements.insert(sql, s);
-        return s;
+        auto it = statements.find(sql);
+        if (it != statements.end())
+            return it->second.get();
+        sqlitefile::Statement s = sqlitefile::prepare(db, sql, path);
+        sqlite3_stmt *raw = s.get();
+        statements.emplace(sql, std::move(s));
+        return raw;
     }
 
+    bool inTransaction() const { return db != own.get(); }
+
+    // During a transaction the table's schema is attached to another
+    // table's connection; every statement then runs there.
     void route(sqlite3 *to, const QString &toSchema)
     {
         clearStatements();
@@ -75,6 +74,7 @@ struct Table::Impl
         schema = toSchema;
         buildSql();
     }
+    void routeHome() { route(own.get(), QStringLiteral("main")); }
 
     void buildSql()
     {

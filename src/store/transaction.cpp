@@ -15,21 +15,47 @@ using namespace sqlitefile;
 // table's own connection is the main one.
 constexpr int kMaxTables = 10;
 
-Transaction::Transaction(std::initializer_list<Table *> tables) : m_tables(tables)
+// The files of the other tables are attached to the first table's
+// connection, so one journal per file and one commit cover all of them.
+struct Transaction::Impl
 {
-    begin();
-}
+    QVector<Table *> tables;
+    QVector<Table::Impl *> stores;
+    sqlite3 *db = nullptr;
+    int attached = 0;
+    bool open = false;
 
-Transaction::Transaction(const QVector<Table *> &tables) : m_tables(tables)
+    void begin();
+    void finish(bool commit);
+    void detachAll() noexcept;
+};
+
+Transaction::Transaction(std::initializer_list<Table *> tables) : Transaction(QVector<Table *>(tables)) {}
+
+Transaction::Transaction(const QVector<Table *> &tables) : d(std::make_unique<Impl>())
 {
-    begin();
+    d->tables = tables;
+    if (tables.isEmpty())
+        throw StoreError(StoreError::Kind::BadState, QString(), QStringLiteral("Transaktion ohne Tabellen"));
+    if (tables.size() > kMaxTables)
+        throw StoreError(StoreError::Kind::BadState, QString(),
+                         QStringLiteral("Eine Transaktion umfasst höchstens %1 Tabellen").arg(kMaxTables));
+    for (Table *t : tables) {
+        if (!t || !t->isOpen())
+            throw StoreError(StoreError::Kind::BadState, t ? t->path() : QString(),
+                             QStringLiteral("Transaktion über eine nicht geöffnete Tabelle"));
+        if (t->d->inTransaction())
+            throw StoreError(StoreError::Kind::BadState, t->path(), QStringLiteral("Die Tabelle ist bereits in einer Transaktion"));
+        d->stores.append(t->d.get());
+    }
+    d->begin();
 }
 
 Transaction::~Transaction()
 {
-    if (m_open) {
+    if (d->open) {
         try {
-            finish(false);
+            d->finish(false);
         } catch (...) {
             // A failing rollback in a destructor must not terminate; the
             // journal restores the files at the next access.
@@ -37,96 +63,81 @@ Transaction::~Transaction()
     }
 }
 
-void Transaction::begin()
+void Transaction::Impl::detachAll() noexcept
 {
-    if (m_tables.isEmpty())
-        throw StoreError(StoreError::Kind::BadState, QString(), QStringLiteral("Transaktion ohne Tabellen"));
-    if (m_tables.size() > kMaxTables)
-        throw StoreError(StoreError::Kind::BadState, QString(),
-                         QStringLiteral("Eine Transaktion umfasst höchstens %1 Tabellen").arg(kMaxTables));
-    for (Table *t : m_tables) {
-        if (!t || !t->isOpen())
-            throw StoreError(StoreError::Kind::BadState, t ? t->path() : QString(),
-                             QStringLiteral("Transaktion über eine nicht geöffnete Tabelle"));
-        if (t->d->db != t->d->own)
-            throw StoreError(StoreError::Kind::BadState, t->path(), QStringLiteral("Die Tabelle ist bereits in einer Transaktion"));
-    }
-    Table *mainTable = m_tables.first();
-    m_db = mainTable->d->own;
-    int attached = 0;
-    try {
-        for (int i = 1; i < m_tables.size(); ++i) {
-            Table *t = m_tables.at(i);
-            const QString alias = QStringLiteral("t%1").arg(i);
-            sqlite3_stmt *stmt = prepare(m_db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), t->path());
-            const QByteArray p = t->path().toUtf8();
-            sqlite3_bind_text(stmt, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
-            const int rc = sqlite3_step(stmt);
-            sqlite3_finalize(stmt);
-            if (rc != SQLITE_DONE)
-                raise(m_db, rc, t->path(), QStringLiteral("Transaktion beginnen"));
-            ++attached;
-            t->d->route(m_db, alias);
-        }
-        mainTable->d->clearStatements();
-        exec(m_db, QStringLiteral("BEGIN IMMEDIATE"), mainTable->path());
-    } catch (...) {
-        for (int i = 1; i < m_tables.size(); ++i)
-            m_tables.at(i)->d->route(m_tables.at(i)->d->own, QStringLiteral("main"));
-        for (int i = 1; i <= attached; ++i)
-            sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE t%1").arg(i).toUtf8().constData(), nullptr, nullptr, nullptr);
-        throw;
-    }
-    m_open = true;
+    for (int i = 1; i < stores.size(); ++i)
+        stores.at(i)->routeHome();
+    for (int i = 1; i <= attached; ++i)
+        sqlite3_exec(db, QStringLiteral("DETACH DATABASE t%1").arg(i).toUtf8().constData(), nullptr, nullptr, nullptr);
+    attached = 0;
 }
 
-void Transaction::finish(bool commit)
+void Transaction::Impl::begin()
 {
-    m_open = false;
-    Table *mainTable = m_tables.first();
-    bool committed = false;
-    QString failure;
+    Table::Impl *main = stores.first();
+    db = main->own.get();
+    try {
+        for (int i = 1; i < stores.size(); ++i) {
+            Table::Impl *t = stores.at(i);
+            const QString alias = QStringLiteral("t%1").arg(i);
+            Statement stmt = prepare(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), t->path);
+            bindText(stmt.get(), 1, t->path, t->path);
+            step(stmt.get(), t->path, QStringLiteral("Transaktion beginnen"));
+            ++attached;
+            t->route(db, alias);
+        }
+        main->clearStatements();
+        exec(db, QStringLiteral("BEGIN IMMEDIATE"), main->path, QStringLiteral("Transaktion beginnen"));
+    } catch (...) {
+        detachAll();
+        throw;
+    }
+    open = true;
+}
+
+void Transaction::Impl::finish(bool commit)
+{
+    open = false;
+    Table::Impl *main = stores.first();
+    std::optional<StoreError> failure;
     if (commit) {
-        char *err = nullptr;
-        const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, &err);
-        if (err)
-            sqlite3_free(err);
-        committed = rc == SQLITE_OK;
-        if (!committed)
-            failure = QString::fromUtf8(sqlite3_errmsg(m_db));
+        try {
+            exec(db, QStringLiteral("COMMIT"), main->path, QStringLiteral("Änderungen speichern"));
+        } catch (const StoreError &e) {
+            failure = e;
+        }
     }
-    if (!committed && sqlite3_get_autocommit(m_db) == 0)
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const bool committed = commit && !failure;
+    if (!committed && sqlite3_get_autocommit(db) == 0)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Statements must be finalized before the files can be detached.
-    for (Table *t : m_tables)
-        t->d->clearStatements();
-    for (int i = 1; i < m_tables.size(); ++i) {
-        sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE t%1").arg(i).toUtf8().constData(), nullptr, nullptr, nullptr);
-        m_tables.at(i)->d->route(m_tables.at(i)->d->own, QStringLiteral("main"));
-    }
+    for (Table::Impl *t : std::as_const(stores))
+        t->clearStatements();
+    detachAll();
     if (!committed) {
         // The cursors still show what was posted; bring them back to the files.
-        for (Table *t : m_tables) {
+        for (Table *t : std::as_const(tables)) {
             t->cancel();
             t->refresh();
         }
-        if (commit)
-            throw StoreError(StoreError::Kind::Io, mainTable->path(),
-                             QStringLiteral("Die Änderungen konnten nicht gespeichert werden: %1").arg(failure));
+        if (failure)
+            throw StoreError(failure->kind(), failure->path(),
+                             QStringLiteral("Die Änderungen konnten nicht gespeichert werden: %1").arg(failure->message()),
+                             failure->detail());
     }
 }
 
 void Transaction::commit()
 {
-    if (!m_open)
+    if (!d->open)
         throw StoreError(StoreError::Kind::BadState, QString(), QStringLiteral("Keine offene Transaktion"));
-    finish(true);
+    d->finish(true);
 }
 
 void Transaction::rollback()
 {
-    if (m_open)
-        finish(false);
+    if (d->open)
+        d->finish(false);
 }
 
 } // namespace quendo::store

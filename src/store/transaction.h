@@ -3,8 +3,7 @@
 #include <QVector>
 
 #include <initializer_list>
-
-struct sqlite3;
+#include <memory>
 
 namespace quendo::store {
 
@@ -27,12 +26,8 @@ public:
     void rollback();
 
 private:
-    void begin();
-    void finish(bool commit);
-
-    QVector<Table *> m_tables;
-    sqlite3 *m_db = nullptr;
-    bool m_open = false;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace quendo::store

@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace quendo::store;
 using quendo::test::StoreFixture;
 
@@ -173,4 +179,134 @@ TEST_F(TableFilesTest, QueryReadsTablesOfADirectoryLikeATable)
     missing.setDirectory(dir);
     missing.setSql("select * from Kasse_USER.DB");
     EXPECT_THROW(missing.open(), StoreError);
+}
+
+namespace {
+
+// Descriptors of this process that still point at a file whose name contains part.
+int openDescriptorsOn(const QString &part)
+{
+    int n = 0;
+    const QStringList fds = QDir("/proc/self/fd").entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &fd : fds)
+        if (QFile::symLinkTarget("/proc/self/fd/" + fd).contains(part))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(TableFilesTest, ReplacingATableThatFailsHalfWayLeavesTheOldTableWithItsRows)
+{
+    {
+        Table t;
+        fill(t);
+    }
+    TableDef tooManyColumns = accountDef();
+    QStringList repeated;
+    for (int i = 0; i < 2100; ++i)
+        repeated << "KTONR";
+    tooManyColumns.indexes.append(IndexDef{"Zuviel", repeated}); // the engine refuses it at CREATE INDEX
+    TableDef unknownField = accountDef();
+    unknownField.indexes.append(IndexDef{"Fehlt", {"GIBTSNICHT"}});
+    const struct
+    {
+        const char *what;
+        TableDef def;
+    } cases[] = {{"index on a missing field", unknownField}, {"index the engine refuses", tooManyColumns}};
+    for (const auto &c : cases) {
+        EXPECT_THROW(createTable(dir, "Kasse_Kto.DB", c.def), StoreError) << c.what;
+        Table t;
+        t.setDirectory(dir);
+        t.setTableName("kasse_kto.db");
+        t.open();
+        EXPECT_EQ(t.recordCount(), 4) << c.what;
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({"Kasse_Kto.DB"})) << c.what;
+        // Nothing of the half-built file stays open either.
+        EXPECT_EQ(openDescriptorsOn(".creating-"), 0) << c.what;
+    }
+}
+
+TEST_F(TableFilesTest, ReplacingATableIsRefusedWhileARowIsInEditAndOtherwiseSwapsTheFile)
+{
+    QTemporaryDir source;
+    createTable(source.path(), "Kasse_Kto.DB", accountDef());
+    {
+        Table t;
+        fill(t);
+    }
+    Table editing;
+    editing.setDirectory(dir);
+    editing.setTableName("Kasse_Kto.DB");
+    editing.open();
+    editing.findKey({1000});
+    editing.edit();
+    EXPECT_THROW(createTable(dir, "Kasse_Kto.DB", accountDef()), StoreError);
+    try {
+        copyTables(source.path(), dir, "Kasse_Kto.*");
+        ADD_FAILURE() << "a table with a row in edit was replaced";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Kind::RecordLocked);
+    }
+    editing.cancel();
+    editing.refresh();
+    EXPECT_EQ(editing.recordCount(), 4);
+
+    // Without a row in edit the copy takes the table's place.
+    EXPECT_EQ(copyTables(source.path(), dir, "Kasse_Kto.*"), QStringList({"Kasse_Kto.DB"}));
+    Table fresh;
+    fresh.setDirectory(dir);
+    fresh.setTableName("Kasse_Kto.DB");
+    fresh.open();
+    EXPECT_EQ(fresh.recordCount(), 0);
+    createTable(dir, "Kasse_Kto.DB", accountDef());
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({"Kasse_Kto.DB", "Kasse_Kto.RLK"}));
+}
+
+TEST_F(TableFilesTest, AJournalLeftBehindByALostTableNeverReachesANewTableOfThatName)
+{
+    {
+        Table t;
+        fill(t);
+    }
+    // A writer dies in the middle of a change: its journal stays hot.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open((dir + "/Kasse_Kto.DB").toUtf8().constData(), &db);
+        // A tiny cache makes the change reach the table file before commit.
+        sqlite3_exec(db,
+                     "PRAGMA cache_size=1; BEGIN; UPDATE _fields SET name='X'; INSERT INTO data(LBZ1) "
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) SELECT hex(randomblob(300)) FROM n;",
+                     nullptr, nullptr, nullptr);
+        char c = 'r';
+        if (write(ready[1], &c, 1) != 1)
+            _exit(3);
+        pause();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_TRUE(QFile::exists(dir + "/Kasse_Kto.DB-journal"));
+    // The table file is lost; a new one of another structure takes its name.
+    ASSERT_TRUE(QFile::remove(dir + "/Kasse_Kto.DB"));
+    TableDef other;
+    other.fields = {{"Zeile", FieldType::Integer}, {"Text", FieldType::Text, 40}};
+    createTable(dir, "Kasse_Kto.DB", other);
+
+    Table t;
+    t.setDirectory(dir);
+    t.setTableName("Kasse_Kto.DB");
+    t.open();
+    EXPECT_EQ(t.fieldCount(), 2);
+    EXPECT_TRUE(t.isEmpty());
+    t.append();
+    t.fieldByName("Zeile").setInteger(1);
+    EXPECT_TRUE(t.post());
 }

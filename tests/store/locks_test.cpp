@@ -1,6 +1,12 @@
 #include "storefixture.h"
 
+#include "store/rowlocks.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,4 +127,130 @@ TEST_F(RecordLockTest, TwoHandlesInOneProcessAlsoExcludeEachOther)
     b.edit(); // re-reads the row on edit
     EXPECT_DOUBLE_EQ(b.fieldByName("Saldo").asCurrency(), 1.0);
     b.cancel();
+}
+
+TEST_F(RecordLockTest, EmptyingATableIsRefusedWhileAnotherProcessEditsARow)
+{
+    {
+        Table t;
+        fill(t);
+    }
+    Table mine;
+    mine.setDirectory(dir);
+    mine.setTableName("Kasse_Kto.DB");
+    mine.open();
+
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t other = startEditingProcess(dir, ready, go);
+    try {
+        mine.emptyTable();
+        ADD_FAILURE() << "a table with a row in edit elsewhere was emptied";
+    } catch (const StoreError &e) {
+        EXPECT_EQ(e.kind(), StoreError::Kind::RecordLocked);
+    }
+    mine.refresh();
+    EXPECT_EQ(mine.recordCount(), 4);
+    // The other station's post still lands.
+    char c = 'g';
+    ASSERT_EQ(write(go[1], &c, 1), 1);
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    close(ready[0]);
+    close(go[1]);
+
+    mine.emptyTable();
+    EXPECT_TRUE(mine.isEmpty());
+}
+
+TEST_F(RecordLockTest, ARowDeletedElsewhereIsReportedAsDeletedNeverAsSavedOrLocked)
+{
+    Table mine;
+    fill(mine);
+    // Another program's write that takes no row lock.
+    auto deleteBehindTheBack = [this](qint64 nr) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir + "/Kasse_Kto.DB").toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray sql = QString("DELETE FROM data WHERE KTONR=%1").arg(nr).toUtf8();
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    auto expectDeleted = [](const std::function<void()> &action, const char *what) {
+        try {
+            action();
+            ADD_FAILURE() << what << " succeeded on a deleted row";
+        } catch (const StoreError &e) {
+            EXPECT_EQ(e.kind(), StoreError::Kind::RecordDeleted) << what;
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    };
+
+    ASSERT_TRUE(mine.findKey({1000}));
+    mine.edit();
+    mine.fieldByName("LBZ1").setString("geändert");
+    deleteBehindTheBack(1000);
+    expectDeleted([&] { mine.post(); }, "post");
+    mine.cancel();
+
+    ASSERT_TRUE(mine.findKey({1200}));
+    deleteBehindTheBack(1200);
+    expectDeleted([&] { mine.deleteRecord(); }, "delete");
+
+    mine.refresh();
+    ASSERT_TRUE(mine.findKey({4930}));
+    deleteBehindTheBack(4930);
+    expectDeleted([&] { mine.edit(); }, "edit");
+    EXPECT_EQ(mine.state(), DataSetState::Browse);
+    EXPECT_EQ(mine.recordCount(), 1);
+}
+
+namespace {
+
+int g_injectedErrno = 0;
+
+int failingLockCall(int, int, struct flock *)
+{
+    errno = g_injectedErrno;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(RecordLockTest, OnlyEagainAndEaccesMeanLockedEveryOtherLockFailureIsAnIoErrorWithItsErrno)
+{
+    Table t;
+    fill(t);
+    const struct
+    {
+        int err;
+        StoreError::Kind kind;
+    } cases[] = {{EAGAIN, StoreError::Kind::RecordLocked},
+                 {EACCES, StoreError::Kind::RecordLocked},
+                 {ENOLCK, StoreError::Kind::Io}, // a file system without OFD locks
+                 {EINVAL, StoreError::Kind::Io},
+                 {EIO, StoreError::Kind::Io}};
+    t.findKey({1000});
+    for (const auto &c : cases) {
+        g_injectedErrno = c.err;
+        rowlocks::setLockCallForTesting(&failingLockCall);
+        for (const auto &[what, action] : std::initializer_list<std::pair<const char *, std::function<void()>>>{
+                 {"edit", [&] { t.edit(); }}, {"delete", [&] { t.deleteRecord(); }}, {"empty", [&] { t.emptyTable(); }}}) {
+            try {
+                action();
+                ADD_FAILURE() << what << " errno " << c.err;
+            } catch (const StoreError &e) {
+                EXPECT_EQ(e.kind(), c.kind) << what << " errno " << c.err;
+                if (c.kind == StoreError::Kind::Io) {
+                    EXPECT_TRUE(e.message().contains(QString("errno %1").arg(c.err))) << e.message().toStdString();
+                }
+            }
+        }
+        rowlocks::setLockCallForTesting(nullptr);
+        EXPECT_EQ(t.state(), DataSetState::Browse);
+        EXPECT_EQ(t.recordCount(), 4);
+    }
+    t.edit();
+    t.cancel();
 }
