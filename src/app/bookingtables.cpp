@@ -15,6 +15,10 @@ bool copyTemplateTable(const QString &templateDir, const QString &templateName, 
 {
     if (store::tableExists(targetDir, tableName))
         return false;
+    if (store::tableExists(targetDir, asideTableName(tableName))) {
+        store::renameTable(targetDir, asideTableName(tableName), tableName);
+        return false;
+    }
     if (!store::tableExists(templateDir, templateName))
         throw store::StoreError(store::StoreError::Kind::TableMissing, store::resolvePath(templateDir, templateName),
                                 QStringLiteral("Die Vorlage %1 fehlt").arg(templateName));
@@ -35,6 +39,11 @@ bool copyTemplateTable(const QString &templateDir, const QString &templateName, 
 bool copyBookingTemplate(const QString &templateDir, const QString &targetDir, const QString &tableName)
 {
     return copyTemplateTable(templateDir, tables::kBuchungenTemplate, targetDir, tableName);
+}
+
+QString asideTableName(const QString &tableName)
+{
+    return QStringLiteral(".loeschen-") + tableName;
 }
 
 } // namespace quendo::app

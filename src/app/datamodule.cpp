@@ -74,11 +74,6 @@ struct MovedTable
     QString protocolLine;
 };
 
-QString asideName(const QString &tableName)
-{
-    return QStringLiteral(".loeschen-") + tableName;
-}
-
 } // namespace
 
 QString steuerSortKey(const QString &kz, const QString &nummer)
@@ -385,9 +380,9 @@ void TDatamodule1::KassenTABBeforeDelete(store::DataSet &kassen)
     const QString byUser = QStringLiteral(" von Benutzer ") + m_session.userKbz;
     deletion->rowLine = QStringLiteral("Kasse ") + kasse + byUser + QStringLiteral(" aus Kassenstamm gelöscht!");
     const MovedTable lineTables[] = {
-        {tables::bookingTable(nummer), asideName(tables::bookingTable(nummer)),
+        {tables::bookingTable(nummer), asideTableName(tables::bookingTable(nummer)),
          QStringLiteral("Kassenzeilen der Kasse ") + kasse + byUser + QStringLiteral(" gelöscht!")},
-        {tables::splitTable(nummer), asideName(tables::splitTable(nummer)),
+        {tables::splitTable(nummer), asideTableName(tables::splitTable(nummer)),
          QStringLiteral("Belegaufteilung der Kasse ") + kasse + byUser + QStringLiteral(" gelöscht!")},
     };
     const QString &dir = m_session.clientDir;

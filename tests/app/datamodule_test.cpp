@@ -483,6 +483,17 @@ TEST_F(RegisterDeletionTest, FailedRowDeletePutsTheLineTablesBack)
     EXPECT_FALSE(exists(tables::splitTable(nummer)));
 }
 
+TEST_F(RegisterDeletionTest, LinesLeftAsideByAnInterruptedDeletionComeBackForTheirRegister)
+{
+    createLineTables();
+    // The program ended after the tables were put aside, before the row went.
+    store::renameTable(session.clientDir, tables::bookingTable(nummer), asideTableName(tables::bookingTable(nummer)));
+
+    EXPECT_FALSE(dataModule.createBookingTable(nummer)) << "no new, empty table";
+    EXPECT_EQ(lineTexts(), QStringList{QStringLiteral("Porto")});
+    EXPECT_EQ(hiddenFiles(), QStringList());
+}
+
 // ---- booking tables ---------------------------------------------------------------
 
 TEST_F(DataModuleTest, BookingTableIsACopyOfTheTemplate)

@@ -219,7 +219,9 @@ TEST_F(StartUpTest, StoreErrorInTheClientChoiceIsReportedAndEndsTheStartUpLogged
     EXPECT_TRUE(sysLog.lines().first().startsWith("SYSTEMFEHLER -> Modul (GetMandant) meldet StoreError "))
         << sysLog.lines().first().toStdString();
     ASSERT_EQ(prompts.texts(Kind::Error).size(), 1);
-    EXPECT_TRUE(sysLog.lines().first().endsWith(prompts.texts(Kind::Error).first()));
+    // The box shows the German text; the protocol line carries it and the engine's detail behind it.
+    EXPECT_TRUE(sysLog.lines().first().contains(" meldet StoreError " + prompts.texts(Kind::Error).first()))
+        << sysLog.lines().first().toStdString();
     EXPECT_EQ(userField("ADMIN", "AKTIV"), "F");
     EXPECT_FALSE(run.session.mayContinue);
 }
