@@ -1,5 +1,6 @@
 #include "tselkonto.h"
 
+#include "choiceenter.h"
 #include "datasetmodel.h"
 
 #include "app/sessioncontext.h"
@@ -148,18 +149,11 @@ void TSelLedger::GridDblClick(const QModelIndex &index)
     FertigBtnClick();
 }
 
-// Enter in the search line chooses the row the search stands on, Enter in
-// the grid the current row.
 bool TSelLedger::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_search || watched == m_grid) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_grid && m_grid->currentIndex().isValid())
-                m_model->moveTo(m_grid->currentIndex().row());
-            FertigBtnClick();
-            return true;
-        }
+    if (isChoiceEnter(watched, event, m_search, m_grid, *m_model)) {
+        FertigBtnClick();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "tselsteuern.h"
 
+#include "choiceenter.h"
 #include "datasetmodel.h"
 
 #include <QHBoxLayout>
@@ -97,18 +98,11 @@ void TSelSteuern::GridDblClick(const QModelIndex &index)
     FertigBtnClick();
 }
 
-// Enter in the search line chooses the key the search stands on, Enter in
-// the grid the current key.
 bool TSelSteuern::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_search || watched == m_grid) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_grid && m_grid->currentIndex().isValid())
-                m_model->moveTo(m_grid->currentIndex().row());
-            FertigBtnClick();
-            return true;
-        }
+    if (isChoiceEnter(watched, event, m_search, m_grid, *m_model)) {
+        FertigBtnClick();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
