@@ -30,6 +30,7 @@ TImportDateiDlg::TImportDateiDlg(ImportFileChooser &logic, const quendo::ui::For
         m_model->setNameFilters({QStringLiteral("*.TXT")});
         m_model->setNameFilterDisables(false);
     }
+    m_model->sort(0);
     m_list->setModel(m_model);
     m_list->installEventFilter(this);
     connect(m_list, &QListView::doubleClicked, this, &TImportDateiDlg::ListDblClick);
