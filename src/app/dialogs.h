@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace quendo::app {
@@ -42,6 +43,18 @@ public:
         Q_UNUSED(suggestedName);
         Q_UNUSED(filter);
         return {};
+    }
+    // "Kopien anlegen ...": how many copies of the current line to create,
+    // 1 to 50; 0 when cancelled.
+    virtual int askCopyCount() { return 0; }
+    // "zusätzliche Belegdaten" under caption, showing period and reference;
+    // true when closed with OK, and then both hold what was typed.
+    virtual bool editVoucherData(const QString &caption, QDate &period, QString &reference)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(period);
+        Q_UNUSED(reference);
+        return false;
     }
 };
 

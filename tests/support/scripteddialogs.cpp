@@ -4,6 +4,7 @@
 #include "app/fiscalyearentry.h"
 #include "app/login.h"
 #include "app/sortorderchoice.h"
+#include "common/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,14 @@ namespace quendo::test {
 
 namespace {
 
-enum Kind { Ok, OkWithoutChoice, Cancel, AltF4, AltF12, CloseWindow };
+enum Kind { Ok, OkWithoutChoice, Cancel, AltF4, AltF12, CloseWindow, OkAsShown };
 
 } // namespace
 
 ScriptedDialogs::~ScriptedDialogs()
 {
     const qsizetype left = m_login.size() + m_client.size() + m_fiscalYear.size() + m_sortOrder.size() +
-                           m_register.size() + m_saveFile.size();
+                           m_register.size() + m_saveFile.size() + m_copyCount.size() + m_voucherData.size();
     if (left > 0)
         ADD_FAILURE() << left << " scripted dialog action(s) were never used";
 }
@@ -87,6 +88,28 @@ void ScriptedDialogs::saveFileChosen(const QString &path)
 void ScriptedDialogs::saveFileCancel()
 {
     m_saveFile.enqueue({Cancel});
+}
+
+void ScriptedDialogs::copyCountChosen(int count)
+{
+    m_copyCount.enqueue({Ok, QString::number(count)});
+}
+void ScriptedDialogs::copyCountCancel()
+{
+    m_copyCount.enqueue({Cancel});
+}
+
+void ScriptedDialogs::voucherDataOk(const QDate &period, const QString &reference)
+{
+    m_voucherData.enqueue({Ok, common::formatDate(period), reference});
+}
+void ScriptedDialogs::voucherDataKeep()
+{
+    m_voucherData.enqueue({OkAsShown});
+}
+void ScriptedDialogs::voucherDataCancel()
+{
+    m_voucherData.enqueue({Cancel});
 }
 
 void ScriptedDialogs::login(app::LoginLogic &logic)
@@ -200,6 +223,41 @@ QString ScriptedDialogs::chooseSaveFile(const QString &caption, const QString &s
     }
     const Action action = m_saveFile.dequeue();
     return action.kind == Ok ? action.a : QString();
+}
+
+int ScriptedDialogs::askCopyCount()
+{
+    m_shown.append(QStringLiteral("TKopienDlg"));
+    if (m_copyCount.isEmpty()) {
+        ADD_FAILURE() << "the copy count was asked but the script has no action for it";
+        return 0;
+    }
+    const Action action = m_copyCount.dequeue();
+    if (action.kind != Ok)
+        return 0;
+    const int count = action.a.toInt();
+    if (count < 1 || count > 50)
+        ADD_FAILURE() << "the copy count dialog hands back 1 to 50 only, not " << count;
+    return count;
+}
+
+bool ScriptedDialogs::editVoucherData(const QString &caption, QDate &period, QString &reference)
+{
+    m_shown.append(QStringLiteral("TZusatzBelegdaten"));
+    m_voucherDataRequests.append(caption + QLatin1Char('|') + common::formatDate(period) + QLatin1Char('|') +
+                                 reference);
+    if (m_voucherData.isEmpty()) {
+        ADD_FAILURE() << "the additional voucher data were shown but the script has no action for it";
+        return false;
+    }
+    const Action action = m_voucherData.dequeue();
+    if (action.kind == Cancel)
+        return false;
+    if (action.kind == Ok) {
+        period = common::parseDate(action.a);
+        reference = action.b;
+    }
+    return true;
 }
 
 } // namespace quendo::test

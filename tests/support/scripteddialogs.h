@@ -47,15 +47,28 @@ public:
     void saveFileChosen(const QString &path);
     void saveFileCancel();
 
+    // Copy count: this count (1..50) chosen, or cancel.
+    void copyCountChosen(int count);
+    void copyCountCancel();
+
+    // Additional voucher data: OK with these values, OK with the values as
+    // shown, or closed without OK.
+    void voucherDataOk(const QDate &period, const QString &reference);
+    void voucherDataKeep();
+    void voucherDataCancel();
+
     void login(app::LoginLogic &logic) override;
     void chooseClient(app::ClientChoiceLogic &logic) override;
     void askFiscalYear(app::FiscalYearEntry &logic) override;
     void askSortOrder(app::SortOrderChoice &logic) override;
     bool chooseRegister(const QString &mode, app::CurrentRegister &chosen) override;
     QString chooseSaveFile(const QString &caption, const QString &suggestedName, const QString &filter) override;
+    int askCopyCount() override;
+    bool editVoucherData(const QString &caption, QDate &period, QString &reference) override;
 
     // Names of the dialogs shown, in order ("TPasswordDlg", "TGetMandant",
-    // "TGS_J", "TSortingForm", "TSelKasse", "Speichern").
+    // "TGS_J", "TSortingForm", "TSelKasse", "Speichern", "TKopienDlg",
+    // "TZusatzBelegdaten").
     const QStringList &shown() const { return m_shown; }
     // The login caption after every login action.
     const QStringList &loginCaptions() const { return m_loginCaptions; }
@@ -64,6 +77,9 @@ public:
     const QStringList &registerModes() const { return m_registerModes; }
     // Per save-file choice: caption, proposed name and filter, joined by "|".
     const QStringList &saveFileRequests() const { return m_saveFileRequests; }
+    // Per additional-voucher-data dialog: caption, period (dd.mm.yyyy) and
+    // reference as the dialog showed them, joined by "|".
+    const QStringList &voucherDataRequests() const { return m_voucherDataRequests; }
 
 private:
     struct Action
@@ -80,11 +96,14 @@ private:
     QQueue<Action> m_sortOrder;
     QQueue<Action> m_register;
     QQueue<Action> m_saveFile;
+    QQueue<Action> m_copyCount;
+    QQueue<Action> m_voucherData;
     QStringList m_shown;
     QStringList m_loginCaptions;
     QStringList m_fiscalYearProposals;
     QStringList m_registerModes;
     QStringList m_saveFileRequests;
+    QStringList m_voucherDataRequests;
 };
 
 } // namespace quendo::test

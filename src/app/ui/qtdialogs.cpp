@@ -57,10 +57,32 @@ bool QtDialogs::chooseRegister(const QString &mode, app::CurrentRegister &chosen
 
 QString QtDialogs::chooseSaveFile(const QString &caption, const QString &suggestedName, const QString &filter)
 {
-    // The window that asks (a report preview, say) is the natural parent: the
-    // choice then stays in front of it.
-    QWidget *parent = QApplication::activeWindow() ? QApplication::activeWindow() : m_parent.data();
-    return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
+    return QFileDialog::getSaveFileName(askingWindow(), caption, suggestedName, filter);
+}
+
+int QtDialogs::askCopyCount()
+{
+    if (!m_copyCountAsker) {
+        m_prompts.information(QStringLiteral("noch nicht verfügbar"));
+        return 0;
+    }
+    return m_copyCountAsker(askingWindow());
+}
+
+bool QtDialogs::editVoucherData(const QString &caption, QDate &period, QString &reference)
+{
+    if (!m_voucherDataEditor) {
+        m_prompts.information(QStringLiteral("noch nicht verfügbar"));
+        return false;
+    }
+    return m_voucherDataEditor(caption, period, reference, askingWindow());
+}
+
+// The window that asks (a report preview, the entry screen) is the natural
+// parent: the dialog then stays in front of it.
+QWidget *QtDialogs::askingWindow() const
+{
+    return QApplication::activeWindow() ? QApplication::activeWindow() : m_parent.data();
 }
 
 } // namespace quendo::ui
