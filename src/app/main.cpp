@@ -13,6 +13,7 @@
 #include "app/ui/terminationsignals.h"
 #include "app/ui/testhook.h"
 #include "app/ui/thauptpgm.h"
+#include "entry/dialogs/ui/entrydialogs.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
 #include "reports/reportservices.h"
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
             return masterdata::ui::chooseRegisterWithDialog(mode, run.session, *shownPrompts, ui::FormLook::of(run), parent,
                                                             chosen);
         });
+        entry::dialogs::ui::installEntryDialogs(*qtDialogs, run, *shownPrompts);
         dialogs = std::move(qtDialogs);
     }
     app::ProtocolWriter protocol(run.session, *prompts);
