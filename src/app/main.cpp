@@ -13,6 +13,7 @@
 #include "app/ui/terminationsignals.h"
 #include "app/ui/testhook.h"
 #include "app/ui/thauptpgm.h"
+#include "backup/ui/backupcommands.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
 #include "reports/reportservices.h"
@@ -117,6 +118,7 @@ int main(int argc, char *argv[])
     ui::THauptPGM window(run, *prompts, protocol, *dialogs, printerCheck, ui::FormLook::of(run));
     ui::installReportCommands(window, run, reportServices);
     masterdata::ui::installMasterDataCommands({window, run, *prompts, protocol, *dialogs, reportServices});
+    backup::ui::installBackupCommands(window, run, *prompts, protocol);
     mainWindow = &window;
     window.show();
     if (hook)

@@ -6,7 +6,8 @@
 #include <QPointer>
 #include <QString>
 
-class QProgressDialog;
+#include <QProgressDialog>
+
 class QWidget;
 
 namespace quendo::backup::ui {
