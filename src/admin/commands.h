@@ -16,5 +16,7 @@ int demoCommand(const QStringList &args);
 int clientCommand(const QStringList &args);
 int yearCommand(const QStringList &args);
 int registerCommand(const QStringList &args);
+int backupCommand(const QStringList &args);
+int restoreCommand(const QStringList &args);
 
 } // namespace quendo::admin

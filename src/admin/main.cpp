@@ -52,6 +52,15 @@ QList<Command> commands()
          "      mit --successor samt Folgekasse (am 31.12. im nächsten Geschäftsjahr)\n"
          "      list [--year JJJJ] [--mode MODUS]: die Kassen, die die Kassenauswahl anbietet",
          quendo::admin::registerCommand},
+        {"backup",
+         "backup --dir VERZEICHNIS (--client NUMMER [--to ORDNER] | --all) | --list ARCHIV\n"
+         "      sichert die Daten eines Mandanten (oder aller) und gibt den Pfad der\n"
+         "      Sicherungsdatei aus; --list zeigt Name, Größe und Datum jeder Datei",
+         quendo::admin::backupCommand},
+        {"restore",
+         "restore --dir VERZEICHNIS --client NUMMER --file ARCHIV --ja\n"
+         "      ersetzt die Daten des Mandanten durch die der Sicherungsdatei",
+         quendo::admin::restoreCommand},
     };
 }
 

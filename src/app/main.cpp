@@ -14,6 +14,7 @@
 #include "app/ui/testhook.h"
 #include "app/ui/thauptpgm.h"
 #include "entry/dialogs/ui/entrydialogs.h"
+#include "backup/ui/backupcommands.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
 #include "reports/reportservices.h"
@@ -119,6 +120,7 @@ int main(int argc, char *argv[])
     ui::THauptPGM window(run, *prompts, protocol, *dialogs, printerCheck, ui::FormLook::of(run));
     ui::installReportCommands(window, run, reportServices);
     masterdata::ui::installMasterDataCommands({window, run, *prompts, protocol, *dialogs, reportServices});
+    backup::ui::installBackupCommands(window, run, *prompts, protocol);
     mainWindow = &window;
     window.show();
     if (hook)

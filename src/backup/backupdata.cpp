@@ -1,0 +1,62 @@
+#include "backupdata.h"
+
+#include "archiveerror.h"
+#include "backupfiles.h"
+#include "progress.h"
+
+#include "app/prompts.h"
+#include "app/protocol.h"
+#include "app/sessioncontext.h"
+
+#include <QDir>
+
+namespace quendo::backup {
+
+BackupData::BackupData(const app::SessionContext &session, app::Prompts &prompts, app::ProtocolWriter &protocol,
+                       Progress &progress)
+    : m_session(session), m_prompts(prompts), m_protocol(protocol), m_progress(progress),
+      m_lines([this] { return app::backupProtocolHeader(m_session, m_protocol.now(), app::DasiAktion::Sichern); })
+{
+}
+
+bool BackupData::run()
+{
+    const QString dir = m_targetDir.isEmpty() ? m_session.backupDir : m_targetDir;
+    m_archivePath.clear();
+    try {
+        if (!QDir().mkpath(dir))
+            throw ArchiveError(QStringLiteral("Das Sicherungsverzeichnis >") + dir
+                               + QStringLiteral("< kann nicht angelegt werden."));
+        const QString name = archiveFileName(m_protocol.now(), dir);
+        m_lines.add(QStringLiteral("... Sicherung erfolgt unter Dateinamen >") + name + QStringLiteral("<."));
+        const WriteResult result = writeArchive(dir + QLatin1Char('/') + name, archiveTitle(m_session.clientNr),
+                                                backupFiles(m_session.clientDir, clientEventLogDir(m_session.clientDir)), m_progress,
+                                                m_options);
+        m_rate = result.compressionRate();
+        m_archivePath = dir + QLatin1Char('/') + name;
+    } catch (const ArchiveError &e) {
+        if (e.cancelled()) {
+            m_lines.add(QStringLiteral("Datensicherung durch Benutzer abgebrochen!"));
+            m_lines.add(QString());
+            m_prompts.information(QStringLiteral("Die Datensicherung wurde abgebrochen."));
+        } else {
+            m_prompts.error(e.text());
+            m_lines.add(QStringLiteral("... Ursache: ") + e.text());
+            m_lines.add(QStringLiteral("Datensicherung fehlgeschlagen!"));
+            m_lines.add(QString());
+            m_prompts.information(QStringLiteral("Die Datensicherung ist fehlgeschlagen!"));
+        }
+        m_protocol.WriteLogFile(m_lines);
+        m_lines.resetHeader();
+        return false;
+    }
+    m_lines.add(QStringLiteral("Datensicherung beendet ...Kompressionsrate: ") + QString::number(m_rate)
+                + QStringLiteral("%"));
+    m_lines.add(QString());
+    m_prompts.information(QStringLiteral("Die Datensicherung wurde erfolgreich durchgeführt."));
+    m_protocol.WriteLogFile(m_lines);
+    m_lines.resetHeader();
+    return true;
+}
+
+} // namespace quendo::backup

@@ -1,0 +1,55 @@
+#include "backupcommands.h"
+
+#include "progresswindow.h"
+#include "trestoredlg.h"
+
+#include "app/commandframe.h"
+#include "app/menumodel.h"
+#include "app/prompts.h"
+#include "app/protocol.h"
+#include "app/runcontext.h"
+#include "app/ui/thauptpgm.h"
+#include "backup/backupdata.h"
+#include "backup/restoredata.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace quendo::backup::ui {
+
+void installBackupCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+                           app::ProtocolWriter &protocol)
+{
+    // DASI1Click
+    window.setCommandHandler(app::Command::DatenSichern, [&window, &run, &prompts, &protocol] {
+        window.commandFrame().run({}, [&] {
+            if (!prompts.question(QStringLiteral("Möchten Sie die Datensicherung jetzt starten?")))
+                return app::ScreenOutcome::Shown;
+            ProgressWindow progress(QStringLiteral("Bitte warten!       Die Datensicherung läuft ..."), &window);
+            BackupData(run.session, prompts, protocol, progress).run();
+            return app::ScreenOutcome::Shown;
+        });
+    });
+
+    // DASI2Click
+    window.setCommandHandler(app::Command::DatenZuruecklesen, [&window, &run, &prompts, &protocol] {
+        window.commandFrame().run({}, [&] {
+            ProgressWindow progress(QStringLiteral("Bitte warten!    Das Zurücklesen der Daten läuft ..."), &window);
+            DatabaseSession database{[&run] {
+                                         run.storeSession.deactivate();
+                                         QApplication::setOverrideCursor(Qt::WaitCursor);
+                                     },
+                                     [&run] {
+                                         QApplication::restoreOverrideCursor();
+                                         run.storeSession.activate();
+                                     }};
+            RestoreData restore(run.session, prompts, protocol, progress, database);
+            QtRestoreDialogs dialogs(&window);
+            restore.run(dialogs);
+            window.refreshStatusBar();
+            return app::ScreenOutcome::Shown;
+        });
+    });
+}
+
+} // namespace quendo::backup::ui
