@@ -52,6 +52,15 @@ QList<Command> commands()
          "      mit --successor samt Folgekasse (am 31.12. im nächsten Geschäftsjahr)\n"
          "      list [--year JJJJ] [--mode MODUS]: die Kassen, die die Kassenauswahl anbietet",
          quendo::admin::registerCommand},
+        {"user",
+         "user add|passwd|list|grant --dir VERZEICHNIS [...]\n"
+         "      add --kbz KÜRZEL --name NAME [--vorname V] [--bis TT.MM.JJJJ] [--password-file DATEI]\n"
+         "      passwd --kbz KÜRZEL [--password-file DATEI]: ohne Datei wird das Kennwort\n"
+         "      zweimal ohne Anzeige abgefragt\n"
+         "      list: Kürzel, Name, Vorname, gültig bis, Mandanten (nie ein Kennwort)\n"
+         "      grant --kbz KÜRZEL --client NUMMER (--profile NAME | --all 1|2): Mandant in\n"
+         "      einen freien Platz, Rechte aus dem Profil oder alle auf 1/2",
+         quendo::admin::userCommand},
     };
 }
 

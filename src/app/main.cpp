@@ -15,6 +15,7 @@
 #include "app/ui/thauptpgm.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
+#include "users/ui/usercommands.h"
 #include "reports/reportservices.h"
 #include "reports/ui/previewwindow.h"
 #include "reports/ui/systemprinterquery.h"
@@ -117,6 +118,7 @@ int main(int argc, char *argv[])
     ui::THauptPGM window(run, *prompts, protocol, *dialogs, printerCheck, ui::FormLook::of(run));
     ui::installReportCommands(window, run, reportServices);
     masterdata::ui::installMasterDataCommands({window, run, *prompts, protocol, *dialogs, reportServices});
+    users::ui::installUserCommands(window, run, *prompts, protocol);
     mainWindow = &window;
     window.show();
     if (hook)
