@@ -284,12 +284,15 @@ bool UserMaster::postUser()
             m_prompts.warning(QStringLiteral("Bitte geben Sie ein Kennwort für den Benutzer ein."));
             return false;
         }
+        const bool newUser = m_users.state() == store::DataSetState::Insert;
         if (!m_users.post())
             return false;
         m_password.clear();
         m_repetition.clear();
-        // A new user has its number only now.
-        followUser();
+        // A new user has its number only now; it has no slot row yet, since
+        // slots 6..25 post the user first.
+        if (newUser)
+            followUser();
     }
     if (inEdit(m_users2))
         m_users2.post();

@@ -204,15 +204,19 @@ TEST_F(UserRightsTest, MissingTablesAndFieldsStopBeforeAnythingChanges)
             def.fields.removeIf([](const store::FieldDef &f) { return f.name == u"55"; });
             store::createTable(other.programDir(), c.table, def);
         }
+        const auto rows = [&] {
+            if (!store::tableExists(other.programDir(), store::tables::kUserId))
+                return -1;
+            store::Table ids;
+            app::openTable(ids, other.programDir(), store::tables::kUserId);
+            return ids.recordCount();
+        };
+        const int before = rows();
         prompts.clear();
         UserRights rights(session, prompts, target());
         EXPECT_FALSE(rights.open());
         EXPECT_EQ(prompts.texts(Kind::Warning), QStringList{c.warning});
-        if (store::tableExists(other.programDir(), store::tables::kUserId)) {
-            store::Table ids;
-            app::openTable(ids, other.programDir(), store::tables::kUserId);
-            EXPECT_EQ(ids.recordCount(), 1) << "only the administrator's row";
-        }
+        EXPECT_EQ(rows(), before) << "no row appended";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "masterdataui/screenfixture.h"
 
 #include "app/opentable.h"
+#include "masterdata/ui/recordnavigator.h"
 #include "store/table.h"
 #include "store/tables.h"
 #include "users/ui/tbenutzerrechte.h"

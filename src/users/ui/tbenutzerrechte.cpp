@@ -34,7 +34,7 @@ TBenutzerrechte::TBenutzerrechte(UserRights &logic, const quendo::ui::FormLook &
     header->setFont(bold);
 
     m_tree->setHeaderLabels({QStringLiteral("Funktion"), QStringLiteral("Berechtigung")});
-    m_tree->setMinimumSize(460, 420);
+    m_tree->setMinimumSize(480, 640);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TBenutzerrechte::TreeClick);
 

@@ -57,6 +57,8 @@ TEdtUser::TEdtUser(UserMaster &logic, app::SessionContext &session, app::Prompts
     m_header->setFont(bold);
 
     m_tabs = new QTabWidget(this);
+    // All six tabs stay in sight: the slots are one list of 25.
+    m_tabs->setUsesScrollButtons(false);
     m_tabs->addTab(generalPage(), QStringLiteral("allgemeine Daten"));
     for (int page = 0; page < 5; ++page)
         m_tabs->addTab(slotPage(page), QString::fromUtf8(kPageTitles[page]));
@@ -107,7 +109,7 @@ TEdtUser::TEdtUser(UserMaster &logic, app::SessionContext &session, app::Prompts
     layout->addWidget(m_header);
     layout->addWidget(m_tabs, 1);
     layout->addLayout(buttons);
-    resize(640, 440);
+    resize(780, 460);
 
     openRights = [this](const RightsTarget &target) {
         UserRights rights(m_session, m_prompts, target);
@@ -172,7 +174,7 @@ QWidget *TEdtUser::slotPage(int page)
 {
     auto *widget = new QWidget(this);
     auto *grid = new QGridLayout(widget);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
     for (int row = 0; row < 5; ++row) {
         const int n = page * 5 + row + 1;
         auto *box = new QComboBox(widget);
@@ -180,7 +182,7 @@ QWidget *TEdtUser::slotPage(int page)
         box->addItem(QString(), QString());
         for (const SlotClient &c : m_logic.clients())
             box->addItem(c.enr + QStringLiteral("  ") + c.kbz, c.enr);
-        box->setMinimumWidth(260);
+        box->setMinimumWidth(300);
         connect(box, &QComboBox::activated, this, [this, n, box](int index) {
             if (!m_logic.setSlot(n, box->itemData(index).toString()))
                 showSlots();
@@ -190,9 +192,13 @@ QWidget *TEdtUser::slotPage(int page)
         connect(rights, &QPushButton::clicked, this, [this, n] { BerechtigungenClick(n); });
         auto *label = new QLabel(QStringLiteral("Mandant:"), widget);
         label->setBuddy(box);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(box, row, 1);
-        grid->addWidget(rights, row, 2);
+        // The slot number, so that the five tabs read as one list.
+        auto *number = new QLabel(QStringLiteral("%1.").arg(n), widget);
+        number->setEnabled(false);
+        grid->addWidget(number, row, 0);
+        grid->addWidget(label, row, 1);
+        grid->addWidget(box, row, 2);
+        grid->addWidget(rights, row, 3);
         m_slots.append(box);
     }
     grid->setRowStretch(5, 1);
