@@ -18,5 +18,6 @@ int yearCommand(const QStringList &args);
 int registerCommand(const QStringList &args);
 int backupCommand(const QStringList &args);
 int restoreCommand(const QStringList &args);
+int userCommand(const QStringList &args);
 
 } // namespace quendo::admin

@@ -61,6 +61,15 @@ QList<Command> commands()
          "restore --dir VERZEICHNIS --client NUMMER --file ARCHIV --ja\n"
          "      ersetzt die Daten des Mandanten durch die der Sicherungsdatei",
          quendo::admin::restoreCommand},
+        {"user",
+         "user add|passwd|list|grant --dir VERZEICHNIS [...]\n"
+         "      add --kbz KÜRZEL --name NAME [--vorname V] [--bis TT.MM.JJJJ] [--password-file DATEI]\n"
+         "      passwd --kbz KÜRZEL [--password-file DATEI]: ohne Datei wird das Kennwort\n"
+         "      zweimal ohne Anzeige abgefragt\n"
+         "      list: Kürzel, Name, Vorname, gültig bis, Mandanten (nie ein Kennwort)\n"
+         "      grant --kbz KÜRZEL --client NUMMER (--profile NAME | --all 1|2): Mandant in\n"
+         "      einen freien Platz, Rechte aus dem Profil oder alle auf 1/2",
+         quendo::admin::userCommand},
     };
 }
 

@@ -17,6 +17,7 @@
 #include "backup/ui/backupcommands.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
+#include "users/ui/usercommands.h"
 #include "reports/reportservices.h"
 #include "reports/ui/previewwindow.h"
 #include "reports/ui/systemprinterquery.h"
@@ -121,6 +122,7 @@ int main(int argc, char *argv[])
     ui::installReportCommands(window, run, reportServices);
     masterdata::ui::installMasterDataCommands({window, run, *prompts, protocol, *dialogs, reportServices});
     backup::ui::installBackupCommands(window, run, *prompts, protocol);
+    users::ui::installUserCommands(window, run, *prompts, protocol);
     mainWindow = &window;
     window.show();
     if (hook)
