@@ -19,5 +19,6 @@ int registerCommand(const QStringList &args);
 int backupCommand(const QStringList &args);
 int restoreCommand(const QStringList &args);
 int userCommand(const QStringList &args);
+int importAccountsCommand(const QStringList &args);
 
 } // namespace quendo::admin

@@ -70,6 +70,11 @@ QList<Command> commands()
          "      grant --kbz KÜRZEL --client NUMMER (--profile NAME | --all 1|2): Mandant in\n"
          "      einen freien Platz, Rechte aus dem Profil oder alle auf 1/2",
          quendo::admin::userCommand},
+        {"import-accounts",
+         "import-accounts --dir VERZEICHNIS --client NUMMER --file DATEI [--ja]\n"
+         "      ersetzt Konten, Kostenstellen und Kostenträger des Mandanten durch die der\n"
+         "      Importdatei (--ja beantwortet die Rückfrage bei vorhandenen Daten mit Ja)",
+         quendo::admin::importAccountsCommand},
     };
 }
 
