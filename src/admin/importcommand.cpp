@@ -23,8 +23,8 @@ int importAccountsCommand(const QStringList &args)
     QStringList rest = args;
     const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("file")});
-    if (!arguments.ok() || !arguments.positional().isEmpty() || !arguments.option(QStringLiteral("dir"))
-        || !arguments.option(QStringLiteral("client")) || !arguments.option(QStringLiteral("file"))) {
+    if (!arguments.ok() || !arguments.positional().isEmpty() || !arguments.option(QStringLiteral("dir")) ||
+        !arguments.option(QStringLiteral("client")) || !arguments.option(QStringLiteral("file"))) {
         if (!arguments.ok())
             err() << arguments.error() << Qt::endl;
         err() << QString::fromUtf8(kUsage) << Qt::endl;

@@ -236,7 +236,8 @@ AccountImport::Outcome AccountImport::runLocked()
     }
     if (anyRows) {
         if (!m_prompts.question(QStringLiteral("Der Konten-/Kostenstellen-/Kostenträgerstamm enthält Daten!") +
-                                QStringLiteral("\n\r\n\r") + QStringLiteral("Möchten Sie diese Daten überschreiben?"))) {
+                                QStringLiteral("\n\r\n\r") +
+                                QStringLiteral("Möchten Sie diese Daten überschreiben?"))) {
             m_sysLog.WriteSysLogFile(QStringLiteral("Konten-Import vom Benutzer abgelehnt."));
             return Outcome::StoppedWithoutEndLine;
         }

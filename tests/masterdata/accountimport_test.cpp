@@ -138,12 +138,15 @@ protected:
         return path;
     }
 
-    QString writeLines(const QStringList &lines) { return writeFile(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"); }
+    QString writeLines(const QStringList &lines)
+    {
+        return writeFile(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    }
 
     bool runImport(const QString &path, AccountImport::Progress progress = {})
     {
-        AccountImport import(session, prompts, sysLog, [path] { return path; }, std::move(progress),
-                             [] { return kStation; });
+        AccountImport import(
+            session, prompts, sysLog, [path] { return path; }, std::move(progress), [] { return kStation; });
         const bool imported = import.run();
         EXPECT_FALSE(QFileInfo::exists(session.eventLogDir + "/" + app::kBookingLockFileName))
             << "the lock is released at every end";
@@ -162,10 +165,9 @@ protected:
         QString flags;
         for (const char *flag : {"Gesperrt", "Geloescht", "GUV", "KST", "L1"})
             flags += t.fieldByName(QLatin1String(flag)).asBoolean() ? QLatin1Char('J') : QLatin1Char('N');
-        return QStringList{t.fieldByName(QStringLiteral("KTOART")).asString(),
-                           t.fieldByName(QStringLiteral("KBZ")).asString(),
-                           t.fieldByName(QStringLiteral("LBZ1")).asString(),
-                           t.fieldByName(QStringLiteral("LBZ2")).asString(), flags}
+        return QStringList{
+            t.fieldByName(QStringLiteral("KTOART")).asString(), t.fieldByName(QStringLiteral("KBZ")).asString(),
+            t.fieldByName(QStringLiteral("LBZ1")).asString(), t.fieldByName(QStringLiteral("LBZ2")).asString(), flags}
             .join(QLatin1Char('|'));
     }
 
@@ -220,8 +222,8 @@ TEST(AccountImportLine, ColumnsAreReadByCharacterPosition)
         QString flags;
         for (bool f : {a->gesperrt, a->geloescht, a->guv, a->kst, a->l1})
             flags += f ? QLatin1Char('J') : QLatin1Char('N');
-        const QString got = QStringList{a->kind,  QString::number(a->number), a->kbz, a->lbz1, a->lbz2, flags,
-                                        QString::number(int(a->target()))}
+        const QString got = QStringList{a->kind, QString::number(a->number),       a->kbz, a->lbz1, a->lbz2,
+                                        flags,   QString::number(int(a->target()))}
                                 .join(QLatin1Char('|'));
         EXPECT_EQ(got, *c.expected);
     }
@@ -235,7 +237,9 @@ TEST(AccountImportLine, FileFormatAndEncoding)
     EXPECT_FALSE(looksLikeAccountFile({QStringLiteral("x"), QStringLiteral("00000000000")})) << "line 2 too short";
 
     // "Bürobedarf €" in Windows-1252, in UTF-8, and a final line end.
-    EXPECT_EQ(decodeImportFile("B\xfc" "robedarf \x80"), QStringLiteral("Bürobedarf €"));
+    EXPECT_EQ(decodeImportFile("B\xfc"
+                               "robedarf \x80"),
+              QStringLiteral("Bürobedarf €"));
     EXPECT_EQ(decodeImportFile("B\xc3\xbcrobedarf \xe2\x82\xac"), QStringLiteral("Bürobedarf €"));
     EXPECT_EQ(importLines(QStringLiteral("a\r\nb\r\n")), (QStringList{"a", "b"}));
     // Columns count characters, not bytes: an umlaut in the short name does
@@ -312,8 +316,8 @@ TEST_F(AccountImportTest, StepsMessagesAndProtocolLines)
          QStringList{kThreeLines.at(0), kThreeLines.at(1), badThird},
          Answer::None,
          false,
-         {kStart, "Zeile 3 der Importdatei: Nummer \"00000X0200\" ist keine ganze Zahl.", "Kontenimport wird abgebrochen.",
-          kEnd},
+         {kStart, "Zeile 3 der Importdatei: Nummer \"00000X0200\" ist keine ganze Zahl.",
+          "Kontenimport wird abgebrochen.", kEnd},
          {"Die Datei ist fehlerhaft: In Zeile 3 ist die Nummer \"00000X0200\" keine ganze Zahl. Import nicht möglich."},
          std::nullopt},
         {"a number twice in one table",
@@ -325,7 +329,13 @@ TEST_F(AccountImportTest, StepsMessagesAndProtocolLines)
           kEnd},
          {"Die Datei ist fehlerhaft: Die Nummer 4980 in Zeile 3 steht bereits in Zeile 1. Import nicht möglich."},
          std::nullopt},
-        {"file choice cancelled", {3, 2, 1}, std::nullopt, Answer::Yes, false, {kStart, confirmed, kEnd}, {kQuestion},
+        {"file choice cancelled",
+         {3, 2, 1},
+         std::nullopt,
+         Answer::Yes,
+         false,
+         {kStart, confirmed, kEnd},
+         {kQuestion},
          std::nullopt},
     };
     for (const Case &c : cases) {
@@ -367,7 +377,8 @@ TEST_F(AccountImportTest, RefusalsBeforeTheFile)
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
         lock.write("02-00-00-00-00-99: Lock-Datei angelegt von Benutzer XY\r\n");
     }
-    AccountImport locked(session, prompts, sysLog, [path] { return path; }, {}, [] { return kStation; });
+    AccountImport locked(
+        session, prompts, sysLog, [path] { return path; }, {}, [] { return kStation; });
     EXPECT_FALSE(locked.run());
     EXPECT_EQ(sysLog.lines(), QStringList{"Fehler : LOCK-Datei gefunden. Kontenimport nicht möglich."});
     EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Warning).size(), 1);
@@ -379,10 +390,10 @@ TEST_F(AccountImportTest, RefusalsBeforeTheFile)
     prompts.answerYes();
     const QString missing = files.filePath("FEHLT.TXT");
     EXPECT_FALSE(runImport(missing));
-    EXPECT_EQ(sysLog.lines(), (QStringList{kStart, "Konten-Import vom Benutzer bestätigt.",
-                                           "Von Benutzer angegebene Datei (" + missing +
-                                               ") für Import fehlt. Import abgebrochen!",
-                                           kEnd}));
+    EXPECT_EQ(
+        sysLog.lines(),
+        (QStringList{kStart, "Konten-Import vom Benutzer bestätigt.",
+                     "Von Benutzer angegebene Datei (" + missing + ") für Import fehlt. Import abgebrochen!", kEnd}));
     EXPECT_EQ(prompts.texts().last(),
               "Die angegebene Datei \"" + missing + "\" existiert nicht. Import nicht möglich.");
     sysLog.clear();
@@ -391,9 +402,8 @@ TEST_F(AccountImportTest, RefusalsBeforeTheFile)
     // A missing cost-unit table ends the import without an end line.
     QDir(session.clientDir).rename(tables::kKtr, "aside.DB");
     EXPECT_FALSE(runImport(path));
-    EXPECT_EQ(sysLog.lines(),
-              (QStringList{kStart, "Dateifehler: Kostenträgerstamm >" + session.clientDir + "/" + tables::kKtr +
-                                       "< fehlt! Abbruch!"}));
+    EXPECT_EQ(sysLog.lines(), (QStringList{kStart, "Dateifehler: Kostenträgerstamm >" + session.clientDir + "/" +
+                                                       tables::kKtr + "< fehlt! Abbruch!"}));
     EXPECT_EQ(prompts.texts(), QStringList{"Der Kostenträgerstamm wurde nicht gefunden. Abbruch."});
     QDir(session.clientDir).rename("aside.DB", tables::kKtr);
     sysLog.clear();

@@ -7,6 +7,7 @@ void installMasterDataCommands(const CommandContext &context)
     installClientCommands(context);
     installLedgerCommands(context);
     installRegisterCommands(context);
+    installImportCommands(context);
 }
 
 } // namespace quendo::masterdata::ui

@@ -36,5 +36,6 @@ void installMasterDataCommands(const CommandContext &context);
 void installClientCommands(const CommandContext &context);
 void installLedgerCommands(const CommandContext &context);
 void installRegisterCommands(const CommandContext &context);
+void installImportCommands(const CommandContext &context);
 
 } // namespace quendo::masterdata::ui
