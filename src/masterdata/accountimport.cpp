@@ -157,7 +157,7 @@ QStringList importLines(const QString &text)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
-    if (!lines.isEmpty() && lines.last().isEmpty())
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     return lines;
 }

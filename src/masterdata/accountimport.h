@@ -47,8 +47,8 @@ struct ImportedAccount
 // which accounting programs on other systems usually write.
 QString decodeImportFile(const QByteArray &bytes);
 
-// The lines of the text without their line ends; a final empty line (the
-// file's last line end) is no line.
+// The lines of the text without their line ends; blank lines at the end
+// (the file's last line end, an editor's trailing blanks) are no lines.
 QStringList importLines(const QString &text);
 
 // Whether the lines are an account file at all: at least two lines, and the

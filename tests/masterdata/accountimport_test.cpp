@@ -241,7 +241,7 @@ TEST(AccountImportLine, FileFormatAndEncoding)
                                "robedarf \x80"),
               QStringLiteral("Bürobedarf €"));
     EXPECT_EQ(decodeImportFile("B\xc3\xbcrobedarf \xe2\x82\xac"), QStringLiteral("Bürobedarf €"));
-    EXPECT_EQ(importLines(QStringLiteral("a\r\nb\r\n")), (QStringList{"a", "b"}));
+    EXPECT_EQ(importLines(QStringLiteral("a\r\nb\r\n \r\n")), (QStringList{"a", "b"}));
     // Columns count characters, not bytes: an umlaut in the short name does
     // not shift the name.
     const auto a = parseAccountLine(decodeImportFile(line("01", "1", "Gebühren", "Zinsen").toUtf8()), 1);
