@@ -151,18 +151,35 @@ protected:
         return row;
     }
 
-    // Digest of every file of the client folder, by name.
+    // Digest of every file of the client folder, by name. The companion files
+    // of the row locks carry no data (the kernel holds the locks), so the
+    // first edit of a table may create one.
     QMap<QString, QByteArray> clientFiles()
     {
         QMap<QString, QByteArray> digests;
         const QDir dir(session.clientDir);
         for (const QString &name : dir.entryList(QDir::Files)) {
+            if (name.endsWith(QLatin1String(".RLK")))
+                continue;
             QFile file(dir.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             digests.insert(name, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
         }
         return digests;
+    }
+
+    // Names of the files that differ between two digests (added, removed or changed).
+    static QStringList changedFiles(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)
+    {
+        QStringList names;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (after.value(it.key()) != it.value())
+                names << it.key();
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (!before.contains(it.key()))
+                names << it.key();
+        return names;
     }
 
     TempInstallation install;
