@@ -107,9 +107,7 @@ void CashEntry::loadLines()
     booking.setTableName(name);
     booking.setIndexName(QStringLiteral("Zeile"));
     booking.open();
-    if (m_lines.isOpen())
-        m_lines.close();
-    m_lines.loadFrom(booking);
+    m_lines.loadLines(booking);
     m_lines.setFilter(QStringLiteral("not L1"));
     m_lines.setFiltered(true);
     m_lineCounter = 0;

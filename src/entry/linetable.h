@@ -14,6 +14,25 @@ class LineTable : public store::MemTable
 public:
     explicit LineTable(QString name = QStringLiteral("MTKasse")) : store::MemTable(std::move(name)) {}
 
+    // Takes the structure and rows of source in its current order. The table
+    // gets no index: lines are found by position or INTNR, and a unique index
+    // would make every post look at every line.
+    void loadLines(store::DataSet &source)
+    {
+        if (isOpen())
+            close();
+        setFieldDefs(source.fieldDefs(), {});
+        open();
+        const int count = source.fieldCount();
+        for (const Row &row : rowsOf(source)) {
+            append();
+            for (int i = 0; i < count; ++i)
+                setValue(i, row.values.at(i));
+            post();
+        }
+        first();
+    }
+
     // Calls f(rowId, values) for every row in the current order and filter,
     // without moving the cursor.
     template <typename F> void forEachRow(F &&f) const
