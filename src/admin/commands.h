@@ -16,5 +16,6 @@ int demoCommand(const QStringList &args);
 int clientCommand(const QStringList &args);
 int yearCommand(const QStringList &args);
 int registerCommand(const QStringList &args);
+int linesCommand(const QStringList &args);
 
 } // namespace quendo::admin

@@ -52,6 +52,12 @@ QList<Command> commands()
          "      mit --successor samt Folgekasse (am 31.12. im nächsten Geschäftsjahr)\n"
          "      list [--year JJJJ] [--mode MODUS]: die Kassen, die die Kassenauswahl anbietet",
          quendo::admin::registerCommand},
+        {"lines",
+         "lines import|list --dir VERZEICHNIS --client NUMMER --register KASSE [--file DATEI.csv]\n"
+         "      import: erfasst die Zeilen der Datei (Kopfzeile Belegdatum;Belegnummer;EA;Brutto;\n"
+         "      MWSTSCHL;KTONR;KSTNR;KTR;Buchungstext) mit allen Prüfungen und speichert sie;\n"
+         "      list: die Kassenzeilen der Kasse und zuletzt der Saldo",
+         quendo::admin::linesCommand},
     };
 }
 

@@ -43,7 +43,7 @@ QDateTime CashEntry::now() const
 
 // ---- opening ------------------------------------------------------------------
 
-bool CashEntry::open(const QString &registerNummer)
+bool CashEntry::open(const QString &registerNummer, bool createBookingTable)
 {
     const auto &options = m_session.options;
     m_switches.kz1 = options[1];
@@ -63,7 +63,7 @@ bool CashEntry::open(const QString &registerNummer)
     m_switches.l1 = m_register.l1;
 
     m_lists.load(m_session.clientDir, m_prompts, m_register.kto, m_register.kst, m_register.l1, options[4]);
-    loadLines();
+    loadLines(createBookingTable);
     m_voucherCounter = options[2] ? m_register.belegNr : 0;
     if (options[3])
         m_templates.load(m_session.clientDir, now().date(), m_prompts);
@@ -96,9 +96,18 @@ bool CashEntry::readRegister(const QString &nummer)
     return true;
 }
 
-void CashEntry::loadLines()
+void CashEntry::loadLines(bool create)
 {
     const QString name = t::bookingTable(m_register.nummer);
+    m_lineCounter = 0;
+    m_defaultDate = openingDate();
+    if (!create && !store::tableExists(m_session.clientDir, name)) {
+        if (m_lines.isOpen())
+            m_lines.close();
+        m_lines.setFieldDefs(t::buchungen().fields, {});
+        m_lines.open();
+        return;
+    }
     if (app::copyBookingTemplate(t::sourceDir(m_session.programDir), m_session.clientDir, name))
         m_sysLog.WriteSysLogFile(QStringLiteral("Neue Erfassungsdatei Kasse_Bu") + m_register.nummer +
                                  QStringLiteral(".DB angelegt!"));
@@ -110,8 +119,6 @@ void CashEntry::loadLines()
     m_lines.loadLines(booking);
     m_lines.setFilter(QStringLiteral("not L1"));
     m_lines.setFiltered(true);
-    m_lineCounter = 0;
-    m_defaultDate = openingDate();
     if (!booking.isEmpty()) {
         booking.last();
         m_lineCounter = booking.fieldByName(f::kZeile).asInteger();

@@ -97,8 +97,10 @@ public:
 
     // Opening steps from reading the register to loading the templates.
     // False after "Der Kassenstamm wurde nicht gefunden. Abbruch." when the
-    // register table is missing; the screen is then not shown.
-    bool open(const QString &registerNummer);
+    // register table is missing; the screen is then not shown. A missing
+    // booking table is created, unless createBookingTable is false (a reader
+    // then sees no lines).
+    bool open(const QString &registerNummer, bool createBookingTable = true);
     bool isOpen() const { return m_open; }
 
     // Captions and status panes.
@@ -184,7 +186,7 @@ private:
     };
 
     bool readRegister(const QString &nummer);
-    void loadLines();
+    void loadLines(bool create = true);
     QDate openingDate() const;
     void rememberFrom(store::DataSet &line);
     void beginNewLine();
