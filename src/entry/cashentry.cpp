@@ -32,6 +32,10 @@ CashEntry::CashEntry(app::SessionContext &session, app::Prompts &prompts, app::D
       m_rules(m_lines, m_lists, m_switches, prompts, dialogs, LineScreen::Entry)
 {
     m_rules.onBalancesChanged = [this] { UpdateSalden(); };
+    m_rules.onAdditionalData = [this] {
+        if (prepareAdditionalData() && onAdditionalData)
+            onAdditionalData();
+    };
 }
 
 CashEntry::~CashEntry() = default;
@@ -419,6 +423,18 @@ FocusMove CashEntry::leaveReconciliation()
     return {FocusTarget::VoucherNumber, false};
 }
 
+bool CashEntry::prepareAdditionalData()
+{
+    if (!m_lines.isOpen() || m_lines.fieldPosition(f::kSPeriode) < 0 || status() == LineStatus::NoLine)
+        return false;
+    if (m_lines.fieldByName(f::kSPeriode).isNull()) {
+        if (m_lines.state() == store::DataSetState::Browse)
+            m_lines.edit();
+        m_lines.fieldByName(f::kSPeriode).setDate(m_lines.fieldByName(f::kBelegdatum).asDate());
+    }
+    return true;
+}
+
 void CashEntry::UpdateSalden()
 {
     if (!m_lines.isOpen())
@@ -556,8 +572,11 @@ bool CashEntry::ok()
 
 bool CashEntry::cancel()
 {
-    if (m_lines.isOpen() && (!m_lines.isEmpty() || m_lines.state() == store::DataSetState::Insert))
-        CheckDataSave(true);
+    if (m_lines.isOpen() && (!m_lines.isEmpty() || m_lines.state() == store::DataSetState::Insert)) {
+        // A line the user wants kept but the checks refuse keeps the screen open.
+        if (!CheckDataSave(true) && m_lines.state() != store::DataSetState::Browse)
+            return false;
+    }
     if (!m_linesModified)
         return true;
     if (!m_prompts.question(cancelQuestion()))

@@ -139,6 +139,12 @@ public:
     void setReconciliation(double amount) { m_reconciliation = amount; }
     double reconciliation() const { return m_reconciliation; }
 
+    // F10, or leaving the text with KZ8: the additional voucher data of the
+    // current line, when the table has them; the statistical period starts
+    // as the voucher date. Then onAdditionalData opens the dialog.
+    bool prepareAdditionalData();
+    std::function<void()> onAdditionalData;
+
     void UpdateSalden();
     const Balances &balances() const { return m_balances; }
 

@@ -290,3 +290,21 @@ TEST_F(CashEntryTest, CheckDataSaveAsksAndNoCancelsTheEdit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CashEntryTest, AdditionalDataStartWithTheVoucherDate)
+{
+    putRegister({});
+    session.options[8] = true;
+    auto e = openEntry();
+    int opened = 0;
+    e->onAdditionalData = [&] { ++opened; };
+    EXPECT_FALSE(e->prepareAdditionalData()); // no line
+    typeLine(*e, QStringLiteral("A"), 5.0, QStringLiteral("Porto"), 1);
+    e->rules().leaveText(LeftWith::EnterOrTab, true, true);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(e->lines().fieldByName(QStringLiteral("SPeriode")).asDate(), QDate(2024, 3, 15));
+}
+
+} // namespace

@@ -25,8 +25,9 @@ protected:
         CashEntry e(session, rowPrompts, dialogs, sysLog, [this] { return now; });
         EXPECT_TRUE(e.open(QLatin1String(kNummer)));
         const ImportResult r = importLines(e, rowPrompts, kImportHeader.toUtf8() + "\r\n" + rows);
-        if (r.ok)
+        if (r.ok) {
             EXPECT_TRUE(e.ok());
+        }
         return r;
     }
 

@@ -237,3 +237,18 @@ TEST_F(SaveTest, ARegisterRowInEditElsewhereStopsTheWholeSave)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SaveTest, CancelKeepsTheScreenOpenWhenTheKeptLineIsRefused)
+{
+    putRegister({});
+    auto e = openEntry();
+    typeLine(*e, QStringLiteral("A"), 4.0, QString(), 1);
+    prompts.answerYes();
+    EXPECT_FALSE(e->cancel());
+    EXPECT_EQ(prompts.texts().last(), "Sie haben noch keinen Belegtext erfasst ...");
+    EXPECT_EQ(e->lines().state(), store::DataSetState::Insert);
+}
+
+} // namespace
