@@ -417,8 +417,12 @@ void CashEntry::leaveKind()
     m_rules.leaveKind();
 }
 
-FocusMove CashEntry::leaveReconciliation()
+FocusMove CashEntry::leaveReconciliation(std::optional<double> typed)
 {
+    double value = typed.value_or(0.0);
+    if (m_switches.kz1 && value != m_reconciliation)
+        value /= 100.0;
+    m_reconciliation = common::roundR(value);
     UpdateSalden();
     return {FocusTarget::VoucherNumber, false};
 }

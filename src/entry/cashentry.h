@@ -135,8 +135,9 @@ public:
     // Field events that belong to the entry rather than to the line rules.
     void leaveVoucherNumber();
     void leaveKind();
-    FocusMove leaveReconciliation();
-    void setReconciliation(double amount) { m_reconciliation = amount; }
+    // The reconciliation amount as typed (nothing: empty, which means 0);
+    // with KZ1 a changed value is taken in cents.
+    FocusMove leaveReconciliation(std::optional<double> typed);
     double reconciliation() const { return m_reconciliation; }
 
     // F10, or leaving the text with KZ8: the additional voucher data of the

@@ -196,12 +196,20 @@ TEST_F(CashEntryTest, BalancesFollowEveryChange)
     e->lineBecameCurrent();
     EXPECT_EQ(e->balances().saldo.units(), 700000);
 
-    e->setReconciliation(75.0);
-    EXPECT_EQ(e->leaveReconciliation(), (FocusMove{FocusTarget::VoucherNumber, false}));
+    EXPECT_EQ(e->leaveReconciliation(75.0), (FocusMove{FocusTarget::VoucherNumber, false}));
     EXPECT_EQ(e->balances().shortfall.units(), 50000);
-    e->setReconciliation(0.0);
-    e->leaveReconciliation();
+    e->leaveReconciliation(std::nullopt);
     EXPECT_EQ(e->balances().shortfall.units(), 0);
+    // Typed in cents, divided only when changed.
+    e->switches().kz1 = true;
+    e->leaveReconciliation(7500.0);
+    EXPECT_DOUBLE_EQ(e->reconciliation(), 75.0);
+    e->leaveReconciliation(75.0);
+    EXPECT_DOUBLE_EQ(e->reconciliation(), 75.0);
+    e->display().reconciliation = false;
+    e->UpdateSalden();
+    EXPECT_EQ(e->balances().shortfall.units(), 0);
+    EXPECT_DOUBLE_EQ(e->reconciliation(), 0.0);
 
     e->lines().first();
     e->lineBecameCurrent();
