@@ -20,5 +20,6 @@ int backupCommand(const QStringList &args);
 int restoreCommand(const QStringList &args);
 int userCommand(const QStringList &args);
 int importAccountsCommand(const QStringList &args);
+int linesCommand(const QStringList &args);
 
 } // namespace quendo::admin

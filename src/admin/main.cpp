@@ -75,6 +75,12 @@ QList<Command> commands()
          "      ersetzt Konten, Kostenstellen und Kostenträger des Mandanten durch die der\n"
          "      Importdatei (--ja beantwortet die Rückfrage bei vorhandenen Daten mit Ja)",
          quendo::admin::importAccountsCommand},
+        {"lines",
+         "lines import|list --dir VERZEICHNIS --client NUMMER --register KASSE [--file DATEI.csv]\n"
+         "      import: erfasst die Zeilen der Datei (Kopfzeile Belegdatum;Belegnummer;EA;Brutto;\n"
+         "      MWSTSCHL;KTONR;KSTNR;KTR;Buchungstext) mit allen Prüfungen und speichert sie;\n"
+         "      list: die Kassenzeilen der Kasse und zuletzt der Saldo",
+         quendo::admin::linesCommand},
     };
 }
 

@@ -10,6 +10,9 @@ class FiscalYearEntry;
 class LoginLogic;
 class SortOrderChoice;
 struct CurrentRegister;
+struct ChosenAccount;
+struct ChosenEntry;
+struct ChosenTax;
 
 // The nested dialogs the logic classes open. Each method receives the logic of
 // its dialog: the program's implementation shows the form wired to it, the
@@ -54,6 +57,34 @@ public:
         Q_UNUSED(caption);
         Q_UNUSED(period);
         Q_UNUSED(reference);
+        return false;
+    }
+    // The choices behind F9 in a cash line, each opened on the current value;
+    // they fill chosen and return true, or false when nothing was chosen. The
+    // tax choice offers only keys of the kind "U" (output) or "V" (input).
+    virtual bool chooseAccount(const QString &current, ChosenAccount &chosen)
+    {
+        Q_UNUSED(current);
+        Q_UNUSED(chosen);
+        return false;
+    }
+    virtual bool chooseCostCentre(const QString &current, ChosenEntry &chosen)
+    {
+        Q_UNUSED(current);
+        Q_UNUSED(chosen);
+        return false;
+    }
+    virtual bool chooseCostUnit(const QString &current, ChosenEntry &chosen)
+    {
+        Q_UNUSED(current);
+        Q_UNUSED(chosen);
+        return false;
+    }
+    virtual bool chooseTaxKey(const QString &kind, const QString &current, ChosenTax &chosen)
+    {
+        Q_UNUSED(kind);
+        Q_UNUSED(current);
+        Q_UNUSED(chosen);
         return false;
     }
 };

@@ -1,0 +1,122 @@
+#include "arguments.h"
+#include "clientsession.h"
+#include "commands.h"
+#include "console.h"
+
+#include "app/bookinglock.h"
+#include "app/dialogs.h"
+#include "app/protocol.h"
+#include "app/sessioncontext.h"
+#include "entry/cashentry.h"
+#include "entry/linesscript.h"
+#include "store/store.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace quendo::admin {
+
+namespace {
+
+const char *const kUsage =
+    "Aufruf: quendo-admin lines import --dir VERZEICHNIS --client NUMMER --register KASSE --file DATEI.csv\n"
+    "        quendo-admin lines list --dir VERZEICHNIS --client NUMMER --register KASSE";
+
+// Nobody can choose anything without a screen.
+class NoDialogs : public app::Dialogs
+{
+public:
+    void login(app::LoginLogic &) override {}
+    void chooseClient(app::ClientChoiceLogic &) override {}
+    void askFiscalYear(app::FiscalYearEntry &) override {}
+    void askSortOrder(app::SortOrderChoice &) override {}
+    bool chooseRegister(const QString &, app::CurrentRegister &) override { return false; }
+};
+
+int importLines(app::SessionContext &session, ConsolePrompts &console, app::SysLog &protocol, const QString &nummer,
+                const QString &file)
+{
+    QFile csv(file);
+    if (!csv.open(QIODevice::ReadOnly)) {
+        console.error(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(file));
+        return kExitFailed;
+    }
+    const QByteArray content = csv.readAll();
+    // Other workstations stay out of the entry while the lines are saved.
+    app::BookingLock lock(session, console, protocol);
+    if (lock.BuchenLCK() != 1) {
+        protocol.WriteSysLogFile(QStringLiteral("Fehler : LOCK-Datei gefunden. Buchen nicht möglich."));
+        return kExitFailed;
+    }
+    entry::RowPrompts prompts(console);
+    NoDialogs dialogs;
+    entry::CashEntry cashEntry(session, prompts, dialogs, protocol);
+    int result = kExitFailed;
+    if (cashEntry.open(nummer)) {
+        const entry::ImportResult imported = entry::importLines(cashEntry, prompts, content);
+        if (!imported.ok) {
+            console.error(QStringLiteral("Zeile %1: %2").arg(imported.line).arg(imported.message));
+        } else if (cashEntry.ok()) {
+            out() << imported.imported << Qt::endl;
+            result = kExitOk;
+        }
+    }
+    lock.RemoveBuchDummyFile();
+    return result;
+}
+
+int listLines(app::SessionContext &session, ConsolePrompts &console, app::SysLog &protocol, const QString &nummer)
+{
+    NoDialogs dialogs;
+    entry::CashEntry cashEntry(session, console, dialogs, protocol);
+    if (!cashEntry.open(nummer, false))
+        return kExitFailed;
+    for (const QString &line : entry::listLines(cashEntry))
+        out() << line << Qt::endl;
+    return kExitOk;
+}
+
+} // namespace
+
+// Cash lines without the screen: entered from a file through the same rules
+// and the same save, or listed with the balance.
+int linesCommand(const QStringList &args)
+{
+    const Arguments arguments(
+        args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("register"), QStringLiteral("file")});
+    const QString action = arguments.positional().value(0);
+    const auto has = [&arguments](const char *name) { return arguments.option(QLatin1String(name)).has_value(); };
+    const bool known =
+        (action == QLatin1String("import") && has("file")) || (action == QLatin1String("list") && !has("file"));
+    if (!arguments.ok() || arguments.positional().size() != 1 || !known || !has("dir") || !has("client") ||
+        !has("register")) {
+        if (!arguments.ok())
+            err() << arguments.error() << Qt::endl;
+        err() << QString::fromUtf8(kUsage) << Qt::endl;
+        return kExitUsage;
+    }
+    app::SessionContext session;
+    session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
+    session.eventLogDir = session.programDir;
+    session.userKbz = QStringLiteral("quendo-admin");
+    session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
+    const QString nummer = arguments.option(QStringLiteral("register"))->trimmed();
+    ConsolePrompts prompts;
+    app::ProtocolWriter protocol(session, prompts);
+    try {
+        if (!loadClient(session, prompts, app::ShiftTimeMode::SelMand))
+            return kExitFailed;
+        if (!session.hasFiscalYear()) {
+            prompts.information(QStringLiteral("Es wurde noch kein Geschäftsjahr angelegt!"));
+            return kExitFailed;
+        }
+        if (action == QLatin1String("import"))
+            return importLines(session, prompts, protocol, nummer, *arguments.option(QStringLiteral("file")));
+        return listLines(session, prompts, protocol, nummer);
+    } catch (const store::StoreError &e) {
+        err() << e.text() << Qt::endl;
+        return kExitFailed;
+    }
+}
+
+} // namespace quendo::admin

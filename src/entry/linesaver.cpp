@@ -1,0 +1,170 @@
+#include "linesaver.h"
+
+#include "linefields.h"
+#include "linetable.h"
+#include "templatelist.h"
+
+#include "app/syslog.h"
+#include "common/money.h"
+#include "store/store.h"
+#include "store/tables.h"
+
+#include <QSet>
+
+#include <memory>
+
+namespace quendo::entry {
+
+namespace f = fields;
+namespace t = store::tables;
+
+namespace {
+
+void openIn(store::Table &table, const QString &dir, const QString &name)
+{
+    table.setDirectory(dir);
+    table.setTableName(name);
+    table.open();
+}
+
+bool isLinked(const QString &belegnummer2)
+{
+    return !belegnummer2.isEmpty() && belegnummer2 != QLatin1String("0");
+}
+
+} // namespace
+
+LineSaver::LineSaver(app::SysLog &sysLog, Progress progress) : m_sysLog(sysLog), m_progress(std::move(progress)) {}
+
+void LineSaver::run(SaveRequest &request)
+{
+    m_stage = QStringLiteral("Öffnen der Tabellen");
+    store::Table kassen;
+    openIn(kassen, request.clientDir, request.registerTable);
+    store::Table booking;
+    store::Table splits;
+    store::Table muster;
+    QVector<store::Table *> involved{&kassen};
+    if (request.lines) {
+        openIn(booking, request.clientDir, t::bookingTable(request.nummer));
+        involved.append(&booking);
+        if (store::tableExists(request.clientDir, t::splitTable(request.nummer))) {
+            openIn(splits, request.clientDir, t::splitTable(request.nummer));
+            involved.append(&splits);
+        }
+    }
+    if (request.templates) {
+        openIn(muster, request.clientDir, t::kMuster);
+        involved.append(&muster);
+    }
+
+    store::Transaction transaction(involved);
+    if (request.lines) {
+        LineTable &lines = *request.lines;
+        m_sysLog.WriteSysLogFile(QStringLiteral("Aktualisiere Kassenzeilen (DB)."));
+        const int total = 2 * lines.recordCount();
+        int done = 0;
+        if (m_progress)
+            m_progress(done, total);
+
+        const int intNr = lines.fieldPosition(f::kIntNr);
+        const int l1 = lines.fieldPosition(f::kL1);
+        const int link = lines.fieldPosition(f::kBelegnummer2);
+        const bool wasFiltered = lines.isFiltered();
+        lines.setFiltered(false);
+        QVector<QVector<store::Value>> kept;
+        QVector<qint64> deleted;
+        QSet<QString> deletedLinks;
+        lines.forEachRow([&](qint64, const QVector<store::Value> &v) {
+            const auto *flag = std::get_if<qint64>(&v.at(l1));
+            if (flag && *flag != 0) {
+                if (const auto *id = std::get_if<qint64>(&v.at(intNr)); id && *id > 0)
+                    deleted.append(*id);
+                if (const auto *l = std::get_if<QString>(&v.at(link)); l && isLinked(*l))
+                    deletedLinks.insert(*l);
+            } else {
+                kept.append(v);
+            }
+        });
+        lines.setFiltered(wasFiltered);
+
+        m_stage = QStringLiteral("Teil 1/2 (gelöschte Kassenzeilen)");
+        for (qint64 id : std::as_const(deleted)) {
+            if (booking.locate(f::kIntNr, {id}))
+                booking.deleteRecord();
+            if (m_progress)
+                m_progress(++done, total);
+        }
+        if (splits.isOpen() && !deletedLinks.isEmpty()) {
+            const int splitLink = splits.fieldPosition(f::kBelegnummer2);
+            splits.first();
+            while (!splits.eof()) {
+                if (deletedLinks.contains(splits.field(splitLink).asString()))
+                    splits.deleteRecord();
+                else
+                    splits.next();
+            }
+        }
+        m_sysLog.WriteSysLogFile(QStringLiteral("Aktualisierung Kassenzeilen Teil 1/2 abgeschlossen."));
+
+        const int number = lines.fieldPosition(f::kBelegnummer);
+        const int zeile = lines.fieldPosition(f::kZeile);
+        const int fieldCount = lines.fieldCount();
+        for (const QVector<store::Value> &v : std::as_const(kept)) {
+            m_stage = QStringLiteral("Teil 2/2 (Kassenzeile %1)")
+                          .arg(store::isNull(v.at(zeile)) ? QString() : QString::number(std::get<qint64>(v.at(zeile))));
+            const auto *id = std::get_if<qint64>(&v.at(intNr));
+            if (id && *id > 0 && booking.locate(f::kIntNr, {*id})) {
+                bool same = true;
+                for (int i = 0; i < fieldCount && same; ++i)
+                    same = i == intNr || store::valuesEqual(booking.value(i), v.at(i), false);
+                if (!same) {
+                    booking.edit();
+                    for (int i = 0; i < fieldCount; ++i)
+                        if (i != intNr)
+                            booking.setValue(i, v.at(i));
+                    booking.post();
+                }
+            } else {
+                booking.append();
+                for (int i = 0; i < fieldCount; ++i)
+                    if (i != intNr)
+                        booking.setValue(i, v.at(i));
+                booking.post();
+            }
+            if (const auto *n = std::get_if<qint64>(&v.at(number)))
+                request.voucherCounter = *n;
+            else
+                request.voucherCounter = 0;
+            if (m_progress)
+                m_progress(++done, total);
+        }
+        m_sysLog.WriteSysLogFile(QStringLiteral("Aktualisierung Kassenzeilen Teil 2/2 abgeschlossen."));
+
+        m_stage = QStringLiteral("Bestand");
+        m_sysLog.WriteSysLogFile(QStringLiteral("Aktualisiere Bestand."));
+        if (!kassen.locate(QStringLiteral("Nummer"), {request.nummer}))
+            throw store::StoreError(store::StoreError::Kind::RecordDeleted, kassen.path(),
+                                    QStringLiteral("Die Kasse %1 wurde nicht gefunden").arg(request.nummer));
+        kassen.edit();
+        kassen.fieldByName(QStringLiteral("BelegNr")).setInteger(request.voucherCounter);
+        kassen.fieldByName(QStringLiteral("Bestand")).setFloat(common::roundR(request.saldo));
+        kassen.fieldByName(QStringLiteral("Bebucht")).setInteger(request.fiscalYear);
+        kassen.fieldByName(QStringLiteral("Datum")).setDate(request.now.date());
+        kassen.fieldByName(QStringLiteral("Zeit")).setTime(request.now.time());
+        kassen.post();
+    }
+    if (request.templates) {
+        m_stage = QStringLiteral("Musterbuchungen");
+        m_sysLog.WriteSysLogFile(QStringLiteral("Aktualisiere Musterbuchungen (DB)."));
+        TemplateList::appendNew(*request.templates, muster);
+    }
+    m_stage = QStringLiteral("Abschluss der Speicherung");
+    transaction.commit();
+    if (request.lines)
+        m_sysLog.WriteSysLogFile(QStringLiteral("Bestand aktualisiert."));
+    if (request.templates)
+        m_sysLog.WriteSysLogFile(QStringLiteral("Aktualisierung Musterbuchungen abgeschlossen."));
+}
+
+} // namespace quendo::entry

@@ -1,0 +1,179 @@
+#include "linesscript.h"
+
+#include "cashentry.h"
+#include "linefields.h"
+
+#include "common/dates.h"
+#include "common/money.h"
+
+namespace quendo::entry {
+
+namespace f = fields;
+
+bool RowPrompts::capture(const QString &text)
+{
+    if (!m_capturing)
+        return false;
+    if (m_first.isEmpty())
+        m_first = text;
+    return true;
+}
+
+void RowPrompts::information(const QString &text, const QString &caption)
+{
+    if (!capture(text))
+        m_inner.information(text, caption);
+}
+
+void RowPrompts::warning(const QString &text, const QString &caption)
+{
+    if (!capture(text))
+        m_inner.warning(text, caption);
+}
+
+void RowPrompts::error(const QString &text, const QString &caption)
+{
+    if (!capture(text))
+        m_inner.error(text, caption);
+}
+
+bool RowPrompts::question(const QString &text, const QString &caption, bool defaultNo)
+{
+    if (capture(text))
+        return false;
+    return m_inner.question(text, caption, defaultNo);
+}
+
+namespace {
+
+// Enters one row; the first message of the rules or of the reading refuses it.
+QString enterRow(CashEntry &entry, RowPrompts &prompts, const QStringList &cells)
+{
+    store::MemTable &lines = entry.lines();
+    LineRules &rules = entry.rules();
+    const LineSwitches &sw = entry.switches();
+    const auto cell = [&](int i) { return cells.value(i).trimmed(); };
+    const auto refusedNow = [&] { return !prompts.firstMessage().isEmpty(); };
+
+    if (!entry.newLine().ok)
+        return prompts.firstMessage();
+    if (cell(0).isEmpty()) {
+        lines.fieldByName(f::kBelegdatum).clear();
+    } else {
+        const QDate date = common::parseDate(cell(0));
+        if (!date.isValid())
+            return QStringLiteral("Ungültiges Belegdatum: ") + cell(0);
+        lines.fieldByName(f::kBelegdatum).setDate(date);
+    }
+    if (!cell(1).isEmpty()) {
+        bool ok = false;
+        const qint64 number = cell(1).toLongLong(&ok);
+        if (!ok)
+            return QStringLiteral("Ungültige Belegnummer: ") + cell(1);
+        lines.fieldByName(f::kBelegnummer).setInteger(number);
+    } else {
+        lines.fieldByName(f::kBelegnummer).clear();
+    }
+    entry.leaveVoucherNumber();
+    lines.fieldByName(f::kEa).setString(cell(2).toUpper());
+    entry.leaveKind();
+    if (cell(3).isEmpty()) {
+        lines.fieldByName(f::kBrutto).clear();
+    } else {
+        const auto amount = common::parseAmount(cell(3));
+        if (!amount)
+            return QStringLiteral("Ungültiger Betrag: ") + cell(3);
+        lines.fieldByName(f::kBrutto).setFloat(*amount);
+    }
+    rules.leaveGross();
+    if (sw.kz4) {
+        lines.fieldByName(f::kMwstSchl).setString(cell(4).isEmpty() ? QStringLiteral("0") : cell(4));
+        rules.leaveTaxKey();
+    }
+    if (refusedNow())
+        return prompts.firstMessage();
+    if (sw.kto) {
+        lines.fieldByName(f::kKtoNr).setString(cell(5));
+        rules.leaveAccount(LeftWith::EnterOrTab);
+        if (refusedNow())
+            return prompts.firstMessage();
+        if (rules.costCentreEnabled()) {
+            lines.fieldByName(f::kKstNr).setString(cell(6).isEmpty() ? QStringLiteral("0") : cell(6));
+            rules.leaveCostCentre();
+        }
+        if (rules.costUnitEnabled()) {
+            lines.fieldByName(f::kI2).setString(cell(7).isEmpty() ? QStringLiteral("0") : cell(7));
+            rules.leaveCostUnit();
+        }
+    }
+    lines.fieldByName(f::kText).setString(cell(8));
+    rules.leaveText(LeftWith::Other, false, false);
+    if (refusedNow())
+        return prompts.firstMessage();
+    entry.postLine();
+    return prompts.firstMessage();
+}
+
+} // namespace
+
+ImportResult importLines(CashEntry &entry, RowPrompts &prompts, const QByteArray &csv)
+{
+    ImportResult result;
+    QString text = QString::fromUtf8(csv);
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    const QStringList rows = text.split(QLatin1Char('\n'));
+    if (rows.isEmpty() || rows.first().trimmed() != kImportHeader) {
+        result.line = 1;
+        result.message = QStringLiteral("Die Kopfzeile muss lauten: ") + kImportHeader;
+        return result;
+    }
+    // The file holds amounts with a decimal comma, never cents.
+    LineSwitches &sw = entry.switches();
+    sw.kz1 = false;
+    sw.checkAccount = sw.checkCostCentre = sw.checkCostUnit = true;
+    entry.display() = BalanceDisplay{};
+    for (int i = 1; i < rows.size(); ++i) {
+        QString row = rows.at(i);
+        if (row.endsWith(QLatin1Char('\r')))
+            row.chop(1);
+        if (row.trimmed().isEmpty())
+            continue;
+        QStringList cells = row.split(QLatin1Char(';'));
+        // The text is the last column and may hold the separator itself.
+        if (cells.size() > 9)
+            cells = cells.mid(0, 8) << cells.mid(8).join(QLatin1Char(';'));
+        prompts.beginRow();
+        const QString refusal = enterRow(entry, prompts, cells);
+        prompts.endRow();
+        if (!refusal.isEmpty()) {
+            result.line = i + 1;
+            result.message = refusal;
+            return result;
+        }
+        ++result.imported;
+    }
+    result.ok = true;
+    return result;
+}
+
+QStringList listLines(CashEntry &entry)
+{
+    QStringList out;
+    store::MemTable &lines = entry.lines();
+    const auto text = [&](const QString &name) { return lines.fieldByName(name).asString(); };
+    const auto amount = [&](const QString &name) { return common::formatAmount(lines.fieldByName(name).asFloat()); };
+    for (lines.first(); !lines.eof(); lines.next())
+        out << QStringList{text(f::kZeile),       common::formatDate(lines.fieldByName(f::kBelegdatum).asDate()),
+                           text(f::kBelegnummer), text(f::kEa),
+                           amount(f::kBrutto),    text(f::kMwstSchl),
+                           amount(f::kNetto),     amount(f::kMwstBetrag),
+                           text(f::kKtoNr),       text(f::kKstNr),
+                           text(f::kText)}
+                   .join(QLatin1Char(';'));
+    entry.UpdateSalden();
+    out << QStringLiteral("Saldo;") + common::formatAmount(entry.balances().saldo.value());
+    return out;
+}
+
+} // namespace quendo::entry

@@ -1,0 +1,96 @@
+#include "entryfixture.h"
+
+#include "entry/linesscript.h"
+
+using namespace quendo;
+using namespace quendo::entry;
+using test::ScriptedPrompts;
+
+namespace {
+
+// Client 9996 books with tax keys and accounts (SKR03 defaults: 4910 Porto,
+// 8400 revenue; key 3 input tax 19 %, key 1 output tax 19 %).
+class LinesScriptTest : public test::EntryFixture
+{
+protected:
+    void SetUp() override
+    {
+        EntryFixture::SetUp();
+        session.options[4] = true;
+        putRegister({100.0, 0, true});
+    }
+
+    ImportResult import(const QByteArray &rows)
+    {
+        CashEntry e(session, rowPrompts, dialogs, sysLog, [this] { return now; });
+        EXPECT_TRUE(e.open(QLatin1String(kNummer)));
+        const ImportResult r = importLines(e, rowPrompts, kImportHeader.toUtf8() + "\r\n" + rows);
+        if (r.ok) {
+            EXPECT_TRUE(e.ok());
+        }
+        return r;
+    }
+
+    QStringList list()
+    {
+        CashEntry e(session, prompts, dialogs, sysLog);
+        EXPECT_TRUE(e.open(QLatin1String(kNummer), false));
+        return listLines(e);
+    }
+
+    RowPrompts rowPrompts{prompts};
+};
+
+TEST_F(LinesScriptTest, RowsGoThroughTheRulesAndAreSavedTogether)
+{
+    const ImportResult r = import("20.03.2024;5;A;119,00;3;4910;0;0;Porto\r\n"
+                                  "\r\n"
+                                  "21.03.2024;6;e;1,005;1;8400;;;Verkauf; bar\r\n");
+    ASSERT_TRUE(r.ok) << r.line << " " << r.message.toStdString();
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(list().join('\n').toStdString(), "1;20.03.2024;5;A;119,00;3;100,00;19,00;4910;0;Porto\n"
+                                               "2;21.03.2024;6;E;1,00;1;0,84;0,16;8400;0;Verkauf; bar\n"
+                                               "Saldo;-18,00");
+    EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(LinesScriptTest, TheFirstRefusedRowStopsEverything)
+{
+    struct Case
+    {
+        const char *rows;
+        int line;
+        const char *message;
+    } cases[] = {
+        {"20.03.2024;5;A;5,00;0;4910;0;0;gut\n20.03.2024;0;A;5,00;0;4910;0;0;schlecht\n", 3,
+         "Die Belegnummer ist unzulässig ..."},
+        {"20.03.2024;5;E;5,00;3;8400;0;0;Vorsteuer auf Einnahme\n", 2,
+         "Der eingegebene Steuerschlüssel ist ungültig ..."},
+        {"20.03.2024;5;A;5,00;0;4711;0;0;unbekannt\n", 2, "Das eingegebene Konto ist ungültig."},
+        {"20.03.2024;5;A;0;0;4910;0;0;null\n", 2, "Der Betrag NULL ist unzulässig ..."},
+        {"20.03.2024;5;A;5,00;0;4910;0;0;\n", 2, "Sie haben noch keinen Belegtext erfasst ..."},
+        {"20.03.2024;5;X;5,00;0;4910;0;0;Art\n", 2, "Die Erfassungsart ist undefiniert ..."},
+        {"32.03.2024;5;A;5,00;0;4910;0;0;Datum\n", 2, "Ungültiges Belegdatum: 32.03.2024"},
+        {"20.03.2024;5;A;5.0.0;0;4910;0;0;Betrag\n", 2, "Ungültiger Betrag: 5.0.0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        const ImportResult r = import(QByteArray(c.rows));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(list(), QStringList{"Saldo;100,00"});
+    }
+    EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(LinesScriptTest, AWrongHeaderIsRefusedAtLineOne)
+{
+    CashEntry e(session, rowPrompts, dialogs, sysLog);
+    ASSERT_TRUE(e.open(QLatin1String(kNummer)));
+    const ImportResult r = importLines(e, rowPrompts, "Datum;Betrag\n1.1.2024;5\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 1);
+}
+
+} // namespace
