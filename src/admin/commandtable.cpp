@@ -69,16 +69,25 @@ const QList<Command> &commandTable()
     return table;
 }
 
+QList<HelpEntry> helpEntries()
+{
+    QList<HelpEntry> entries;
+    for (const Command &c : commandTable())
+        entries.append({QString::fromUtf8(c.name), QString::fromUtf8(c.usage), c.example});
+    entries.append({QStringLiteral("help"), QStringLiteral("help\n      zeigt diese Hilfe")});
+    entries.append({QStringLiteral("--version"),
+                    QStringLiteral("--version\n      zeigt die Version (wie im Fenster \"Über\" von quendo)"),
+                    "quendo-admin --version"});
+    return entries;
+}
+
 void printUsage(QTextStream &stream)
 {
     stream << QStringLiteral("Aufruf: quendo-admin BEFEHL [ARGUMENTE]") << Qt::endl
            << Qt::endl
            << QStringLiteral("Befehle:") << Qt::endl;
-    for (const Command &c : commandTable())
-        stream << QStringLiteral("  ") << QString::fromUtf8(c.usage) << Qt::endl;
-    stream << QStringLiteral("  help") << Qt::endl << QStringLiteral("      zeigt diese Hilfe") << Qt::endl;
-    stream << QStringLiteral("  --version") << Qt::endl
-           << QStringLiteral("      zeigt die Version (wie im Fenster \"Über\" von quendo)") << Qt::endl;
+    for (const HelpEntry &entry : helpEntries())
+        stream << QStringLiteral("  ") << entry.usage << Qt::endl;
 }
 
 QString versionLine()

@@ -24,6 +24,16 @@ struct Command
 
 const QList<Command> &commandTable();
 
+// Every entry of the help in its order: the commands, then `help` and
+// `--version`.
+struct HelpEntry
+{
+    QString name;
+    QString usage;
+    const char *example = nullptr;
+};
+QList<HelpEntry> helpEntries();
+
 // The text of `quendo-admin help`.
 void printUsage(QTextStream &stream);
 

@@ -59,13 +59,8 @@ QString manPage()
         "Rückfragen, die das Programm stellen würde, werden mit Nein beantwortet, außer wenn "
         "\\fB\\-\\-ja\\fR angegeben ist.\n");
     page += QStringLiteral(".SH BEFEHLE\n");
-    for (const Command &c : commandTable())
-        appendCommand(page, QString::fromUtf8(c.name), QString::fromUtf8(c.usage), c.example);
-    appendCommand(page, QStringLiteral("help"), QStringLiteral("help\n      zeigt die Übersicht der Befehle"),
-                  nullptr);
-    appendCommand(page, QStringLiteral("--version"),
-                  QStringLiteral("--version\n      zeigt die Version (wie im Fenster \"Über\" von quendo)"),
-                  "quendo-admin --version");
+    for (const HelpEntry &entry : helpEntries())
+        appendCommand(page, entry.name, entry.usage, entry.example);
     page += QStringLiteral(".SH RÜCKGABEWERT\n.TP\n.B %1\nErfolg.\n.TP\n.B %2\n"
                            "Abgelehnt oder fehlgeschlagen; die Meldung nennt den Grund.\n.TP\n.B %3\n"
                            "Falscher Aufruf (unbekannter Befehl, fehlende oder falsche Argumente).\n")
@@ -73,7 +68,7 @@ QString manPage()
                 .arg(kExitFailed)
                 .arg(kExitUsage);
     page += QStringLiteral(".SH SIEHE AUCH\n.BR quendo (1)\n.PP\n"
-                           "Das Handbuch unter /usr/share/doc/quendo/handbuch/index.html\n");
+                           "Das Handbuch unter /usr/share/quendo/handbuch/index.html\n");
     return page;
 }
 

@@ -16,14 +16,14 @@
 namespace quendo::test {
 namespace {
 
-struct Run
+struct ProcessRun
 {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Run run(const QString &program, const QStringList &arguments)
+ProcessRun run(const QString &program, const QStringList &arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -31,7 +31,7 @@ Run run(const QString &program, const QStringList &arguments)
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(program, arguments);
-    Run result;
+    ProcessRun result;
     if (!process.waitForFinished(120000))
         return result;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -54,8 +54,8 @@ QString plain(QString roff)
 
 TEST(AdminManual, EveryCommandOfHelpIsInTheManualPageWithItsTextAndAnExample)
 {
-    const Run help = run(kAdmin, {QStringLiteral("help")});
-    const Run man = run(kAdmin, {QStringLiteral("--man")});
+    const ProcessRun help = run(kAdmin, {QStringLiteral("help")});
+    const ProcessRun man = run(kAdmin, {QStringLiteral("--man")});
     ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
     ASSERT_EQ(man.exitCode, 0) << man.err.toStdString();
     const QStringList manLines = plain(man.out).split(QLatin1Char('\n'));
@@ -85,13 +85,14 @@ TEST(AdminManual, EveryCommandOfHelpIsInTheManualPageWithItsTextAndAnExample)
     }
     EXPECT_EQ(manCommands, helpCommands);
     for (const QString &command : manCommands) {
-        if (command != QLatin1String("help"))
+        if (command != QLatin1String("help")) {
             EXPECT_TRUE(withExample.contains(command)) << "no example for " << command.toStdString();
+        }
     }
 
     // Exit codes, and the page is German roff with a title line.
     EXPECT_TRUE(man.out.startsWith(QLatin1String(".TH QUENDO\\-ADMIN 1 ")));
-    const int codes = man.out.indexOf(QLatin1String(".SH RÜCKGABEWERT"));
+    const int codes = man.out.indexOf(QStringLiteral(".SH RÜCKGABEWERT"));
     ASSERT_GE(codes, 0);
     for (const char *code : {".B 0\n", ".B 1\n", ".B 2\n"})
         EXPECT_GT(man.out.indexOf(QLatin1String(code), codes), codes) << code;
@@ -106,7 +107,7 @@ TEST(ProgramVersion, BothProgramsPrintTheAboutBoxVersion)
     } cases[] = {{kAdmin, QStringLiteral("quendo-admin")}, {kQuendo, QStringLiteral("quendo")}};
     for (const auto &c : cases) {
         // No display and no program folder: --version needs neither.
-        const Run version = run(c.program, {QStringLiteral("--version")});
+        const ProcessRun version = run(c.program, {QStringLiteral("--version")});
         EXPECT_EQ(version.exitCode, 0) << c.name.toStdString() << version.err.toStdString();
         EXPECT_EQ(version.out, c.name + QLatin1Char(' ') + app::versionText() + QLatin1Char('\n'));
     }
@@ -131,7 +132,7 @@ TEST(DesktopFiles, PassTheDesktopChecksWhenTheToolsArePresent)
         if (tool.isEmpty())
             continue;
         ++ran;
-        const Run result = run(tool, check.arguments);
+        const ProcessRun result = run(tool, check.arguments);
         EXPECT_EQ(result.exitCode, 0) << check.tool << ":\n" << result.out.toStdString() << result.err.toStdString();
     }
     if (ran == 0)
