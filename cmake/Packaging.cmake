@@ -31,7 +31,7 @@ endforeach()
 # beside its own folder (not from share/doc, which minimal systems leave out).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/handbuch/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quendo/handbuch)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quendo)
 
 # Manual pages: quendo-admin(1) is written by quendo-admin itself from its
 # command table, so it always matches `quendo-admin help`.
@@ -81,7 +81,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
     ${PROJECT_SOURCE_DIR}/packaging/debian/prerm
-    ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postrm
+    ${PROJECT_SOURCE_DIR}/packaging/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)
