@@ -14,28 +14,24 @@ const QList<Command> &commandTable()
          "init VERZEICHNIS [--admin KÜRZEL] [--password-file DATEI]\n"
          "      legt eine neue Installation an: Vorlagen, Vorlagemandant 9996 und den\n"
          "      ersten Administrator (Kennwort aus der Datei oder per Eingabe)",
-         initCommand,
-         "quendo-admin init /srv/quendo --admin ADMIN --password-file /root/kennwort.txt"},
+         initCommand, "quendo-admin init /srv/quendo --admin ADMIN --password-file /root/kennwort.txt"},
         {"demo",
          "demo VERZEICHNIS\n"
          "      legt eine Demo-Installation mit dem Mandanten 1000 an (Anmeldung ADMIN/demo);\n"
          "      besteht sie schon, werden nur die Anmeldedaten ausgegeben",
-         demoCommand,
-         "quendo-admin demo ~/quendo-demo"},
+         demoCommand, "quendo-admin demo ~/quendo-demo"},
         {"report", kReportUsage, reportCommand,
          "quendo-admin report kassen --dir /srv/quendo --client 1000 --year 2026 --out kassen.pdf"},
         {"client",
          "client add --dir VERZEICHNIS --enr NUMMER --kbz KURZBEZEICHNUNG [--ja]\n"
          "      legt einen Mandanten mit Verzeichnis und Tabellen an (--ja: in ein\n"
          "      bestehendes Verzeichnis installieren)",
-         clientCommand,
-         "quendo-admin client add --dir /srv/quendo --enr 1001 --kbz Verein"},
+         clientCommand, "quendo-admin client add --dir /srv/quendo --enr 1001 --kbz Verein"},
         {"year",
          "year add|switch --dir VERZEICHNIS --client NUMMER --year JJJJ [--ja]\n"
          "      legt ein Geschäftsjahr an oder macht es zum aktuellen Jahr\n"
          "      (--ja beantwortet die Rückfrage beim Wechsel mit Ja)",
-         yearCommand,
-         "quendo-admin year add --dir /srv/quendo --client 1000 --year 2027"},
+         yearCommand, "quendo-admin year add --dir /srv/quendo --client 1000 --year 2027"},
         {"register",
          "register add|close|list --dir VERZEICHNIS --client NUMMER [...]\n"
          "      add [--date TT.MM.JJJJ]: legt eine Kasse an (mit --date eröffnet am Datum)\n"
@@ -48,13 +44,11 @@ const QList<Command> &commandTable()
          "backup --dir VERZEICHNIS (--client NUMMER [--to ORDNER] | --all) | --list ARCHIV\n"
          "      sichert die Daten eines Mandanten (oder aller) und gibt den Pfad der\n"
          "      Sicherungsdatei aus; --list zeigt Name, Größe und Datum jeder Datei",
-         backupCommand,
-         "quendo-admin backup --dir /srv/quendo --all"},
+         backupCommand, "quendo-admin backup --dir /srv/quendo --all"},
         {"restore",
          "restore --dir VERZEICHNIS --client NUMMER --file ARCHIV --ja\n"
          "      ersetzt die Daten des Mandanten durch die der Sicherungsdatei",
-         restoreCommand,
-         "quendo-admin restore --dir /srv/quendo --client 1000 --file /srv/sicherung/1000.FZH --ja"},
+         restoreCommand, "quendo-admin restore --dir /srv/quendo --client 1000 --file /srv/sicherung/1000.FZH --ja"},
         {"user",
          "user add|passwd|list|grant --dir VERZEICHNIS [...]\n"
          "      add --kbz KÜRZEL --name NAME [--vorname V] [--bis TT.MM.JJJJ] [--password-file DATEI]\n"
@@ -63,8 +57,7 @@ const QList<Command> &commandTable()
          "      list: Kürzel, Name, Vorname, gültig bis, Mandanten (nie ein Kennwort)\n"
          "      grant --kbz KÜRZEL --client NUMMER (--profile NAME | --all 1|2): Mandant in\n"
          "      einen freien Platz, Rechte aus dem Profil oder alle auf 1/2",
-         userCommand,
-         "quendo-admin user grant --dir /srv/quendo --kbz MUELLER --client 1000 --profile Kasse"},
+         userCommand, "quendo-admin user grant --dir /srv/quendo --kbz MUELLER --client 1000 --profile Kasse"},
     };
     return table;
 }

@@ -4,8 +4,8 @@
 // the manual page (manpage.cpp) is written from it as well. A new command is
 // one entry there.
 
-#include "commandtable.h"
 #include "commands.h"
+#include "commandtable.h"
 #include "console.h"
 #include "manpage.h"
 
