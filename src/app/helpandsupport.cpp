@@ -7,6 +7,8 @@
 #include "common/dates.h"
 #include "common/filenames.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -41,12 +43,60 @@ QString helpFilePath(const QString &programDir)
     return programDir + QStringLiteral("/Hilfe/Kasse_HTML/PALLARO.CHM");
 }
 
-void showHelpContents(const QString &programDir, Prompts &prompts, const OpenFile &open)
+QString manualDirectory()
+{
+    QStringList candidates;
+    const QString fromEnvironment = qEnvironmentVariable("QUENDO_MANUAL_DIR");
+    if (!fromEnvironment.isEmpty())
+        candidates << fromEnvironment;
+    if (QCoreApplication::instance())
+        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quendo/handbuch");
+#ifdef QUENDO_MANUAL_SOURCE_DIR
+    candidates << QStringLiteral(QUENDO_MANUAL_SOURCE_DIR);
+#endif
+    for (const QString &dir : candidates) {
+        if (QFileInfo(dir + QStringLiteral("/index.html")).isFile())
+            return QDir::cleanPath(dir);
+    }
+    return {};
+}
+
+QString topicPageName(int topic)
+{
+    return QStringLiteral("thema-%1.html").arg(topic);
+}
+
+namespace {
+
+bool openManualPage(const QString &page, const OpenFile &open)
+{
+    const QString dir = manualDirectory();
+    if (dir.isEmpty())
+        return false;
+    const QString path = dir + QLatin1Char('/') + page;
+    return QFileInfo(path).isFile() && open && open(path);
+}
+
+void showHelpFile(const QString &programDir, Prompts &prompts, const OpenFile &open)
 {
     const QString path = helpFilePath(programDir);
     if (QFileInfo(path).isFile() && open && open(path))
         return;
     prompts.information(QStringLiteral("Die Hilfedatei \"") + path + QStringLiteral("\" wurde nicht gefunden."));
+}
+
+} // namespace
+
+void showHelpContents(const QString &programDir, Prompts &prompts, const OpenFile &open)
+{
+    if (!openManualPage(QStringLiteral("index.html"), open))
+        showHelpFile(programDir, prompts, open);
+}
+
+void showHelpPage(const QString &page, const QString &programDir, Prompts &prompts, const OpenFile &open)
+{
+    if (!openManualPage(page, open))
+        showHelpFile(programDir, prompts, open);
 }
 
 void startRemoteMaintenance(const QString &programDir, Prompts &prompts, SysLog &sysLog, const StartProgram &start)

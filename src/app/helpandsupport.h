@@ -19,8 +19,19 @@ using OpenFile = std::function<bool(const QString &path)>;
 // Starts a program without waiting for it.
 using StartProgram = std::function<bool(const QString &program)>;
 
-// "&Inhalt": opens the help file, or tells the user that there is none.
+// The folder of the user manual (HTML pages): QUENDO_MANUAL_DIR when set,
+// else share/quendo/handbuch beside the installed program, else the pages of
+// the source tree the program was built from; empty when none has them.
+QString manualDirectory();
+// File name of the manual page of a help topic number: "thema-23.html".
+QString topicPageName(int topic);
+
+// "&Inhalt": opens the manual's overview; without the manual the help file,
+// or tells the user that there is none.
 void showHelpContents(const QString &programDir, Prompts &prompts, const OpenFile &open);
+// A screen's help button and F1: opens the given manual page; when the manual
+// or the page is missing, as showHelpContents.
+void showHelpPage(const QString &page, const QString &programDir, Prompts &prompts, const OpenFile &open);
 
 // "Vornal Fernwartung (Teamviewer) starten": starts the remote-maintenance
 // program of the program directory when it is there.

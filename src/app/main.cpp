@@ -4,6 +4,7 @@
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "app/unhandlederror.h"
+#include "app/version.h"
 
 #include "app/ui/formlook.h"
 #include "app/ui/qtdialogs.h"
@@ -26,6 +27,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -53,6 +55,14 @@ void connectTestHook(quendo::ui::THauptPGM &window)
 int main(int argc, char *argv[])
 {
     using namespace quendo;
+    // Answered before any window or display is needed, as a packaged program's
+    // --version is expected to be.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quendo %s\n", app::versionText().toUtf8().constData());
+            return 0;
+        }
+    }
     ui::QuendoApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vornal Quendo'"));
     QApplication::setOrganizationName(QStringLiteral("Vornal"));

@@ -1,18 +1,16 @@
 #include "tgetmandant.h"
 
 #include "app/clientchoice.h"
-#include "app/helpandsupport.h"
+#include "app/ui/helpbutton.h"
 
 #include <QCloseEvent>
 
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quendo::ui {
@@ -60,8 +58,7 @@ TGetMandant::TGetMandant(app::ClientChoiceLogic &logic, const FormLook &look, QW
     QPushButton *help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
     connect(ok, &QPushButton::clicked, this, &TGetMandant::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TGetMandant::AbbruchBtnClick);
-    m_helpFile = app::helpFilePath(look.programDir);
-    connect(help, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile)); });
+    connectHelp(help, this, QStringLiteral("anmeldung.html"), look.programDir);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(text);

@@ -37,7 +37,6 @@ private:
     app::ClientChoiceLogic &m_logic;
     QTreeWidget *m_list;
     QLabel *m_station;
-    QString m_helpFile;
 };
 
 } // namespace quendo::ui

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -94,10 +95,13 @@ THauptPGM::~THauptPGM() = default;
 void THauptPGM::installCommands()
 {
     setCommandHandler(Command::Ende, [this] { EndeClick(); });
-    setCommandHandler(Command::HilfeInhalt, [this] {
+    auto helpContents = [this] {
         app::showHelpContents(m_run.session.programDir, m_prompts,
                               [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
-    });
+    };
+    setCommandHandler(Command::HilfeInhalt, helpContents);
+    // F1 in the main window opens the manual's overview, as "&Inhalt" does.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, helpContents);
     setCommandHandler(Command::Fernwartung, [this] {
         app::startRemoteMaintenance(m_run.session.programDir, m_prompts, m_sysLog,
                                     [](const QString &program) { return QProcess::startDetached(program, {}); });

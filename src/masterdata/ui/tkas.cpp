@@ -2,7 +2,7 @@
 
 #include "recordnavigator.h"
 
-#include "app/helpandsupport.h"
+#include "app/ui/helpbutton.h"
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "masterdata/registermaster.h"
@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quendo::masterdata::ui {
@@ -88,9 +86,7 @@ TKAS::TKAS(RegisterMaster &logic, app::SessionContext &session, app::Dialogs &di
         b->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &TKAS::OKBtnClick);
     connect(abbruch, &QPushButton::clicked, this, &TKAS::AbbruchBtnClick);
-    const QString helpFile = app::helpFilePath(look.programDir);
-    connect(help, &QPushButton::clicked, this,
-            [helpFile] { QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)); });
+    quendo::ui::connectHelp(help, this, QStringLiteral("stammdaten.html"), look.programDir);
 
     auto *toolbar = new QHBoxLayout;
     toolbar->addWidget(m_navigator);

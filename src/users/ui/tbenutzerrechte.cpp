@@ -1,16 +1,14 @@
 #include "tbenutzerrechte.h"
 
-#include "app/helpandsupport.h"
+#include "app/ui/helpbutton.h"
 
 #include <QActionGroup>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quendo::users::ui {
@@ -83,8 +81,7 @@ TBenutzerrechte::TBenutzerrechte(UserRights &logic, const quendo::ui::FormLook &
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &TBenutzerrechte::OKBtnClick);
     connect(abbruch, &QPushButton::clicked, this, &QDialog::reject);
-    const QString helpFile = app::helpFilePath(look.programDir);
-    connect(help, &QPushButton::clicked, this, [helpFile] { QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)); });
+    quendo::ui::connectHelp(help, this, QStringLiteral("benutzer.html"), look.programDir);
     side->addWidget(m_ok);
     side->addWidget(abbruch);
     side->addWidget(help);

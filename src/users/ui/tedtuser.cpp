@@ -6,14 +6,13 @@
 #include "users/userrights.h"
 #include "users/usersearch.h"
 
-#include "app/helpandsupport.h"
+#include "app/ui/helpbutton.h"
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "masterdata/ui/fieldbinding.h"
 #include "masterdata/ui/recordnavigator.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +21,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quendo::users::ui {
@@ -94,8 +92,7 @@ TEdtUser::TEdtUser(UserMaster &logic, app::SessionContext &session, app::Prompts
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &TEdtUser::OKBtnClick);
     connect(abbruch, &QPushButton::clicked, this, &TEdtUser::AbbruchBtnClick);
-    const QString helpFile = app::helpFilePath(look.programDir);
-    connect(help, &QPushButton::clicked, this, [helpFile] { QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)); });
+    quendo::ui::connectHelp(help, this, QStringLiteral("benutzer.html"), look.programDir);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_navigator);

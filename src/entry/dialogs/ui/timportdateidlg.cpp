@@ -1,9 +1,9 @@
 #include "timportdateidlg.h"
 
 #include "app/helpandsupport.h"
+#include "app/ui/helpbutton.h"
 #include "entry/dialogs/importfilechooser.h"
 
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quendo::entry::dialogs::ui {
@@ -47,9 +46,7 @@ TImportDateiDlg::TImportDateiDlg(ImportFileChooser &logic, const quendo::ui::For
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &TImportDateiDlg::OkBtnClick);
     connect(abbruch, &QPushButton::clicked, this, &TImportDateiDlg::reject);
-    const QString helpFile = app::helpFilePath(look.programDir);
-    connect(help, &QPushButton::clicked, this,
-            [helpFile] { QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)); });
+    quendo::ui::connectHelp(help, this, app::topicPageName(ImportFileChooser::kHelpTopic), look.programDir);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(prompt);

@@ -1,0 +1,27 @@
+#include "helpbutton.h"
+
+#include "app/helpandsupport.h"
+#include "app/ui/qtprompts.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QShortcut>
+#include <QUrl>
+
+namespace quendo::ui {
+
+void connectHelp(QAbstractButton *button, QWidget *screen, const QString &page, const QString &programDir)
+{
+    auto show = [screen, page, programDir] {
+        QtPrompts prompts(screen);
+        app::showHelpPage(page, programDir, prompts,
+                          [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    };
+    if (button)
+        QObject::connect(button, &QAbstractButton::clicked, screen, show);
+    auto *f1 = new QShortcut(QKeySequence::HelpContents, screen);
+    f1->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(f1, &QShortcut::activated, screen, show);
+}
+
+} // namespace quendo::ui
