@@ -264,3 +264,63 @@ TEST_F(EntryScreenTest, CommandOpensTheScreenUnderTheBookingLock)
 }
 
 } // namespace
+
+namespace {
+
+// Renders the screen with a split line, a negative balance and every balance
+// item shown; with QUENDO_SCREENSHOT_DIR set the picture is kept there to be looked at.
+TEST_F(EntryScreenTest, ScreenRendersWithLinesAndANegativeBalance)
+{
+    putRegister({10.0, 3});
+    {
+        auto e = openEntry();
+        addLine(*e, "E", 50.0, "Einlage", 1);
+        addLine(*e, "A", 80.0, "Büromaterial", 2);
+        addLine(*e, "A", 12.5, "Porto", 3);
+        e->lines().edit();
+        e->lines().fieldByName(QStringLiteral("A1")).setString(QStringLiteral("JA"));
+        e->lines().post();
+        ASSERT_TRUE(e->save(true, false));
+    }
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    for (QAction *a : form->findChildren<QAction *>())
+        if (a->text() == "Einnahmen/Ausgaben der Sitzung anzeigen" || a->text() == "Saldo pro Belegnummer anzeigen")
+            a->setChecked(true);
+    EXPECT_EQ(child<QLabel>(*form, "SaldoLabel")->text(), "-32,50");
+    EXPECT_EQ(child<QLabel>(*form, "AusgabenLabel")->text(), "92,50");
+    EXPECT_EQ(form->linesGrid()->model()->index(2, LinesModel::A).data(Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(249, 126, 123));
+    const QPixmap picture = form->grab();
+    EXPECT_FALSE(picture.isNull());
+    const QByteArray dir = qgetenv("QUENDO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/tbuchungen.png"));
+    form->AbbruchBtnClick();
+}
+
+} // namespace
+
+namespace {
+
+// F9 in the account opens the account choice; the chosen number lands in
+// the field and the focus moves on as the rules say.
+TEST_F(EntryScreenTest, F9InTheAccountTakesTheChosenAccount)
+{
+    putRegister({0.0, 0, true});
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    form->NeueZeileBtnClick();
+    QLineEdit *konto = child<QLineEdit>(*form, "KontoEdit");
+    ASSERT_TRUE(konto->isEnabled());
+    konto->setFocus();
+    dialogs.account(app::ChosenAccount{QStringLiteral("4930"), QStringLiteral("A"), QStringLiteral("Bürobedarf"),
+                                       QStringLiteral("Büro"), false});
+    press(konto, Qt::Key_F9);
+    EXPECT_EQ(dialogs.opened(), QStringList{"Konto 0"});
+    EXPECT_EQ(konto->text(), "4930");
+    EXPECT_EQ(logic.lines().fieldByName(QStringLiteral("KTONR")).asString(), "4930");
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(*form, "BuchungstextEdit"));
+}
+
+} // namespace

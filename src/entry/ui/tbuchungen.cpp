@@ -206,6 +206,10 @@ QWidget *TBuchungen::buildEditors()
     }
     for (QLineEdit *amount : {m_brutto, m_netto, m_satz, m_betrag})
         amount->setAlignment(Qt::AlignRight);
+    for (QLineEdit *edit : {m_datum, m_nummer, m_brutto, m_steuer, m_konto, m_kst, m_ktr})
+        edit->setMinimumWidth(edit == m_datum || edit == m_brutto ? 100 : 80);
+    for (QLineEdit *shown : {m_netto, m_satz, m_betrag})
+        shown->setMinimumWidth(shown == m_satz ? 55 : 80);
     m_waehrung = new QComboBox(this);
     m_waehrung->addItems({QStringLiteral("EUR"), QStringLiteral("USD")});
     m_waehrung->setEnabled(false);
@@ -277,6 +281,7 @@ QWidget *TBuchungen::buildBalances()
         l->setObjectName(name);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(100);
         return l;
     };
     m_vortrag = amount(QStringLiteral("VortragLabel"));
@@ -287,6 +292,7 @@ QWidget *TBuchungen::buildBalances()
     m_fehlbetrag = amount(QStringLiteral("FehlbetragLabel"));
     m_abstimmung = addEdit(QStringLiteral("AbstimmungEdit"), InputField::Reconciliation);
     m_abstimmung->setAlignment(Qt::AlignRight);
+    m_abstimmung->setMinimumWidth(100);
     form->addRow(QStringLiteral("Vortrag"), m_vortrag);
     form->addRow(QStringLiteral("Einnahmen"), m_einnahmen);
     form->addRow(QStringLiteral("Ausgaben"), m_ausgaben);
@@ -429,6 +435,10 @@ bool TBuchungen::openRegister(const QString &nummer)
     m_grid->horizontalHeader()->setSectionResizeMode(LinesModel::Belegtext, QHeaderView::Stretch);
     for (int c : {LinesModel::Ea, LinesModel::A})
         m_grid->setColumnWidth(c, 24);
+    for (int c : {LinesModel::StSchl, LinesModel::Satz, LinesModel::Zeile})
+        m_grid->setColumnWidth(c, 60);
+    m_grid->setColumnWidth(LinesModel::Belegnummer, 90);
+    m_grid->setColumnWidth(LinesModel::Betrag, 100);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { gridRowChanged(current.row()); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
@@ -448,8 +458,7 @@ bool TBuchungen::openRegister(const QString &nummer)
         m_templateGrid->setEnabled(false);
     }
     const int splitter = m_state.readInteger(kSplitterKey, 0);
-    if (splitter > 0)
-        m_splitter->setSizes({splitter, height() - splitter});
+    m_splitter->setSizes({splitter > 0 ? splitter : 110, 400});
     connect(m_splitter, &QSplitter::splitterMoved, this,
             [this](int pos) { m_state.writeInteger(kSplitterKey, pos); });
 
