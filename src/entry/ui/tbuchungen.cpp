@@ -812,7 +812,18 @@ void TBuchungen::keyPressEvent(QKeyEvent *event)
     // Enter never ends the screen by accident: it moves on instead.
     if (isEnter(event)) {
         QWidget *focus = focusWidget();
-        apply({}, focus && m_order.contains(focus) ? focus : m_datum);
+        if (focus && m_order.contains(focus)) {
+            apply({}, focus);
+            return;
+        }
+        // From the grid or a panel: into the first field the line allows.
+        for (QWidget *field : m_order) {
+            if (field->isEnabled()) {
+                field->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+        m_neu->setFocus(Qt::TabFocusReason);
         return;
     }
     QDialog::keyPressEvent(event);
