@@ -10,7 +10,9 @@ namespace quendo::entry::ui {
 namespace f = entry::fields;
 
 LinesModel::LinesModel(store::DataSet &lines, bool locksPostedLines, QObject *parent)
-    : DataSetModel(lines, {f::kBelegnummer, f::kEa, f::kBrutto, f::kMwstSchl, f::kMwstSatz, f::kText, f::kZeile, f::kA1, f::kFibu, f::kL2},
+    : DataSetModel(lines,
+                   {f::kBelegnummer, f::kEa, f::kBrutto, f::kMwstSchl, f::kMwstSatz, f::kText, f::kZeile, f::kA1,
+                    f::kFibu, f::kL2},
                    {QStringLiteral("Belegnummer"), QString(), QStringLiteral("Betrag"), QStringLiteral("St. Schl."),
                     QStringLiteral("%"), QStringLiteral("Belegtext"), QStringLiteral("Zeile"), QStringLiteral("A"),
                     QStringLiteral("FIBU"), QStringLiteral("L2")},

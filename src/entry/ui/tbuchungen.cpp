@@ -11,6 +11,8 @@
 #include "entry/dialogs/voucherdata.h"
 #include "entry/linefields.h"
 #include "masterdata/ui/datasetmodel.h"
+#include "reports/gauge.h"
+#include "reports/ui/gaugewindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,7 +160,7 @@ TBuchungen::TBuchungen(CashEntry &logic, app::SessionContext &session, app::Prom
                                  lines.fieldByName(f::kBelegdatum).asDate(), m_dialogs);
         showLine();
     };
-    m_logic.progress = [](int, int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    m_logic.progress = [this](int done, int total) { showSaveProgress(done, total); };
     resize(1000, 720);
 }
 
@@ -321,12 +323,14 @@ QWidget *TBuchungen::buildButtons()
     m_neu = button(QStringLiteral("neue Zeile ..."), QStringLiteral("NeueZeileBtn"), &TBuchungen::NeueZeileBtnClick);
     m_speichern =
         button(QStringLiteral("Zeile speichern ..."), QStringLiteral("SpeichernBtn"), &TBuchungen::SpeichernBtnClick);
-    m_loeschen = button(QStringLiteral("Zeile löschen ..."), QStringLiteral("LoeschenBtn"), &TBuchungen::LoeschenBtnClick);
+    m_loeschen =
+        button(QStringLiteral("Zeile löschen ..."), QStringLiteral("LoeschenBtn"), &TBuchungen::LoeschenBtnClick);
     m_duplizieren = button(QStringLiteral("Beleg duplizieren..."), QStringLiteral("DuplizierenBtn"),
                            &TBuchungen::DuplizierenBtnClick);
     // The voucher split and the receipt are screens of their own; until they
     // exist their buttons post the line as they would before opening them.
-    m_aufteilen = button(QStringLiteral("Beleg aufteilen..."), QStringLiteral("AufteilenBtn"), &TBuchungen::SpeichernBtnClick);
+    m_aufteilen =
+        button(QStringLiteral("Beleg aufteilen..."), QStringLiteral("AufteilenBtn"), &TBuchungen::SpeichernBtnClick);
     m_quittung = button(QStringLiteral("Quittung"), QStringLiteral("QuittungBtn"), &TBuchungen::SpeichernBtnClick);
     row->addStretch();
     m_ok = button(QStringLiteral("&OK"), QStringLiteral("OKBtn"), &TBuchungen::OKBtnClick);
@@ -448,9 +452,9 @@ bool TBuchungen::openRegister(const QString &nummer)
 
     if (m_logic.templatesEnabled()) {
         m_templateModel = new masterdata::ui::DataSetModel(
-            m_logic.templates().table(),
-            {f::kText, f::kEa, QStringLiteral("MWSTSCHL"), QStringLiteral("MWSTSATZ")},
-            {QStringLiteral("Belegtext"), QStringLiteral("EA"), QStringLiteral("St. Schl."), QStringLiteral("%")}, this);
+            m_logic.templates().table(), {f::kText, f::kEa, QStringLiteral("MWSTSCHL"), QStringLiteral("MWSTSATZ")},
+            {QStringLiteral("Belegtext"), QStringLiteral("EA"), QStringLiteral("St. Schl."), QStringLiteral("%")},
+            this);
         m_templateModel->setDecimals(3, 2);
         m_templateGrid->setModel(m_templateModel);
         m_templateGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -459,8 +463,7 @@ bool TBuchungen::openRegister(const QString &nummer)
     }
     const int splitter = m_state.readInteger(kSplitterKey, 0);
     m_splitter->setSizes({splitter > 0 ? splitter : 110, 400});
-    connect(m_splitter, &QSplitter::splitterMoved, this,
-            [this](int pos) { m_state.writeInteger(kSplitterKey, pos); });
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int pos) { m_state.writeInteger(kSplitterKey, pos); });
 
     m_logic.lines().last();
     m_logic.lineBecameCurrent();
@@ -552,6 +555,25 @@ void TBuchungen::showBalances()
     m_abstimmung->setEnabled(d.reconciliation);
     if (!m_abstimmung->hasFocus())
         m_abstimmung->setText(amountText(d.reconciliation ? m_logic.reconciliation() : 0.0));
+}
+
+// The save reports its start with no step done, each step, and its end
+// with -1.
+void TBuchungen::showSaveProgress(int done, int total)
+{
+    if (done < 0) {
+        if (m_gauge)
+            m_gauge->GaugeClose();
+        return;
+    }
+    if (!m_gauge) {
+        m_gaugeWindow = std::make_unique<reports::GaugeWindow>(this);
+        m_gauge = std::make_unique<reports::Gauge>(*m_gaugeWindow);
+    }
+    if (done == 0)
+        m_gauge->GaugeShow(QStringLiteral("Bitte warten .... Die Verarbeitung läuft!"), total, false);
+    else
+        m_gauge->GaugeSetPosition(done);
 }
 
 // ---- moving between lines ------------------------------------------------------------
@@ -699,19 +721,31 @@ FocusMove TBuchungen::f9(QLineEdit *edit)
 QWidget *TBuchungen::target(FocusTarget t) const
 {
     switch (t) {
-    case FocusTarget::VoucherDate: return m_datum;
-    case FocusTarget::VoucherNumber: return m_nummer;
-    case FocusTarget::Kind: return m_ea;
-    case FocusTarget::Gross: return m_brutto;
-    case FocusTarget::TaxKey: return m_steuer;
-    case FocusTarget::Account: return m_konto;
-    case FocusTarget::CostCentre: return m_kst;
-    case FocusTarget::CostUnit: return m_ktr;
-    case FocusTarget::Text: return m_text;
-    case FocusTarget::NewLineButton: return m_neu;
-    case FocusTarget::SaveLineButton: return m_speichern;
+    case FocusTarget::VoucherDate:
+        return m_datum;
+    case FocusTarget::VoucherNumber:
+        return m_nummer;
+    case FocusTarget::Kind:
+        return m_ea;
+    case FocusTarget::Gross:
+        return m_brutto;
+    case FocusTarget::TaxKey:
+        return m_steuer;
+    case FocusTarget::Account:
+        return m_konto;
+    case FocusTarget::CostCentre:
+        return m_kst;
+    case FocusTarget::CostUnit:
+        return m_ktr;
+    case FocusTarget::Text:
+        return m_text;
+    case FocusTarget::NewLineButton:
+        return m_neu;
+    case FocusTarget::SaveLineButton:
+        return m_speichern;
     case FocusTarget::Default:
-    case FocusTarget::Stay: break;
+    case FocusTarget::Stay:
+        break;
     }
     return nullptr;
 }

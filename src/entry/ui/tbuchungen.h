@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QList>
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -27,6 +29,11 @@ struct SessionContext;
 namespace quendo::masterdata::ui {
 class DataSetModel;
 }
+
+namespace quendo::reports {
+class Gauge;
+class GaugeWindow;
+} // namespace quendo::reports
 
 namespace quendo::entry {
 class CashEntry;
@@ -94,6 +101,7 @@ private:
     void showBalances();
     void showControls();
     void refreshGrid();
+    void showSaveProgress(int done, int total);
 
     CashEntry &m_logic;
     app::SessionContext &m_session;
@@ -147,6 +155,8 @@ private:
     QHash<QLineEdit *, InputField> m_filters;
     QHash<QLineEdit *, QString> m_fieldOf;
     QList<QWidget *> m_order;
+    std::unique_ptr<reports::GaugeWindow> m_gaugeWindow;
+    std::unique_ptr<reports::Gauge> m_gauge;
     bool m_busy = false;
 };
 
