@@ -324,3 +324,38 @@ TEST_F(EntryScreenTest, F9InTheAccountTakesTheChosenAccount)
 }
 
 } // namespace
+
+namespace {
+
+// The menu items come back checked at the next opening, all but the cost-unit check.
+TEST_F(EntryScreenTest, OptionsMenuKeepsItsItemsBetweenOpenings)
+{
+    putRegister({0.0, 0, true, false, true});
+    const auto item = [](QWidget &form, const QString &text) -> QAction * {
+        for (QAction *a : form.findChildren<QAction *>())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    };
+    {
+        entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+        auto form = openForm(logic);
+        item(*form, "Saldo pro Belegnummer anzeigen")->setChecked(true);
+        item(*form, "Gültigkeit des Kostenträgers prüfen")->setChecked(true);
+        EXPECT_TRUE(logic.display().voucherBalance);
+        EXPECT_TRUE(logic.switches().checkCostUnit);
+        EXPECT_TRUE(child<QLabel>(*form, "BelegSaldoLabel")->isEnabled());
+        form->AbbruchBtnClick();
+    }
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    EXPECT_TRUE(item(*form, "Saldo pro Belegnummer anzeigen")->isChecked());
+    EXPECT_FALSE(item(*form, "Gültigkeit des Kostenträgers prüfen")->isChecked());
+    EXPECT_TRUE(item(*form, "Gültigkeit des Kostenträgers prüfen")->isEnabled());
+    EXPECT_FALSE(item(*form, "Gültigkeit der Kostenstelle prüfen")->isEnabled()); // register without cost centres
+    EXPECT_TRUE(logic.display().voucherBalance);
+    EXPECT_FALSE(logic.switches().checkCostUnit);
+    form->AbbruchBtnClick();
+}
+
+} // namespace

@@ -143,8 +143,13 @@ TBuchungen::TBuchungen(CashEntry &logic, app::SessionContext &session, app::Prom
     layout->addWidget(buildButtons());
     layout->addWidget(status);
 
+    auto *help = new QPushButton(QStringLiteral("&Hilfe"), this);
+    help->setObjectName(QStringLiteral("HilfeBtn"));
+    help->setAutoDefault(false);
     const QString helpFile = app::helpFilePath(look.programDir);
-    Q_UNUSED(helpFile);
+    connect(help, &QPushButton::clicked, this,
+            [helpFile] { QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)); });
+    findChild<QWidget *>(QStringLiteral("AbbruchBtn"))->parentWidget()->layout()->addWidget(help);
 
     m_mandantPane->setText(QStringLiteral("Mandant: (") + session.clientNr + QStringLiteral(") ") + session.clientKbz);
     m_userPane->setText(session.userKbz);
