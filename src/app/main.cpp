@@ -15,6 +15,7 @@
 #include "app/ui/testhook.h"
 #include "app/ui/thauptpgm.h"
 #include "entry/dialogs/ui/entrydialogs.h"
+#include "entry/ui/entrycommands.h"
 #include "backup/ui/backupcommands.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
@@ -131,6 +132,7 @@ int main(int argc, char *argv[])
     ui::THauptPGM window(run, *prompts, protocol, *dialogs, printerCheck, ui::FormLook::of(run));
     ui::installReportCommands(window, run, reportServices);
     masterdata::ui::installMasterDataCommands({window, run, *prompts, protocol, *dialogs, reportServices});
+    entry::ui::installEntryCommands(window, run, *prompts, protocol, *dialogs);
     backup::ui::installBackupCommands(window, run, *prompts, protocol);
     users::ui::installUserCommands(window, run, *prompts, protocol);
     mainWindow = &window;

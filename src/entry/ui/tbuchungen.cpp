@@ -1,0 +1,960 @@
+#include "tbuchungen.h"
+
+#include "linesmodel.h"
+
+#include "app/dialogs.h"
+#include "app/helpandsupport.h"
+#include "app/prompts.h"
+#include "app/sessioncontext.h"
+#include "common/money.h"
+#include "entry/cashentry.h"
+#include "entry/dialogs/voucherdata.h"
+#include "entry/linefields.h"
+#include "masterdata/ui/datasetmodel.h"
+#include "reports/gauge.h"
+#include "reports/ui/gaugewindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quendo::entry::ui {
+
+namespace f = entry::fields;
+
+namespace {
+
+const QString kSessionTotals = QStringLiteral("Einnahmen/Ausgaben der Sitzung anzeigen");
+const QString kVoucherBalance = QStringLiteral("Saldo pro Belegnummer anzeigen");
+const QString kReconciliation = QStringLiteral("Abstimmungsbetrag anzeigen");
+const QString kCheckAccount = QStringLiteral("Gültigkeit des Kontos prüfen");
+const QString kCheckCostCentre = QStringLiteral("Gültigkeit der Kostenstelle prüfen");
+const QString kCheckCostUnit = QStringLiteral("Gültigkeit des Kostenträgers prüfen");
+const QString kNegativeNotice = QStringLiteral("Hinweis anzeigen falls Saldo negativ");
+const QString kDoubleClickSplit = QStringLiteral("Doppelklick auf Kassenzeile -> Belegaufteilung");
+const QString kSplitterKey = QStringLiteral("Splitter");
+
+const QStringList kKindCodes = {QStringLiteral("E"), QStringLiteral("A")};
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+QDate typedDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "ddMMyyyy"}) {
+        QDate d = QDate::fromString(t, QLatin1String(format));
+        if (d.isValid()) {
+            if (QLatin1String(format).endsWith(QLatin1String(".yy")))
+                d = d.addYears(100 * ((QDate::currentDate().year() - d.year()) / 100));
+            return d;
+        }
+    }
+    return {};
+}
+
+QString amountText(double value)
+{
+    return common::formatAmount(value, 2);
+}
+
+void setAmountLabel(QLabel *label, double value, bool shown, const QColor &colour = Qt::black)
+{
+    label->setText(amountText(shown ? value : 0.0));
+    label->setEnabled(shown);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, shown ? colour : QColor(Qt::gray));
+    label->setPalette(p);
+}
+
+} // namespace
+
+TBuchungen::TBuchungen(CashEntry &logic, app::SessionContext &session, app::Prompts &prompts, app::Dialogs &dialogs,
+                       const quendo::ui::FormLook &look, QWidget *parent)
+    : QDialog(parent), m_logic(logic), m_session(session), m_prompts(prompts), m_dialogs(dialogs),
+      m_state(QStringLiteral("TBuchungen"), look.userSettings)
+{
+    setObjectName(QStringLiteral("Buchungen"));
+    setModal(true);
+    setWindowTitle(QStringLiteral("Einnahmen / Ausgaben erfassen..."));
+    m_locksPostedLines = logic.switches().sunnek;
+
+    m_header = new QLabel(this);
+    m_header->setObjectName(QStringLiteral("KopfLabel"));
+    QFont bold = m_header->font();
+    bold.setBold(true);
+    m_header->setFont(bold);
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->addWidget(buildTemplates());
+    auto *linesBox = new QGroupBox(QStringLiteral("Aktuelle Erfassungszeilen"), this);
+    linesBox->setToolTip(QStringLiteral("... bisher erfasste Kassenzeilen."));
+    auto *linesLayout = new QVBoxLayout(linesBox);
+    m_grid = new QTableView(linesBox);
+    m_grid->setObjectName(QStringLiteral("KassenGrid"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    linesLayout->addWidget(m_grid);
+    m_splitter->addWidget(linesBox);
+    m_splitter->setStretchFactor(1, 3);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(buildEditors(), 3);
+    middle->addWidget(buildBalances(), 1);
+
+    auto *status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    m_mandantPane = new QLabel(status);
+    m_userPane = new QLabel(status);
+    m_yearPane = new QLabel(status);
+    m_countPane = new QLabel(status);
+    m_countPane->setObjectName(QStringLiteral("ZeilenPane"));
+    for (QLabel *pane : {m_mandantPane, m_userPane, m_yearPane, m_countPane})
+        status->addWidget(pane, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    buildMenu();
+    layout->setMenuBar(findChild<QMenuBar *>());
+    layout->addWidget(m_header);
+    layout->addWidget(m_splitter, 1);
+    layout->addLayout(middle);
+    layout->addWidget(buildButtons());
+    layout->addWidget(status);
+
+    auto *help = new QPushButton(QStringLiteral("&Hilfe"), this);
+    help->setObjectName(QStringLiteral("HilfeBtn"));
+    help->setAutoDefault(false);
+    const QString helpFile = app::helpFilePath(look.programDir);
+    connect(help, &QPushButton::clicked, this,
+            [helpFile] { QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)); });
+    findChild<QWidget *>(QStringLiteral("AbbruchBtn"))->parentWidget()->layout()->addWidget(help);
+
+    m_mandantPane->setText(QStringLiteral("Mandant: (") + session.clientNr + QStringLiteral(") ") + session.clientKbz);
+    m_userPane->setText(session.userKbz);
+    m_yearPane->setText(session.hasFiscalYear() ? QStringLiteral("Geschäftsjahr: ") + session.fiscalYear
+                                                : QStringLiteral("Geschäftsjahr nicht angelegt"));
+    m_countPane->setText(QStringLiteral("Kassenzeilen: 0"));
+    m_abstimmung->setText(QStringLiteral("0,00"));
+
+    m_logic.onAdditionalData = [this] {
+        store::DataSet &lines = m_logic.lines();
+        dialogs::editVoucherData(lines,
+                                 dialogs::VoucherData::entryCaption(lines.fieldByName(f::kBelegnummer).asString()),
+                                 lines.fieldByName(f::kBelegdatum).asDate(), m_dialogs);
+        showLine();
+    };
+    m_logic.progress = [this](int done, int total) { showSaveProgress(done, total); };
+    resize(1000, 720);
+}
+
+TBuchungen::~TBuchungen()
+{
+    m_logic.onAdditionalData = {};
+    m_logic.progress = {};
+}
+
+// ---- building ------------------------------------------------------------------------
+
+QLineEdit *TBuchungen::addEdit(const QString &objectName, InputField filter, bool hasFilter)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(objectName);
+    if (hasFilter)
+        m_filters.insert(edit, filter);
+    edit->installEventFilter(this);
+    return edit;
+}
+
+QWidget *TBuchungen::buildEditors()
+{
+    auto *box = new QGroupBox(QStringLiteral("Kassenzeile"), this);
+    m_datum = addEdit(QStringLiteral("BelegdatumEdit"), InputField::VoucherNumber, false);
+    m_datum->setInputMask(QStringLiteral("00.00.0000;_"));
+    m_nummer = addEdit(QStringLiteral("BelegnummerEdit"), InputField::VoucherNumber);
+    m_ea = new QComboBox(this);
+    m_ea->setObjectName(QStringLiteral("EAComboBox"));
+    m_ea->addItems({QStringLiteral("Einnahme"), QStringLiteral("Ausgabe")});
+    m_ea->installEventFilter(this);
+    m_brutto = addEdit(QStringLiteral("BruttoDBEdit"), InputField::Gross);
+    m_steuer = addEdit(QStringLiteral("MwstSchlEdit"), InputField::TaxKey);
+    m_konto = addEdit(QStringLiteral("KontoEdit"), InputField::Account);
+    m_kst = addEdit(QStringLiteral("KstEdit"), InputField::CostCentre);
+    m_ktr = addEdit(QStringLiteral("KtrEdit"), InputField::CostUnit);
+    m_text = addEdit(QStringLiteral("BuchungstextEdit"), InputField::VoucherNumber, false);
+    m_text->setMaxLength(60);
+    m_netto = new QLineEdit(this);
+    m_satz = new QLineEdit(this);
+    m_betrag = new QLineEdit(this);
+    for (QLineEdit *shown : {m_netto, m_satz, m_betrag}) {
+        shown->setReadOnly(true);
+        shown->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QLineEdit *amount : {m_brutto, m_netto, m_satz, m_betrag})
+        amount->setAlignment(Qt::AlignRight);
+    for (QLineEdit *edit : {m_datum, m_nummer, m_brutto, m_steuer, m_konto, m_kst, m_ktr})
+        edit->setMinimumWidth(edit == m_datum || edit == m_brutto ? 100 : 80);
+    for (QLineEdit *shown : {m_netto, m_satz, m_betrag})
+        shown->setMinimumWidth(shown == m_satz ? 55 : 80);
+    m_waehrung = new QComboBox(this);
+    m_waehrung->addItems({QStringLiteral("EUR"), QStringLiteral("USD")});
+    m_waehrung->setEnabled(false);
+    m_kontoHint = new QLabel(this);
+    m_kstHint = new QLabel(this);
+    m_ktrHint = new QLabel(this);
+
+    m_fieldOf = {{m_datum, f::kBelegdatum}, {m_nummer, f::kBelegnummer}, {m_brutto, f::kBrutto},
+                 {m_steuer, f::kMwstSchl},  {m_konto, f::kKtoNr},        {m_kst, f::kKstNr},
+                 {m_ktr, f::kI2},           {m_text, f::kText},          {m_netto, f::kNetto},
+                 {m_satz, f::kMwstSatz},    {m_betrag, f::kMwstBetrag}};
+    m_order = {m_datum, m_nummer, m_ea, m_brutto, m_steuer, m_konto, m_kst, m_ktr, m_text};
+
+    auto *grid = new QGridLayout(box);
+    auto label = [this](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    grid->addWidget(label(QStringLiteral("Beleg&datum"), m_datum), 0, 0);
+    grid->addWidget(m_datum, 0, 1);
+    grid->addWidget(label(QStringLiteral("Beleg&nummer"), m_nummer), 0, 2);
+    grid->addWidget(m_nummer, 0, 3);
+    grid->addWidget(label(QStringLiteral("&Einnahme/Ausgabe"), m_ea), 0, 4);
+    grid->addWidget(m_ea, 0, 5);
+    grid->addWidget(label(QStringLiteral("&Betrag"), m_brutto), 1, 0);
+    grid->addWidget(m_brutto, 1, 1);
+    grid->addWidget(m_waehrung, 1, 2);
+    grid->addWidget(label(QStringLiteral("&St. Schl."), m_steuer), 1, 3);
+    grid->addWidget(m_steuer, 1, 4);
+    auto *tax = new QHBoxLayout;
+    tax->addWidget(new QLabel(QStringLiteral("%"), this));
+    tax->addWidget(m_satz);
+    tax->addWidget(new QLabel(QStringLiteral("Netto"), this));
+    tax->addWidget(m_netto);
+    tax->addWidget(new QLabel(QStringLiteral("MwSt."), this));
+    tax->addWidget(m_betrag);
+    grid->addLayout(tax, 1, 5);
+    grid->addWidget(label(QStringLiteral("&Konto"), m_konto), 2, 0);
+    grid->addWidget(m_konto, 2, 1);
+    grid->addWidget(m_kontoHint, 2, 2, 1, 4);
+    grid->addWidget(label(QStringLiteral("Kost&enstelle"), m_kst), 3, 0);
+    grid->addWidget(m_kst, 3, 1);
+    grid->addWidget(m_kstHint, 3, 2, 1, 4);
+    grid->addWidget(label(QStringLiteral("Kostentr&äger"), m_ktr), 4, 0);
+    grid->addWidget(m_ktr, 4, 1);
+    grid->addWidget(m_ktrHint, 4, 2, 1, 4);
+    grid->addWidget(label(QStringLiteral("Beleg&text"), m_text), 5, 0);
+    grid->addWidget(m_text, 5, 1, 1, 5);
+
+    connect(m_text, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        if (!m_logic.templatesEnabled() || m_logic.status() == LineStatus::Exported)
+            return;
+        if (m_logic.typeAheadTemplate(typed) && m_templateModel) {
+            const int row = m_templateModel->currentRow();
+            if (row >= 0)
+                m_templateGrid->selectRow(row);
+        }
+    });
+    return box;
+}
+
+QWidget *TBuchungen::buildBalances()
+{
+    auto *box = new QGroupBox(QStringLiteral("Kassenbestand"), this);
+    auto *form = new QFormLayout(box);
+    auto amount = [this](const QString &name) {
+        auto *l = new QLabel(QStringLiteral("0,00"), this);
+        l->setObjectName(name);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(100);
+        return l;
+    };
+    m_vortrag = amount(QStringLiteral("VortragLabel"));
+    m_einnahmen = amount(QStringLiteral("EinnahmenLabel"));
+    m_ausgaben = amount(QStringLiteral("AusgabenLabel"));
+    m_saldo = amount(QStringLiteral("SaldoLabel"));
+    m_belegSaldo = amount(QStringLiteral("BelegSaldoLabel"));
+    m_fehlbetrag = amount(QStringLiteral("FehlbetragLabel"));
+    m_abstimmung = addEdit(QStringLiteral("AbstimmungEdit"), InputField::Reconciliation);
+    m_abstimmung->setAlignment(Qt::AlignRight);
+    m_abstimmung->setMinimumWidth(100);
+    form->addRow(QStringLiteral("Vortrag"), m_vortrag);
+    form->addRow(QStringLiteral("Einnahmen"), m_einnahmen);
+    form->addRow(QStringLiteral("Ausgaben"), m_ausgaben);
+    form->addRow(QStringLiteral("Saldo"), m_saldo);
+    form->addRow(QStringLiteral("Saldo Beleg"), m_belegSaldo);
+    form->addRow(QStringLiteral("Abstimmung"), m_abstimmung);
+    form->addRow(QStringLiteral("Fehlbetrag"), m_fehlbetrag);
+    return box;
+}
+
+QWidget *TBuchungen::buildButtons()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const QString &text, const QString &name, void (TBuchungen::*slot)()) {
+        auto *b = new QPushButton(text, bar);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        b->installEventFilter(this);
+        if (slot)
+            connect(b, &QPushButton::clicked, this, slot);
+        row->addWidget(b);
+        return b;
+    };
+    m_neu = button(QStringLiteral("neue Zeile ..."), QStringLiteral("NeueZeileBtn"), &TBuchungen::NeueZeileBtnClick);
+    m_speichern =
+        button(QStringLiteral("Zeile speichern ..."), QStringLiteral("SpeichernBtn"), &TBuchungen::SpeichernBtnClick);
+    m_loeschen =
+        button(QStringLiteral("Zeile löschen ..."), QStringLiteral("LoeschenBtn"), &TBuchungen::LoeschenBtnClick);
+    m_duplizieren = button(QStringLiteral("Beleg duplizieren..."), QStringLiteral("DuplizierenBtn"),
+                           &TBuchungen::DuplizierenBtnClick);
+    // The voucher split and the receipt are screens of their own; until they
+    // exist their buttons post the line as they would before opening them.
+    m_aufteilen =
+        button(QStringLiteral("Beleg aufteilen..."), QStringLiteral("AufteilenBtn"), &TBuchungen::SpeichernBtnClick);
+    m_quittung = button(QStringLiteral("Quittung"), QStringLiteral("QuittungBtn"), &TBuchungen::SpeichernBtnClick);
+    row->addStretch();
+    m_ok = button(QStringLiteral("&OK"), QStringLiteral("OKBtn"), &TBuchungen::OKBtnClick);
+    m_abbruch = button(QStringLiteral("Abb&ruch"), QStringLiteral("AbbruchBtn"), &TBuchungen::AbbruchBtnClick);
+    return bar;
+}
+
+QWidget *TBuchungen::buildTemplates()
+{
+    auto *box = new QGroupBox(QStringLiteral("Muster-Erfassungszeilen"), this);
+    box->setToolTip(QStringLiteral("Muster-Erfassungen mit Doppelklick übernehmen ..."));
+    auto *layout = new QVBoxLayout(box);
+    m_templateGrid = new QTableView(box);
+    m_templateGrid->setObjectName(QStringLiteral("MusterGrid"));
+    m_templateGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_templateGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_templateGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_templateGrid->verticalHeader()->hide();
+    m_templateGrid->verticalHeader()->setDefaultSectionSize(20);
+    m_templateGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *remove = new QAction(QStringLiteral("Mustererfassungszeile löschen"), m_templateGrid);
+    m_templateGrid->addAction(remove);
+    connect(remove, &QAction::triggered, this, [this] {
+        if (!m_templateModel)
+            return;
+        m_templateModel->moveTo(m_templateGrid->currentIndex().row());
+        if (m_logic.deleteTemplate())
+            m_templateModel->refresh();
+    });
+    connect(m_templateGrid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (!m_templateModel || !m_nummer->isEnabled())
+            return;
+        m_templateModel->moveTo(index.row());
+        if (m_logic.takeOverTemplate()) {
+            showLine();
+            m_text->setFocus();
+        }
+    });
+    layout->addWidget(m_templateGrid);
+    return box;
+}
+
+void TBuchungen::buildMenu()
+{
+    auto *bar = new QMenuBar(this);
+    QMenu *menu = bar->addMenu(QStringLiteral("&Optionen"));
+    menu->setObjectName(QStringLiteral("OptionenMenu"));
+    for (const QString &item : {kSessionTotals, kVoucherBalance, kReconciliation, kCheckAccount, kCheckCostCentre,
+                                kCheckCostUnit, kNegativeNotice, kDoubleClickSplit}) {
+        QAction *action = menu->addAction(item);
+        action->setCheckable(true);
+        // The cost-unit check starts unchecked at every opening.
+        action->setChecked(item != kCheckCostUnit && m_state.readBool(item, false));
+        m_options.insert(item, action);
+        connect(action, &QAction::toggled, this, [this, item] {
+            keepMenuState();
+            if (item == kSessionTotals || item == kVoucherBalance || item == kReconciliation) {
+                m_logic.UpdateSalden();
+                showBalances();
+            }
+        });
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Menü schließen"), menu, &QMenu::close);
+    keepMenuState();
+}
+
+// Hands the menu state to the logic and keeps it for the next opening.
+void TBuchungen::keepMenuState()
+{
+    auto checked = [this](const QString &item) { return m_options.value(item)->isChecked(); };
+    BalanceDisplay &d = m_logic.display();
+    d.sessionTotals = checked(kSessionTotals);
+    d.voucherBalance = checked(kVoucherBalance);
+    d.reconciliation = checked(kReconciliation);
+    d.negativeNotice = checked(kNegativeNotice);
+    LineSwitches &s = m_logic.switches();
+    s.checkAccount = checked(kCheckAccount);
+    s.checkCostCentre = checked(kCheckCostCentre);
+    s.checkCostUnit = checked(kCheckCostUnit);
+    for (auto it = m_options.cbegin(); it != m_options.cend(); ++it)
+        if (it.key() != kCheckCostUnit)
+            m_state.writeBool(it.key(), it.value()->isChecked());
+}
+
+// ---- opening -------------------------------------------------------------------------
+
+bool TBuchungen::openRegister(const QString &nummer)
+{
+    if (!m_logic.open(nummer))
+        return false;
+    setWindowTitle(m_logic.windowCaption());
+    m_header->setText(m_logic.headerCaption());
+    const QString waehrung = m_logic.registerData().waehrung;
+    m_waehrung->setCurrentText(waehrung.isEmpty() ? QStringLiteral("EUR") : waehrung);
+    const LineSwitches &s = m_logic.switches();
+    m_options.value(kCheckAccount)->setEnabled(s.kto);
+    m_options.value(kCheckCostCentre)->setEnabled(s.kto && s.kst);
+    m_options.value(kCheckCostUnit)->setEnabled(s.kto && s.l1);
+    m_locksPostedLines = s.sunnek;
+
+    m_model = new LinesModel(m_logic.lines(), m_locksPostedLines, this);
+    m_grid->setModel(m_model);
+    m_grid->setColumnHidden(LinesModel::Fibu, true);
+    m_grid->setColumnHidden(LinesModel::Locked, true);
+    m_grid->horizontalHeader()->setSectionResizeMode(LinesModel::Belegtext, QHeaderView::Stretch);
+    for (int c : {LinesModel::Ea, LinesModel::A})
+        m_grid->setColumnWidth(c, 24);
+    for (int c : {LinesModel::StSchl, LinesModel::Satz, LinesModel::Zeile})
+        m_grid->setColumnWidth(c, 60);
+    m_grid->setColumnWidth(LinesModel::Belegnummer, 90);
+    m_grid->setColumnWidth(LinesModel::Betrag, 100);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { gridRowChanged(current.row()); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (m_options.value(kDoubleClickSplit)->isChecked() && m_aufteilen->isEnabled())
+            m_aufteilen->click();
+    });
+
+    if (m_logic.templatesEnabled()) {
+        m_templateModel = new masterdata::ui::DataSetModel(
+            m_logic.templates().table(), {f::kText, f::kEa, QStringLiteral("MWSTSCHL"), QStringLiteral("MWSTSATZ")},
+            {QStringLiteral("Belegtext"), QStringLiteral("EA"), QStringLiteral("St. Schl."), QStringLiteral("%")},
+            this);
+        m_templateModel->setDecimals(3, 2);
+        m_templateGrid->setModel(m_templateModel);
+        m_templateGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    } else {
+        m_templateGrid->setEnabled(false);
+    }
+    const int splitter = m_state.readInteger(kSplitterKey, 0);
+    m_splitter->setSizes({splitter > 0 ? splitter : 110, 400});
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int pos) { m_state.writeInteger(kSplitterKey, pos); });
+
+    m_logic.lines().last();
+    m_logic.lineBecameCurrent();
+    refreshGrid();
+    showLine();
+    m_neu->setFocus();
+    return true;
+}
+
+// ---- showing -------------------------------------------------------------------------
+
+void TBuchungen::refreshGrid()
+{
+    if (!m_model)
+        return;
+    m_busy = true;
+    m_model->refresh();
+    const int row = m_model->currentRow();
+    if (row >= 0) {
+        m_grid->selectRow(row);
+        m_grid->scrollTo(m_model->index(row, 0));
+    } else if (m_logic.lines().state() == store::DataSetState::Insert) {
+        m_grid->clearSelection();
+    }
+    m_busy = false;
+    m_countPane->setText(m_logic.lineCountPane());
+}
+
+void TBuchungen::showLine()
+{
+    store::DataSet &lines = m_logic.lines();
+    const bool any = m_logic.status() != LineStatus::NoLine;
+    for (auto it = m_fieldOf.cbegin(); it != m_fieldOf.cend(); ++it) {
+        QLineEdit *edit = it.key();
+        if (!any) {
+            edit->clear();
+            continue;
+        }
+        store::Field field = lines.fieldByName(it.value());
+        if (edit == m_datum)
+            edit->setText(field.isNull() ? QString() : field.asDate().toString(QStringLiteral("dd.MM.yyyy")));
+        else if (edit == m_brutto || edit == m_netto || edit == m_satz || edit == m_betrag)
+            edit->setText(field.isNull() ? QString() : amountText(field.asFloat()));
+        else
+            edit->setText(field.asString());
+    }
+    m_ea->setCurrentIndex(any ? kKindCodes.indexOf(lines.fieldByName(f::kEa).asString()) : -1);
+    m_kontoHint->setText(any ? m_logic.rules().accountHint() : QString());
+    m_kstHint->setText(any ? m_logic.rules().costCentreHint() : QString());
+    m_ktrHint->setText(any ? m_logic.rules().costUnitHint() : QString());
+    if (m_model)
+        m_model->refresh();
+    showControls();
+    showBalances();
+}
+
+void TBuchungen::showControls()
+{
+    const LineControls c = m_logic.controls();
+    m_datum->setEnabled(c.voucherDate);
+    m_nummer->setEnabled(c.voucherNumber);
+    m_ea->setEnabled(c.kind);
+    m_text->setEnabled(c.text);
+    m_brutto->setEnabled(c.gross);
+    m_steuer->setEnabled(c.taxKey);
+    m_konto->setEnabled(c.account);
+    m_kst->setEnabled(c.costCentre);
+    m_ktr->setEnabled(c.costUnit);
+    m_neu->setEnabled(c.newLine);
+    m_speichern->setEnabled(c.saveLine);
+    m_loeschen->setEnabled(c.deleteLine);
+    m_duplizieren->setEnabled(c.duplicate);
+    m_aufteilen->setEnabled(c.split);
+    m_quittung->setEnabled(c.receipt);
+    m_countPane->setText(m_logic.lineCountPane());
+}
+
+void TBuchungen::showBalances()
+{
+    const Balances &b = m_logic.balances();
+    const BalanceDisplay &d = m_logic.display();
+    setAmountLabel(m_vortrag, b.vortrag.value(), true);
+    setAmountLabel(m_saldo, b.saldo.value(), true, b.saldo.units() < 0 ? QColor(Qt::red) : QColor(Qt::black));
+    setAmountLabel(m_einnahmen, b.receipts.value(), d.sessionTotals);
+    setAmountLabel(m_ausgaben, b.payments.value(), d.sessionTotals);
+    setAmountLabel(m_belegSaldo, b.voucher.value(), d.voucherBalance,
+                   b.voucher.units() >= 0 ? QColor(Qt::blue) : QColor(Qt::red));
+    setAmountLabel(m_fehlbetrag, b.shortfall.value(), d.reconciliation);
+    m_abstimmung->setEnabled(d.reconciliation);
+    if (!m_abstimmung->hasFocus())
+        m_abstimmung->setText(amountText(d.reconciliation ? m_logic.reconciliation() : 0.0));
+}
+
+// The save reports its start with no step done, each step, and its end
+// with -1.
+void TBuchungen::showSaveProgress(int done, int total)
+{
+    if (done < 0) {
+        if (m_gauge)
+            m_gauge->GaugeClose();
+        return;
+    }
+    if (!m_gauge) {
+        m_gaugeWindow = std::make_unique<reports::GaugeWindow>(this);
+        m_gauge = std::make_unique<reports::Gauge>(*m_gaugeWindow);
+    }
+    if (done == 0)
+        m_gauge->GaugeShow(QStringLiteral("Bitte warten .... Die Verarbeitung läuft!"), total, false);
+    else
+        m_gauge->GaugeSetPosition(done);
+}
+
+// ---- moving between lines ------------------------------------------------------------
+
+void TBuchungen::gridRowChanged(int row)
+{
+    if (m_busy || row < 0 || !m_model)
+        return;
+    store::DataSet &lines = m_logic.lines();
+    if (lines.state() != store::DataSetState::Browse) {
+        if (m_model->currentRow() == row)
+            return;
+        const EventResult posted = m_logic.postLine();
+        if (!posted.ok) {
+            refreshGrid();
+            apply(posted.focus, nullptr);
+            return;
+        }
+        m_model->refresh();
+    }
+    m_model->moveTo(row);
+    m_logic.lineBecameCurrent();
+    showLine();
+}
+
+// ---- field events --------------------------------------------------------------------
+
+void TBuchungen::ensureEditing()
+{
+    store::DataSet &lines = m_logic.lines();
+    if (lines.state() == store::DataSetState::Browse && !lines.isEmpty())
+        lines.edit();
+}
+
+bool TBuchungen::commit(QLineEdit *edit)
+{
+    const QString field = m_fieldOf.value(edit);
+    if (field.isEmpty() || !edit->isEnabled() || m_logic.status() == LineStatus::NoLine)
+        return false;
+    store::DataSet &lines = m_logic.lines();
+    store::Field current = lines.fieldByName(field);
+    const QString text = edit->text().trimmed();
+    if (edit == m_datum) {
+        const QDate d = typedDate(text);
+        if (d == current.asDate() || (!d.isValid() && current.isNull()))
+            return false;
+        ensureEditing();
+        if (d.isValid())
+            lines.fieldByName(field).setDate(d);
+        else
+            lines.fieldByName(field).setString(QString());
+        return true;
+    }
+    if (edit == m_brutto) {
+        const std::optional<double> typed = text.isEmpty() ? std::nullopt : common::parseAmount(text);
+        if (!text.isEmpty() && !typed)
+            return false;
+        if (typed ? (!current.isNull() && current.asFloat() == *typed) : current.isNull())
+            return false;
+        ensureEditing();
+        if (typed)
+            lines.fieldByName(field).setFloat(*typed);
+        else
+            lines.fieldByName(field).setString(QString());
+        return true;
+    }
+    if (current.asString() == text)
+        return false;
+    ensureEditing();
+    lines.fieldByName(field).setString(text);
+    return true;
+}
+
+FocusMove TBuchungen::leave(QLineEdit *edit, LeftWith key)
+{
+    if (edit == m_abstimmung) {
+        const QString text = edit->text().trimmed();
+        const std::optional<double> typed = text.isEmpty() ? std::nullopt : common::parseAmount(text);
+        const FocusMove move = m_logic.leaveReconciliation(typed);
+        m_abstimmung->setText(amountText(m_logic.reconciliation()));
+        showBalances();
+        return move;
+    }
+    if (m_logic.status() == LineStatus::NoLine || !edit->isEnabled())
+        return {};
+    commit(edit);
+    LineRules &rules = m_logic.rules();
+    FocusMove move;
+    if (edit == m_nummer)
+        m_logic.leaveVoucherNumber();
+    else if (edit == m_brutto)
+        rules.leaveGross();
+    else if (edit == m_steuer)
+        move = rules.leaveTaxKey();
+    else if (edit == m_konto)
+        move = rules.leaveAccount(key);
+    else if (edit == m_kst)
+        move = rules.leaveCostCentre();
+    else if (edit == m_ktr)
+        move = rules.leaveCostUnit();
+    else if (edit == m_text) {
+        const LineControls c = m_logic.controls();
+        move = rules.leaveText(key, c.newLine, c.saveLine);
+    }
+    m_logic.UpdateSalden();
+    showLine();
+    return move;
+}
+
+FocusMove TBuchungen::leaveKindBox()
+{
+    if (m_logic.status() == LineStatus::NoLine || !m_ea->isEnabled() || m_ea->currentIndex() < 0)
+        return {};
+    const QString code = kKindCodes.value(m_ea->currentIndex());
+    store::DataSet &lines = m_logic.lines();
+    if (lines.fieldByName(f::kEa).asString() != code) {
+        ensureEditing();
+        lines.fieldByName(f::kEa).setString(code);
+    }
+    m_logic.leaveKind();
+    m_logic.UpdateSalden();
+    showLine();
+    return {};
+}
+
+FocusMove TBuchungen::f9(QLineEdit *edit)
+{
+    if (!edit->isEnabled() || m_logic.status() == LineStatus::NoLine)
+        return {FocusTarget::Stay, false};
+    commit(edit);
+    LineRules &rules = m_logic.rules();
+    FocusMove move{FocusTarget::Stay, false};
+    if (edit == m_steuer)
+        move = rules.taxKeyF9();
+    else if (edit == m_konto)
+        move = rules.accountF9();
+    else if (edit == m_kst)
+        move = rules.costCentreF9();
+    else if (edit == m_ktr)
+        move = rules.costUnitF9();
+    showLine();
+    return move;
+}
+
+QWidget *TBuchungen::target(FocusTarget t) const
+{
+    switch (t) {
+    case FocusTarget::VoucherDate:
+        return m_datum;
+    case FocusTarget::VoucherNumber:
+        return m_nummer;
+    case FocusTarget::Kind:
+        return m_ea;
+    case FocusTarget::Gross:
+        return m_brutto;
+    case FocusTarget::TaxKey:
+        return m_steuer;
+    case FocusTarget::Account:
+        return m_konto;
+    case FocusTarget::CostCentre:
+        return m_kst;
+    case FocusTarget::CostUnit:
+        return m_ktr;
+    case FocusTarget::Text:
+        return m_text;
+    case FocusTarget::NewLineButton:
+        return m_neu;
+    case FocusTarget::SaveLineButton:
+        return m_speichern;
+    case FocusTarget::Default:
+    case FocusTarget::Stay:
+        break;
+    }
+    return nullptr;
+}
+
+QWidget *TBuchungen::nextInOrder(QWidget *from) const
+{
+    const int at = static_cast<int>(m_order.indexOf(from));
+    for (int i = at + 1; i < m_order.size(); ++i)
+        if (m_order.at(i)->isEnabled())
+            return m_order.at(i);
+    // After the last field Enter leads to the buttons that finish the line.
+    if (m_neu->isEnabled())
+        return m_neu;
+    return m_speichern->isEnabled() ? m_speichern : m_ok;
+}
+
+void TBuchungen::apply(const FocusMove &move, QWidget *from)
+{
+    QWidget *to = nullptr;
+    if (move.target == FocusTarget::Stay)
+        to = from;
+    else if (move.target == FocusTarget::Default)
+        to = from ? nextInOrder(from) : nullptr;
+    else
+        to = target(move.target);
+    if (!to || !to->isEnabled())
+        to = from && from->isEnabled() ? nextInOrder(from) : m_neu;
+    to->setFocus(Qt::TabFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(to)) {
+        if (move.selectText || move.target == FocusTarget::Default)
+            edit->selectAll();
+    }
+}
+
+bool TBuchungen::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::KeyPress && widget) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (auto *button = qobject_cast<QPushButton *>(watched)) {
+            if (isEnter(key)) {
+                button->click();
+                return true;
+            }
+            return false;
+        }
+        const bool forward = (isEnter(key) || key->key() == Qt::Key_Tab) && key->modifiers() == Qt::NoModifier;
+        if (forward && !m_busy) {
+            m_busy = true;
+            const FocusMove move = edit ? leave(edit, LeftWith::EnterOrTab) : leaveKindBox();
+            apply(move, widget);
+            m_busy = false;
+            return true;
+        }
+        if (edit && key->key() == Qt::Key_F9) {
+            m_busy = true;
+            const FocusMove move = f9(edit);
+            apply(move, edit);
+            m_busy = false;
+            return true;
+        }
+        if (edit == m_text && (key->key() == Qt::Key_F5 || key->key() == Qt::Key_F6)) {
+            commit(m_text);
+            if (key->key() == Qt::Key_F5 ? m_logic.takeOverTemplate() : m_logic.storeTemplate()) {
+                if (m_templateModel)
+                    m_templateModel->refresh();
+                showLine();
+            }
+            return true;
+        }
+        if (edit && m_filters.contains(edit) && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            for (const QChar c : key->text())
+                if (!m_logic.rules().acceptsCharacter(m_filters.value(edit), c))
+                    return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && widget && !m_busy) {
+        // Leaving by mouse runs the same rules; the focus stays where the user put it.
+        auto *focus = static_cast<QFocusEvent *>(event);
+        if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason &&
+            !qobject_cast<QPushButton *>(watched)) {
+            m_busy = true;
+            const FocusMove move = edit ? leave(edit, LeftWith::Other) : leaveKindBox();
+            if (move.target != FocusTarget::Default)
+                apply(move, widget);
+            m_busy = false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TBuchungen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F10) {
+        ZusatzdatenKey();
+        return;
+    }
+    // Enter never ends the screen by accident: it moves on instead.
+    if (isEnter(event)) {
+        QWidget *focus = focusWidget();
+        if (focus && m_order.contains(focus)) {
+            apply({}, focus);
+            return;
+        }
+        // From the grid or a panel: into the first field the line allows.
+        for (QWidget *field : m_order) {
+            if (field->isEnabled()) {
+                field->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+        m_neu->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- buttons -------------------------------------------------------------------------
+
+void TBuchungen::NeueZeileBtnClick()
+{
+    // Post first, so that the grid shows the posted line before the new one
+    // (which lives in the editors until it is posted) begins.
+    if (m_logic.lines().isOpen() && m_logic.lines().state() != store::DataSetState::Browse) {
+        const EventResult posted = m_logic.postLine();
+        if (!posted.ok) {
+            showLine();
+            apply(posted.focus, nullptr);
+            return;
+        }
+        refreshGrid();
+    }
+    const EventResult result = m_logic.newLine();
+    refreshGrid();
+    showLine();
+    apply(result.focus, nullptr);
+}
+
+void TBuchungen::SpeichernBtnClick()
+{
+    const EventResult result = m_logic.postLine();
+    refreshGrid();
+    showLine();
+    if (!result.ok)
+        apply(result.focus, nullptr);
+}
+
+void TBuchungen::LoeschenBtnClick()
+{
+    m_logic.deleteLine();
+    refreshGrid();
+    showLine();
+}
+
+void TBuchungen::DuplizierenBtnClick()
+{
+    if (!m_logic.prepareDuplicate()) {
+        showLine();
+        return;
+    }
+    const int copies = m_dialogs.askCopyCount();
+    if (copies > 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_logic.duplicate(copies);
+        QApplication::restoreOverrideCursor();
+    }
+    refreshGrid();
+    showLine();
+}
+
+void TBuchungen::ZusatzdatenKey()
+{
+    if (m_logic.prepareAdditionalData() && m_logic.onAdditionalData)
+        m_logic.onAdditionalData();
+}
+
+void TBuchungen::OKBtnClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool close = m_logic.ok();
+    QApplication::restoreOverrideCursor();
+    if (close) {
+        QDialog::accept();
+        return;
+    }
+    refreshGrid();
+    showLine();
+}
+
+void TBuchungen::AbbruchBtnClick()
+{
+    if (m_logic.cancel()) {
+        QDialog::reject();
+        return;
+    }
+    refreshGrid();
+    showLine();
+}
+
+// Escape and the window's close button ask as "Abb&ruch" does, so that no
+// typed line is dropped without the question.
+void TBuchungen::reject()
+{
+    AbbruchBtnClick();
+}
+
+} // namespace quendo::entry::ui

@@ -1,0 +1,361 @@
+#include "entry/entryfixture.h"
+#include "masterdataui/screenfixture.h"
+
+#include "app/bookinglock.h"
+#include "app/printercheck.h"
+#include "app/runcontext.h"
+#include "app/ui/thauptpgm.h"
+#include "entry/ui/entrycommands.h"
+#include "entry/ui/linesmodel.h"
+#include "entry/ui/tbuchungen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+using namespace quendo;
+using entry::ui::LinesModel;
+using entry::ui::TBuchungen;
+using test::ScriptedPrompts;
+
+namespace {
+
+class AnyPrinter : public app::PrinterCheck
+{
+public:
+    bool GetPrinter() override { return true; }
+};
+
+class EntryScreenTest : public test::EntryFixture
+{
+protected:
+    void SetUp() override
+    {
+        EntryFixture::SetUp();
+        session.clientNr = QStringLiteral("9996");
+        session.clientKbz = QStringLiteral("Muster");
+        session.options[2] = true; // voucher numbers suggested
+    }
+
+    ui::FormLook look() const
+    {
+        ui::FormLook l;
+        l.programDir = install.programDir();
+        l.userSettings = app::userSettingsFile(home.path() + QStringLiteral("/user.ini"));
+        return l;
+    }
+
+    // A register holding a receipt, a payment and an exported payment.
+    void putLines()
+    {
+        putRegister({100.0, 3});
+        auto e = openEntry();
+        addLine(*e, "E", 50.0, "Einlage", 1);
+        addLine(*e, "A", 80.0, "Büromaterial", 2);
+        addLine(*e, "A", 12.5, "Porto", 3);
+        e->lines().edit();
+        e->lines().fieldByName(QStringLiteral("FIBU")).setBoolean(true);
+        e->lines().post();
+        ASSERT_TRUE(e->save(true, false));
+    }
+
+    std::unique_ptr<TBuchungen> openForm(entry::CashEntry &logic)
+    {
+        auto form = std::make_unique<TBuchungen>(logic, session, prompts, dialogs, look());
+        EXPECT_TRUE(form->openRegister(QLatin1String(kNummer)));
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        return form;
+    }
+
+    template <typename T> T *child(QWidget &form, const char *name)
+    {
+        T *w = form.findChild<T *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    static void press(QWidget *w, int key, const QString &text = {})
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &event);
+    }
+
+    // Types into the widget that has the focus, then leaves it with Enter.
+    void typeAndEnter(QWidget &form, const QString &text)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (auto *edit = qobject_cast<QLineEdit *>(focus)) {
+            edit->selectAll();
+            edit->del();
+            test::typeInto(edit, text);
+        }
+        Q_UNUSED(form);
+        press(focus, Qt::Key_Return);
+    }
+
+    QTemporaryDir home;
+};
+
+TEST_F(EntryScreenTest, GridShowsTheLinesWithTheirColumnsAndColours)
+{
+    putLines();
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    QTableView *grid = form->linesGrid();
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(test::headerTitles(grid).mid(0, 8),
+              (QStringList{"Belegnummer", "", "Betrag", "St. Schl.", "%", "Belegtext", "Zeile", "A"}));
+    EXPECT_TRUE(grid->isColumnHidden(LinesModel::Fibu));
+    EXPECT_TRUE(grid->isColumnHidden(LinesModel::Locked));
+    EXPECT_EQ(test::column(grid, LinesModel::Betrag), (QStringList{"50,00", "80,00", "12,50"}));
+    const auto colour = [&](int row) {
+        return grid->model()->index(row, LinesModel::Belegtext).data(Qt::ForegroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(colour(0), QColor(Qt::black));
+    EXPECT_EQ(colour(1), QColor(Qt::red));
+    EXPECT_EQ(colour(2), QColor(Qt::gray));
+    EXPECT_EQ(grid->model()->index(0, LinesModel::A).data(Qt::ToolTipRole).toString(),
+              "Es sind KEINE Aufteilungsbuchungen vorhanden ...");
+
+    EXPECT_EQ(form->windowTitle(), "Belegerfassungen - Mandant: (9996) Muster Benutzer: ADMIN");
+    EXPECT_TRUE(test::visibleTexts(form.get()).contains("Geöffnete Kasse: Hauptkasse"));
+    EXPECT_TRUE(test::visibleTexts(form.get()).contains("Kassenzeilen: 3"));
+    // Carried forward 100 + 50 - 80 - 12.50.
+    EXPECT_EQ(child<QLabel>(*form, "SaldoLabel")->text(), "57,50");
+    EXPECT_EQ(child<QLabel>(*form, "VortragLabel")->text(), "100,00");
+    EXPECT_FALSE(child<QLabel>(*form, "EinnahmenLabel")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(*form, "NeueZeileBtn"));
+
+    // The exported line allows only its text.
+    grid->selectRow(2);
+    EXPECT_FALSE(child<QLineEdit>(*form, "BruttoDBEdit")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(*form, "BuchungstextEdit")->isEnabled());
+    grid->selectRow(0);
+    EXPECT_EQ(child<QLineEdit>(*form, "BuchungstextEdit")->text(), "Einlage");
+    EXPECT_TRUE(child<QLineEdit>(*form, "BruttoDBEdit")->isEnabled());
+    // Nothing changed: Abbruch closes without a question.
+    form->AbbruchBtnClick();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+// A bookkeeper enters a whole line without the mouse: Enter runs each
+// field's rules and moves on; Enter on "neue Zeile ..." posts and begins the next.
+TEST_F(EntryScreenTest, ALineTypedByKeyboardIsPostedAndSaved)
+{
+    putRegister({0.0, 41});
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    QWidget *neu = child<QPushButton>(*form, "NeueZeileBtn");
+    press(neu, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), child<QLineEdit>(*form, "BelegdatumEdit"));
+    EXPECT_EQ(child<QLineEdit>(*form, "BelegnummerEdit")->text(), "42");
+
+    typeAndEnter(*form, "16.03.2024");
+    ASSERT_EQ(QApplication::focusWidget(), child<QLineEdit>(*form, "BelegnummerEdit"));
+    typeAndEnter(*form, "42");
+    ASSERT_EQ(QApplication::focusWidget(), child<QComboBox>(*form, "EAComboBox"));
+    child<QComboBox>(*form, "EAComboBox")->setCurrentIndex(0); // Einnahme
+    press(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), child<QLineEdit>(*form, "BruttoDBEdit"));
+    typeAndEnter(*form, "x12,34"); // the letter is refused as it is typed
+    EXPECT_EQ(child<QLineEdit>(*form, "BruttoDBEdit")->text(), "12,34");
+    ASSERT_EQ(QApplication::focusWidget(), child<QLineEdit>(*form, "BuchungstextEdit"));
+    typeAndEnter(*form, "Kaffeekasse");
+    ASSERT_EQ(QApplication::focusWidget(), neu);
+    EXPECT_EQ(child<QLabel>(*form, "SaldoLabel")->text(), "12,34");
+
+    // Enter on the button posts the line and begins the next one.
+    press(neu, Qt::Key_Return);
+    EXPECT_EQ(form->linesGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(child<QLineEdit>(*form, "BelegnummerEdit")->text(), "43");
+    EXPECT_EQ(child<QLineEdit>(*form, "BuchungstextEdit")->text(), "Kaffeekasse");
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    // The begun line is dropped; OK saves the posted one.
+    prompts.answerYes();
+    form->LoeschenBtnClick();
+    form->OKBtnClick();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(storedLines(), QStringList{"1|42|E|12,34|Kaffeekasse"});
+}
+
+TEST_F(EntryScreenTest, RefusedLineKeepsTheFocusOnTheFieldToMend)
+{
+    putRegister({});
+    session.options[2] = false; // voucher number 0 until typed
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    form->NeueZeileBtnClick();
+    form->SpeichernBtnClick();
+    EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Information), QStringList{"Die Belegnummer ist unzulässig ..."});
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(*form, "BelegnummerEdit"));
+    EXPECT_EQ(logic.lines().state(), store::DataSetState::Insert);
+}
+
+// Escape and "Abb&ruch" ask the entry's question; No leaves the disk as it was.
+TEST_F(EntryScreenTest, EscapeAsksWhetherToSaveTheSession)
+{
+    putLines();
+    const auto before = clientFiles();
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    form->NeueZeileBtnClick();
+    QLineEdit *text = child<QLineEdit>(*form, "BuchungstextEdit");
+    QLineEdit *brutto = child<QLineEdit>(*form, "BruttoDBEdit");
+    brutto->setFocus();
+    typeAndEnter(*form, "5");
+    text->setFocus();
+    typeAndEnter(*form, "Briefmarken");
+
+    prompts.answerYes(); // keep the line in edit
+    prompts.answerNo();  // but do not save the session
+    press(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    const QStringList questions = prompts.texts(ScriptedPrompts::Kind::Question);
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions.at(0), "Änderungen an der aktuellen Kassenzeile speichern?");
+    EXPECT_EQ(questions.at(1), entry::CashEntry::cancelQuestion());
+    EXPECT_TRUE(changedFiles(before, clientFiles()).isEmpty());
+}
+
+// The menu command: register choice for entry, the booking lock around the
+// screen with its protocol lines, the lock released after the screen closed.
+TEST_F(EntryScreenTest, CommandOpensTheScreenUnderTheBookingLock)
+{
+    putLines();
+    sysLog.clear();
+    app::RunContext run;
+    run.session = session;
+    run.session.eventLogDir = home.path();
+    AnyPrinter printer;
+    ui::THauptPGM window(run, prompts, sysLog, dialogs, printer, look());
+    entry::ui::installEntryCommands(window, run, prompts, sysLog, dialogs);
+    QAction *action = window.action(run.menu.entriesOf(app::Command::Buchen).first());
+    ASSERT_TRUE(action->isEnabled());
+
+    dialogs.registerChosen(QLatin1String(kNummer), QStringLiteral("Hauptkasse"));
+    bool lockHeldWhileOpen = false;
+    int shownLines = -1;
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<TBuchungen *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        shownLines = form->linesGrid()->model()->rowCount();
+        app::BookingLock other(run.session, prompts, sysLog, [] { return QStringLiteral("aa-bb-cc-dd-ee-ff"); });
+        lockHeldWhileOpen = other.heldElsewhere();
+        form->AbbruchBtnClick();
+    });
+    action->trigger();
+
+    EXPECT_EQ(dialogs.registerModes(), QStringList{"BUCH"});
+    EXPECT_EQ(shownLines, 3);
+    EXPECT_TRUE(lockHeldWhileOpen);
+    EXPECT_EQ(sysLog.lines(), (QStringList{"Programmstart : Buchen", "Programmende : Buchen"}));
+    app::BookingLock after(run.session, prompts, sysLog, [] { return QStringLiteral("aa-bb-cc-dd-ee-ff"); });
+    EXPECT_FALSE(after.heldElsewhere());
+    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/KASSE_BUCH.LCK")));
+}
+
+} // namespace
+
+namespace {
+
+// Renders the screen with a split line, a negative balance and every balance
+// item shown; with QUENDO_SCREENSHOT_DIR set the picture is kept there to be looked at.
+TEST_F(EntryScreenTest, ScreenRendersWithLinesAndANegativeBalance)
+{
+    putRegister({10.0, 3});
+    {
+        auto e = openEntry();
+        addLine(*e, "E", 50.0, "Einlage", 1);
+        addLine(*e, "A", 80.0, "Büromaterial", 2);
+        addLine(*e, "A", 12.5, "Porto", 3);
+        e->lines().edit();
+        e->lines().fieldByName(QStringLiteral("A1")).setString(QStringLiteral("JA"));
+        e->lines().post();
+        ASSERT_TRUE(e->save(true, false));
+    }
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    for (QAction *a : form->findChildren<QAction *>())
+        if (a->text() == "Einnahmen/Ausgaben der Sitzung anzeigen" || a->text() == "Saldo pro Belegnummer anzeigen")
+            a->setChecked(true);
+    EXPECT_EQ(child<QLabel>(*form, "SaldoLabel")->text(), "-32,50");
+    EXPECT_EQ(child<QLabel>(*form, "AusgabenLabel")->text(), "92,50");
+    EXPECT_EQ(form->linesGrid()->model()->index(2, LinesModel::A).data(Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(249, 126, 123));
+    const QPixmap picture = form->grab();
+    EXPECT_FALSE(picture.isNull());
+    const QByteArray dir = qgetenv("QUENDO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/tbuchungen.png"));
+    form->AbbruchBtnClick();
+}
+
+} // namespace
+
+namespace {
+
+// F9 in the account opens the account choice; the chosen number lands in
+// the field and the focus moves on as the rules say.
+TEST_F(EntryScreenTest, F9InTheAccountTakesTheChosenAccount)
+{
+    putRegister({0.0, 0, true});
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    form->NeueZeileBtnClick();
+    QLineEdit *konto = child<QLineEdit>(*form, "KontoEdit");
+    ASSERT_TRUE(konto->isEnabled());
+    konto->setFocus();
+    dialogs.account(app::ChosenAccount{QStringLiteral("4930"), QStringLiteral("A"), QStringLiteral("Bürobedarf"),
+                                       QStringLiteral("Büro"), false});
+    press(konto, Qt::Key_F9);
+    EXPECT_EQ(dialogs.opened(), QStringList{"Konto 0"});
+    EXPECT_EQ(konto->text(), "4930");
+    EXPECT_EQ(logic.lines().fieldByName(QStringLiteral("KTONR")).asString(), "4930");
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(*form, "BuchungstextEdit"));
+}
+
+} // namespace
+
+namespace {
+
+// The menu items come back checked at the next opening, all but the cost-unit check.
+TEST_F(EntryScreenTest, OptionsMenuKeepsItsItemsBetweenOpenings)
+{
+    putRegister({0.0, 0, true, false, true});
+    const auto item = [](QWidget &form, const QString &text) -> QAction * {
+        for (QAction *a : form.findChildren<QAction *>())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    };
+    {
+        entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+        auto form = openForm(logic);
+        item(*form, "Saldo pro Belegnummer anzeigen")->setChecked(true);
+        item(*form, "Gültigkeit des Kostenträgers prüfen")->setChecked(true);
+        EXPECT_TRUE(logic.display().voucherBalance);
+        EXPECT_TRUE(logic.switches().checkCostUnit);
+        EXPECT_TRUE(child<QLabel>(*form, "BelegSaldoLabel")->isEnabled());
+        form->AbbruchBtnClick();
+    }
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    EXPECT_TRUE(item(*form, "Saldo pro Belegnummer anzeigen")->isChecked());
+    EXPECT_FALSE(item(*form, "Gültigkeit des Kostenträgers prüfen")->isChecked());
+    EXPECT_TRUE(item(*form, "Gültigkeit des Kostenträgers prüfen")->isEnabled());
+    EXPECT_FALSE(item(*form, "Gültigkeit der Kostenstelle prüfen")->isEnabled()); // register without cost centres
+    EXPECT_TRUE(logic.display().voucherBalance);
+    EXPECT_FALSE(logic.switches().checkCostUnit);
+    form->AbbruchBtnClick();
+}
+
+} // namespace
