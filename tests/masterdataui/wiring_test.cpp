@@ -47,7 +47,7 @@ TEST_F(WiringTest, MasterDataAndPrintCommandsAreAvailableInTheMainWindow)
         EXPECT_TRUE(actionOf(command)->isEnabled()) << int(command);
         EXPECT_NE(actionOf(command)->toolTip(), "noch nicht verfügbar") << int(command);
     }
-    // Cash entry comes with its own screen later.
+    // Cash entry is installed with the entry screen's own commands, not here.
     EXPECT_FALSE(actionOf(app::Command::Buchen)->isEnabled());
 
     actionOf(app::Command::DruckKontenstamm)->trigger();

@@ -1,5 +1,7 @@
 #include "tbuchungen.h"
 
+#include "app/ui/helpbutton.h"
+
 #include "linesmodel.h"
 
 #include "app/dialogs.h"
@@ -146,9 +148,7 @@ TBuchungen::TBuchungen(CashEntry &logic, app::SessionContext &session, app::Prom
     auto *help = new QPushButton(QStringLiteral("&Hilfe"), this);
     help->setObjectName(QStringLiteral("HilfeBtn"));
     help->setAutoDefault(false);
-    const QString helpFile = app::helpFilePath(look.programDir);
-    connect(help, &QPushButton::clicked, this,
-            [helpFile] { QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)); });
+    quendo::ui::connectHelp(help, this, QStringLiteral("erfassung.html"), look.programDir);
     findChild<QWidget *>(QStringLiteral("AbbruchBtn"))->parentWidget()->layout()->addWidget(help);
 
     m_mandantPane->setText(QStringLiteral("Mandant: (") + session.clientNr + QStringLiteral(") ") + session.clientKbz);
