@@ -19,6 +19,8 @@
 #include "backup/ui/backupcommands.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
+#include "masterdata/ui/tselkonto.h"
+#include "masterdata/ui/tselsteuern.h"
 #include "users/ui/usercommands.h"
 #include "reports/reportservices.h"
 #include "reports/ui/previewwindow.h"
@@ -86,6 +88,36 @@ int main(int argc, char *argv[])
                                                             chosen);
         });
         entry::dialogs::ui::installEntryDialogs(*qtDialogs, run, *shownPrompts);
+        // F9 in a cash line: the master-data choices leave their pick in the session.
+        const auto ledger = [&run, shownPrompts](masterdata::Ledger which, const QString &current, QWidget *parent) {
+            return masterdata::ui::chooseLedgerEntry(which, run.session, *shownPrompts, ui::FormLook::of(run), parent,
+                                                     current);
+        };
+        qtDialogs->setLineChoosers(
+            {[&run, ledger](const QString &current, app::ChosenAccount &chosen, QWidget *parent) {
+                 if (!ledger(masterdata::Ledger::Konten, current, parent))
+                     return false;
+                 chosen = run.session.chosenAccount;
+                 return true;
+             },
+             [&run, ledger](const QString &current, app::ChosenEntry &chosen, QWidget *parent) {
+                 if (!ledger(masterdata::Ledger::Kst, current, parent))
+                     return false;
+                 chosen = run.session.chosenKst;
+                 return true;
+             },
+             [&run, ledger](const QString &current, app::ChosenEntry &chosen, QWidget *parent) {
+                 if (!ledger(masterdata::Ledger::Ktr, current, parent))
+                     return false;
+                 chosen = run.session.chosenKtr;
+                 return true;
+             },
+             [&run, shownPrompts](const QString &kind, const QString &, app::ChosenTax &chosen, QWidget *parent) {
+                 if (!masterdata::ui::chooseTaxKey(kind, run.session, *shownPrompts, ui::FormLook::of(run), parent))
+                     return false;
+                 chosen = run.session.chosenTax;
+                 return true;
+             }});
         dialogs = std::move(qtDialogs);
     }
     app::ProtocolWriter protocol(run.session, *prompts);

@@ -1,5 +1,7 @@
 #include "qtdialogs.h"
 
+#include "app/sessioncontext.h"
+
 #include "dialogerrorscope.h"
 #include "formlook.h"
 #include "tgetmandant.h"
@@ -53,6 +55,41 @@ bool QtDialogs::chooseRegister(const QString &mode, app::CurrentRegister &chosen
         return false;
     }
     return m_registerChooser(mode, chosen, m_parent);
+}
+
+namespace {
+
+// A choice the program did not hand in cannot be shown; saying so beats an F9 that does nothing.
+template <typename Chooser, typename... Args>
+bool runChooser(const Chooser &chooser, app::Prompts &prompts, Args &&...args)
+{
+    if (!chooser) {
+        prompts.information(QStringLiteral("noch nicht verfügbar"));
+        return false;
+    }
+    return chooser(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+bool QtDialogs::chooseAccount(const QString &current, app::ChosenAccount &chosen)
+{
+    return runChooser(m_lineChoosers.account, m_prompts, current, chosen, askingWindow());
+}
+
+bool QtDialogs::chooseCostCentre(const QString &current, app::ChosenEntry &chosen)
+{
+    return runChooser(m_lineChoosers.costCentre, m_prompts, current, chosen, askingWindow());
+}
+
+bool QtDialogs::chooseCostUnit(const QString &current, app::ChosenEntry &chosen)
+{
+    return runChooser(m_lineChoosers.costUnit, m_prompts, current, chosen, askingWindow());
+}
+
+bool QtDialogs::chooseTaxKey(const QString &kind, const QString &current, app::ChosenTax &chosen)
+{
+    return runChooser(m_lineChoosers.taxKey, m_prompts, kind, current, chosen, askingWindow());
 }
 
 QString QtDialogs::chooseSaveFile(const QString &caption, const QString &suggestedName, const QString &filter)

@@ -33,6 +33,20 @@ public:
         m_voucherDataEditor = std::move(voucherData);
     }
 
+    // The choices behind F9 of a cash line are master-data screens, too.
+    using AccountChooser = std::function<bool(const QString &current, app::ChosenAccount &chosen, QWidget *parent)>;
+    using EntryChooser = std::function<bool(const QString &current, app::ChosenEntry &chosen, QWidget *parent)>;
+    using TaxChooser =
+        std::function<bool(const QString &kind, const QString &current, app::ChosenTax &chosen, QWidget *parent)>;
+    struct LineChoosers
+    {
+        AccountChooser account;
+        EntryChooser costCentre;
+        EntryChooser costUnit;
+        TaxChooser taxKey;
+    };
+    void setLineChoosers(LineChoosers choosers) { m_lineChoosers = std::move(choosers); }
+
     void login(app::LoginLogic &logic) override;
     void chooseClient(app::ClientChoiceLogic &logic) override;
     void askFiscalYear(app::FiscalYearEntry &logic) override;
@@ -41,6 +55,10 @@ public:
     QString chooseSaveFile(const QString &caption, const QString &suggestedName, const QString &filter) override;
     int askCopyCount() override;
     bool editVoucherData(const QString &caption, QDate &period, QString &reference) override;
+    bool chooseAccount(const QString &current, app::ChosenAccount &chosen) override;
+    bool chooseCostCentre(const QString &current, app::ChosenEntry &chosen) override;
+    bool chooseCostUnit(const QString &current, app::ChosenEntry &chosen) override;
+    bool chooseTaxKey(const QString &kind, const QString &current, app::ChosenTax &chosen) override;
 
 private:
     QWidget *askingWindow() const;
@@ -51,6 +69,7 @@ private:
     RegisterChooser m_registerChooser;
     CopyCountAsker m_copyCountAsker;
     VoucherDataEditor m_voucherDataEditor;
+    LineChoosers m_lineChoosers;
 };
 
 } // namespace quendo::ui
