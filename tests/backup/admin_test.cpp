@@ -3,11 +3,11 @@
 #include "fixtures.h"
 
 #include "support/tempinstallation.h"
+#include "support/adminrun.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -15,27 +15,6 @@ namespace quendo::test::backup {
 
 namespace {
 
-struct AdminRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-AdminRun runAdmin(const QStringList &arguments)
-{
-    QString executable = qEnvironmentVariable("QUENDO_ADMIN_EXECUTABLE");
-    if (executable.isEmpty())
-        executable = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../src/admin/quendo-admin");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(executable, arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 TEST(AdminBackup, BackupListAndRestoreWithTheirRefusals)
 {

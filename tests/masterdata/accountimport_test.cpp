@@ -3,6 +3,7 @@
 #include "app/bookinglock.h"
 #include "store/store.h"
 #include "store/tables.h"
+#include "support/adminrun.h"
 #include "support/recordingsyslog.h"
 #include "support/scriptedprompts.h"
 #include "support/tempinstallation.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -483,46 +483,16 @@ TEST_F(AccountImportTest, FailureLeavesAllThreeTablesByteIdentical)
     EXPECT_EQ(counts(), (Counts{900, 100, 0}));
 }
 
-namespace {
-
-QString adminExecutable()
-{
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../src/admin/quendo-admin");
-}
-
-struct AdminRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-AdminRun runAdmin(const QStringList &arguments, const QString &home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(adminExecutable(), arguments);
-    AdminRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-} // namespace
+using test::AdminRun;
+using test::adminExecutable;
+using test::runAdmin;
 
 TEST(AccountImportAdmin, ReplacesTheListsOnlyWhenToldYes)
 {
     ASSERT_TRUE(QFileInfo(adminExecutable()).isExecutable()) << adminExecutable().toStdString();
     QTemporaryDir home;
     const QString dir = home.path() + "/quendo";
-    const AdminRun demo = runAdmin({"demo", dir}, home.path());
+    const AdminRun demo = runAdmin({"demo", dir}, {home.path()});
     ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
 
     const QString file = home.filePath("KONTEN.TXT");
@@ -532,11 +502,11 @@ TEST(AccountImportAdmin, ReplacesTheListsOnlyWhenToldYes)
         f.write((kThreeLines.join("\n") + "\n").toUtf8());
     }
     const QStringList args = {"import-accounts", "--dir", dir, "--client", "1000", "--file", file};
-    const AdminRun refused = runAdmin(args, home.path());
+    const AdminRun refused = runAdmin(args, {home.path()});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains("Möchten Sie diese Daten überschreiben? -> Nein")) << refused.err.toStdString();
 
-    const AdminRun done = runAdmin(args + QStringList{"--ja"}, home.path());
+    const AdminRun done = runAdmin(args + QStringList{"--ja"}, {home.path()});
     EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
     EXPECT_TRUE(done.out.startsWith("Mandant 1000: 1 Konten übernommen")) << done.out.toStdString();
 

@@ -4,43 +4,14 @@
 #include "app/login.h"
 #include "app/presence.h"
 #include "users/usersearch.h"
+#include "support/adminrun.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace quendo::test {
 namespace {
 
-QString adminExecutable()
-{
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../src/admin/quendo-admin");
-}
-
-struct AdminRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-AdminRun runAdmin(const QStringList &arguments, const QByteArray &input = {})
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(adminExecutable(), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    AdminRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 class UserAdminTest : public UsersTest
 {
@@ -86,7 +57,7 @@ TEST_F(UserAdminTest, AddedAndGrantedUserLogsInAndChoosesTheClient)
     EXPECT_FALSE(logsIn("KAS", "falsch", "9996"));
 
     // A password typed at the prompt (here: piped) replaces the old one.
-    run = runAdmin({"user", "passwd", "--dir", dir, "--kbz", "kas"}, "neues-pw\n");
+    run = runAdmin({"user", "passwd", "--dir", dir, "--kbz", "kas"}, {{}, "neues-pw\n"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_FALSE(logsIn("KAS", "kassen-pw", "9996"));
     EXPECT_TRUE(logsIn("KAS", "neues-pw", "9996"));
