@@ -46,6 +46,8 @@ void LineSaver::run(SaveRequest &request)
     store::Table muster;
     QVector<store::Table *> involved{&kassen};
     if (request.lines) {
+        // Written by key in bulk: the save must not load the whole register first.
+        booking.setWriteOnly(true);
         openIn(booking, request.clientDir, t::bookingTable(request.nummer));
         involved.append(&booking);
         if (store::tableExists(request.clientDir, t::splitTable(request.nummer))) {
@@ -88,10 +90,10 @@ void LineSaver::run(SaveRequest &request)
         });
         lines.setFiltered(wasFiltered);
 
+        store::BulkWrite writer(booking, QStringLiteral("Die Kassenzeilen werden gerade von einem anderen Benutzer bearbeitet"));
         m_stage = QStringLiteral("Teil 1/2 (gelöschte Kassenzeilen)");
         for (qint64 id : std::as_const(deleted)) {
-            if (booking.locate(f::kIntNr, {id}))
-                booking.deleteRecord();
+            writer.remove(id);
             if (m_progress)
                 m_progress(++done, total);
         }
@@ -109,29 +111,10 @@ void LineSaver::run(SaveRequest &request)
 
         const int number = lines.fieldPosition(f::kBelegnummer);
         const int zeile = lines.fieldPosition(f::kZeile);
-        const int fieldCount = lines.fieldCount();
         for (const QVector<store::Value> &v : std::as_const(kept)) {
             m_stage = QStringLiteral("Teil 2/2 (Kassenzeile %1)")
                           .arg(store::isNull(v.at(zeile)) ? QString() : QString::number(std::get<qint64>(v.at(zeile))));
-            const auto *id = std::get_if<qint64>(&v.at(intNr));
-            if (id && *id > 0 && booking.locate(f::kIntNr, {*id})) {
-                bool same = true;
-                for (int i = 0; i < fieldCount && same; ++i)
-                    same = i == intNr || store::valuesEqual(booking.value(i), v.at(i), false);
-                if (!same) {
-                    booking.edit();
-                    for (int i = 0; i < fieldCount; ++i)
-                        if (i != intNr)
-                            booking.setValue(i, v.at(i));
-                    booking.post();
-                }
-            } else {
-                booking.append();
-                for (int i = 0; i < fieldCount; ++i)
-                    if (i != intNr)
-                        booking.setValue(i, v.at(i));
-                booking.post();
-            }
+            writer.write(v);
             if (const auto *n = std::get_if<qint64>(&v.at(number)))
                 request.voucherCounter = *n;
             else

@@ -1,6 +1,7 @@
 #pragma once
 
 // The table store: stored and in-memory tables behind one cursor API.
+#include "bulkwrite.h"
 #include "dataset.h"
 #include "field.h"
 #include "fielddef.h"

@@ -90,6 +90,8 @@ QVector<IndexDef> Table::indexDefs() const
 
 QVector<DataSet::Row> Table::loadRows()
 {
+    if (m_writeOnly)
+        return {};
     QString sql = QStringLiteral("SELECT rowid,") + d->columnList + QStringLiteral(" FROM ") + d->data();
     QVector<Value> params;
     if (const FilterExpr *f = activeFilter())

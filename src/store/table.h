@@ -24,6 +24,11 @@ public:
     QString directory() const { return m_dir; }
     void setTableName(const QString &name);
     QString tableName() const { return m_name; }
+    // A write-only handle loads no rows: it is empty to navigation and
+    // exists to take part in a transaction and to be written in bulk
+    // (BulkWrite), where loading thousands of rows first would be wasted.
+    void setWriteOnly(bool on) { m_writeOnly = on; }
+    bool isWriteOnly() const { return m_writeOnly; }
     QString path() const;
     bool exists() const;
 
@@ -49,11 +54,13 @@ private:
     void requireOneChange(const QString &message);
 
     friend class Transaction;
+    friend class BulkWrite;
     struct Impl;
     std::unique_ptr<Impl> d;
     Session *m_session;
     QString m_dir;
     QString m_name;
+    bool m_writeOnly = false;
 };
 
 } // namespace quendo::store

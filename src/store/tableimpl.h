@@ -38,8 +38,12 @@ struct Table::Impl
     sqlite3_stmt *rereadStmt = nullptr;
     sqlite3_stmt *deleteStmt = nullptr;
 
+    // Counts clearStatements() so holders of raw statement pointers notice.
+    int statementGeneration = 0;
+
     void clearStatements()
     {
+        ++statementGeneration;
         insertByColumns.clear();
         rereadStmt = deleteStmt = nullptr;
         statements.clear();

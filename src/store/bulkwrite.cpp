@@ -1,0 +1,124 @@
+#include "bulkwrite.h"
+
+#include "sqlitefile.h"
+#include "table.h"
+#include "tableimpl.h"
+
+#include <sqlite3.h>
+
+namespace quendo::store {
+
+using namespace sqlitefile;
+
+BulkWrite::BulkWrite(Table &table, const QString &refusedMessage) : m_table(table)
+{
+    if (!table.isOpen() || !table.d)
+        throw StoreError(StoreError::Kind::BadState, table.path(), QStringLiteral("Die Tabelle ist nicht geöffnet"));
+    if (table.state() != DataSetState::Browse)
+        throw StoreError(StoreError::Kind::BadState, table.path(), QStringLiteral("Die Tabelle ist in Bearbeitung"));
+    m_key = table.d->autoIncPosition;
+    if (m_key < 0)
+        throw StoreError(StoreError::Kind::BadState, table.path(), QStringLiteral("Die Tabelle hat kein Zählerfeld"));
+    table.d->locks.lockAll(refusedMessage);
+}
+
+BulkWrite::~BulkWrite()
+{
+    if (m_table.d)
+        m_table.d->locks.unlockAll();
+}
+
+// The statements live in the handle's cache, which a transaction's begin,
+// commit or rollback empties; they are prepared again on the connection the
+// handle uses now.
+void BulkWrite::followRoute()
+{
+    if (m_table.d->statementGeneration != m_generation) {
+        m_read = m_update = m_insert = m_delete = nullptr;
+        m_generation = m_table.d->statementGeneration;
+    }
+}
+
+sqlite3_stmt *BulkWrite::statement(sqlite3_stmt *&slot, const QString &sql)
+{
+    return m_table.d->cached(slot, sql);
+}
+
+bool BulkWrite::remove(qint64 key)
+{
+    Table::Impl &d = *m_table.d;
+    followRoute();
+    sqlite3_stmt *stmt = statement(m_delete, d.deleteSql);
+    StmtReset reset(stmt);
+    bindInt64(stmt, 1, key, d.path);
+    step(stmt, d.path, QStringLiteral("Datensatz löschen"));
+    return sqlite3_changes64(d.db) == 1;
+}
+
+BulkWrite::Outcome BulkWrite::write(const QVector<Value> &values)
+{
+    Table::Impl &d = *m_table.d;
+    const QVector<FieldDef> &defs = m_table.fieldDefs();
+    const int n = defs.size();
+    if (values.size() != n)
+        throw StoreError(StoreError::Kind::BadState, d.path, QStringLiteral("Falsche Anzahl von Feldern"));
+
+    followRoute();
+    const auto *key = std::get_if<qint64>(&values.at(m_key));
+    bool stored = false;
+    bool same = true;
+    if (key && *key > 0) {
+        sqlite3_stmt *read = statement(m_read, d.rereadSql);
+        {
+            StmtReset reset(read);
+            bindInt64(read, 1, *key, d.path);
+            stored = step(read, d.path, QStringLiteral("Lesen")) == SQLITE_ROW;
+            for (int i = 0; stored && i < n && same; ++i)
+                same = i == m_key || valuesEqual(columnValue(read, i, defs.at(i).type), values.at(i), false);
+        }
+    }
+    if (stored) {
+        if (same)
+            return Outcome::Unchanged;
+        if (!m_update) {
+            QStringList sets;
+            for (int i = 0; i < n; ++i)
+                if (i != m_key)
+                    sets.append(d.columns.at(i) + QStringLiteral("=?"));
+            statement(m_update, QStringLiteral("UPDATE ") + d.data() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
+                                    + QStringLiteral(" WHERE rowid=?"));
+        }
+        StmtReset reset(m_update);
+        int k = 1;
+        for (int i = 0; i < n; ++i)
+            if (i != m_key)
+                bindValue(m_update, k++, values.at(i), d.path);
+        bindInt64(m_update, k, *key, d.path);
+        step(m_update, d.path, QStringLiteral("Datensatz speichern"));
+        if (sqlite3_changes64(d.db) != 1)
+            throw StoreError(StoreError::Kind::RecordDeleted, d.path,
+                             QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht und kann nicht gespeichert werden"));
+        return Outcome::Updated;
+    }
+
+    if (!m_insert) {
+        QStringList names, marks;
+        for (int i = 0; i < n; ++i) {
+            if (i != m_key) {
+                names.append(d.columns.at(i));
+                marks.append(QStringLiteral("?"));
+            }
+        }
+        statement(m_insert, QStringLiteral("INSERT INTO ") + d.data() + QStringLiteral("(") + names.join(QLatin1Char(','))
+                                + QStringLiteral(") VALUES(") + marks.join(QLatin1Char(',')) + QStringLiteral(")"));
+    }
+    StmtReset reset(m_insert);
+    int k = 1;
+    for (int i = 0; i < n; ++i)
+        if (i != m_key)
+            bindValue(m_insert, k++, values.at(i), d.path);
+    step(m_insert, d.path, QStringLiteral("Datensatz anfügen"));
+    return Outcome::Inserted;
+}
+
+} // namespace quendo::store

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "value.h"
+
+#include <QString>
+#include <QVector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quendo::store {
+
+class Table;
+
+// Writes a whole working copy into a table keyed by its auto-increment field
+// (thousands of rows in one save) without loading, locking and re-reading
+// each row the way edit/post does. While it lives it holds every row lock of
+// the table, so no other handle or process can have a row in edit: the
+// construction is refused with RecordLocked when one already has.
+//
+// Inside a Transaction its writes belong to it like posts do. The handle's
+// loaded rows are stale afterwards until it is refreshed (a write-only
+// handle has none).
+class BulkWrite
+{
+public:
+    BulkWrite(Table &table, const QString &refusedMessage);
+    ~BulkWrite();
+    BulkWrite(const BulkWrite &) = delete;
+    BulkWrite &operator=(const BulkWrite &) = delete;
+
+    enum class Outcome { Inserted, Updated, Unchanged };
+
+    // Removes the row with this key; false when there is none.
+    bool remove(qint64 key);
+    // values in the table's field order. A positive key of a stored row
+    // updates the row where a field differs; any other key inserts a new row
+    // that gets the next key. That includes the key of a row that has gone
+    // meanwhile: what the caller holds is kept rather than dropped.
+    Outcome write(const QVector<Value> &values);
+
+private:
+    sqlite3_stmt *statement(sqlite3_stmt *&slot, const QString &sql);
+    void followRoute();
+
+    Table &m_table;
+    int m_generation = -1;
+    sqlite3_stmt *m_read = nullptr;
+    sqlite3_stmt *m_update = nullptr;
+    sqlite3_stmt *m_insert = nullptr;
+    sqlite3_stmt *m_delete = nullptr;
+    int m_key = -1;
+};
+
+} // namespace quendo::store
