@@ -359,3 +359,73 @@ TEST_F(EntryScreenTest, OptionsMenuKeepsItsItemsBetweenOpenings)
 }
 
 } // namespace
+
+namespace {
+
+// The keys and menus a bookkeeper uses between lines: F6 keeps the line as a
+// template, F5 takes the current template over, the template grid's context
+// menu deletes one, F10 opens the additional voucher data, "Beleg
+// duplizieren..." appends the chosen number of copies.
+TEST_F(EntryScreenTest, TemplateKeysVoucherDataAndDuplicatesFromTheScreen)
+{
+    session.options[3] = true;
+    putLines();
+    {
+        store::Table muster;
+        muster.setDirectory(session.clientDir);
+        muster.setTableName(store::tables::kMuster);
+        muster.open();
+        muster.emptyTable();
+    }
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    QTableView *grid = form->linesGrid();
+    QTableView *templates = child<QTableView>(*form, "MusterGrid");
+    QLineEdit *text = child<QLineEdit>(*form, "BuchungstextEdit");
+
+    grid->selectRow(1);
+    text->setFocus();
+    press(text, Qt::Key_F6);
+    ASSERT_EQ(templates->model()->rowCount(), 1);
+    EXPECT_EQ(templates->model()->index(0, 0).data().toString(), "Büromaterial");
+
+    form->NeueZeileBtnClick();
+    text->setFocus();
+    press(text, Qt::Key_F5);
+    EXPECT_EQ(text->text(), "Büromaterial");
+    EXPECT_EQ(logic.lines().fieldByName(QStringLiteral("EA")).asString(), "A");
+
+    // F10 on the new line: the period and reference land in the line.
+    dialogs.voucherDataOk(QDate(2024, 2, 1), QStringLiteral("R-77"));
+    press(form.get(), Qt::Key_F10);
+    EXPECT_EQ(dialogs.shown().last(), "TZusatzBelegdaten");
+    EXPECT_EQ(logic.lines().fieldByName(QStringLiteral("SPeriode")).asDate(), QDate(2024, 2, 1));
+    EXPECT_EQ(logic.lines().fieldByName(QStringLiteral("BezBelNr")).asString(), "R-77");
+
+    templates->selectRow(0);
+    QAction *remove = nullptr;
+    for (QAction *a : templates->actions())
+        if (a->text() == "Mustererfassungszeile löschen")
+            remove = a;
+    ASSERT_NE(remove, nullptr);
+    prompts.answerYes();
+    remove->trigger();
+    EXPECT_EQ(templates->model()->rowCount(), 0);
+    EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Question),
+              QStringList{"Zeile \"Büromaterial\" aus Mustererfassung löschen?"});
+
+    // Duplicating posts the line first, then appends two copies of it.
+    QLineEdit *brutto = child<QLineEdit>(*form, "BruttoDBEdit");
+    brutto->setFocus();
+    typeAndEnter(*form, "7,50");
+    dialogs.copyCountChosen(2);
+    child<QPushButton>(*form, "DuplizierenBtn")->click();
+    EXPECT_EQ(grid->model()->rowCount(), 6);
+    EXPECT_EQ(test::column(grid, LinesModel::Belegtext).mid(3),
+              (QStringList{"Büromaterial", "Büromaterial", "Büromaterial"}));
+    form->OKBtnClick();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(storedLines().size(), 6);
+}
+
+} // namespace
