@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace quendo::app {
 
 // The four message box kinds of the program. Logic classes report to the user
@@ -16,6 +18,13 @@ public:
     virtual void error(const QString &text, const QString &caption = {}) = 0;
     // Yes/No; true for Yes. defaultNo makes No the default button.
     virtual bool question(const QString &text, const QString &caption = {}, bool defaultNo = false) = 0;
+    // Yes/No with a third button "&Hilfe" that runs help and leaves the
+    // question open. Where there is nothing to show help in, a plain question.
+    virtual bool questionWithHelp(const QString &text, const std::function<void()> &help)
+    {
+        (void)help;
+        return question(text);
+    }
 };
 
 // Message box function by type code: 0 warning with OK, 2 question Yes/No,

@@ -14,6 +14,7 @@ namespace quendo::backup {
 class ArchiveChoice
 {
 public:
+    static constexpr int kHelpTopic = 58;
     static inline const QString kNoFile = QStringLiteral("keine Datei gewählt");
 
     ArchiveChoice(const QString &backupDir, const QString &mask, app::SysLog &sysLog);

@@ -22,6 +22,9 @@ class Progress;
 class BackupData
 {
 public:
+    // Help of the question that starts a backup.
+    static constexpr int kHelpTopic = 21;
+
     BackupData(const app::SessionContext &session, app::Prompts &prompts, app::ProtocolWriter &protocol,
                Progress &progress);
 

@@ -28,7 +28,7 @@ TEST(RestoreDialog, ShowsTheChosenArchiveAndTreatsClosingAsCancel)
                                  progress);
     RecordingSysLog sysLog;
     quendo::backup::ArchiveChoice choice(dir.path(), QStringLiteral("KASSENDATEN*.FZH"), sysLog);
-    quendo::backup::ui::TRestoreDLG dialog(choice);
+    quendo::backup::ui::TRestoreDLG dialog(choice, QString());
     ASSERT_EQ(dialog.list()->count(), 2);
     EXPECT_EQ(dialog.list()->item(0)->text(), QStringLiteral("keine Datei gewählt"));
 
@@ -41,7 +41,7 @@ TEST(RestoreDialog, ShowsTheChosenArchiveAndTreatsClosingAsCancel)
     EXPECT_TRUE(choice.chosenArchive().isEmpty());
     EXPECT_EQ(sysLog.lines(), QStringList{QStringLiteral("Abbruch: ... keine Datei gewählt")});
 
-    quendo::backup::ui::TRestoreDLG again(choice);
+    quendo::backup::ui::TRestoreDLG again(choice, QString());
     again.list()->setCurrentRow(1);
     again.OKBtnClick();
     EXPECT_EQ(choice.chosenArchive(), QStringLiteral("KASSENDATEN vom 01.04.2024 um 08.00 Uhr.FZH"));

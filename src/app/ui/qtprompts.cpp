@@ -60,4 +60,21 @@ bool QtPrompts::question(const QString &text, const QString &caption, bool defau
     return box.clickedButton() == yes;
 }
 
+bool QtPrompts::questionWithHelp(const QString &text, const std::function<void()> &help)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Bestätigung"), displayText(text), QMessageBox::NoButton,
+                    parentWidget());
+    QPushButton *yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    QPushButton *helpButton = box.addButton(QStringLiteral("&Hilfe"), QMessageBox::HelpRole);
+    box.setDefaultButton(yes);
+    // Every button ends a message box; the help button must not end the question.
+    do {
+        box.exec();
+        if (box.clickedButton() == helpButton && help)
+            help();
+    } while (box.clickedButton() == helpButton);
+    return box.clickedButton() == yes;
+}
+
 } // namespace quendo::ui

@@ -19,6 +19,7 @@ public:
     void warning(const QString &text, const QString &caption = {}) override;
     void error(const QString &text, const QString &caption = {}) override;
     bool question(const QString &text, const QString &caption = {}, bool defaultNo = false) override;
+    bool questionWithHelp(const QString &text, const std::function<void()> &help) override;
 
 private:
     QWidget *parentWidget() const;

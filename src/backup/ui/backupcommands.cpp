@@ -4,10 +4,12 @@
 #include "trestoredlg.h"
 
 #include "app/commandframe.h"
+#include "app/helpandsupport.h"
 #include "app/menumodel.h"
 #include "app/prompts.h"
 #include "app/protocol.h"
 #include "app/runcontext.h"
+#include "app/ui/helpbutton.h"
 #include "app/ui/thauptpgm.h"
 #include "backup/backupdata.h"
 #include "backup/restoredata.h"
@@ -23,7 +25,10 @@ void installBackupCommands(quendo::ui::THauptPGM &window, app::RunContext &run, 
     // DASI1Click
     window.setCommandHandler(app::Command::DatenSichern, [&window, &run, &prompts, &protocol] {
         window.commandFrame().run({}, [&] {
-            if (!prompts.question(QStringLiteral("Möchten Sie die Datensicherung jetzt starten?")))
+            const auto help = [&] {
+                quendo::ui::showHelpPage(&window, app::topicPageName(BackupData::kHelpTopic), run.session.programDir);
+            };
+            if (!prompts.questionWithHelp(QStringLiteral("Möchten Sie die Datensicherung jetzt starten?"), help))
                 return app::ScreenOutcome::Shown;
             ProgressWindow progress(QStringLiteral("Bitte warten!       Die Datensicherung läuft ..."), &window);
             BackupData(run.session, prompts, protocol, progress).run();
@@ -44,7 +49,7 @@ void installBackupCommands(quendo::ui::THauptPGM &window, app::RunContext &run, 
                                          run.storeSession.activate();
                                      }};
             RestoreData restore(run.session, prompts, protocol, progress, database);
-            QtRestoreDialogs dialogs(&window);
+            QtRestoreDialogs dialogs(&window, run.session.programDir);
             restore.run(dialogs);
             window.refreshStatusBar();
             return app::ScreenOutcome::Shown;

@@ -1,5 +1,8 @@
 #include "trestoredlg.h"
 
+#include "app/helpandsupport.h"
+#include "app/ui/helpbutton.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -10,7 +13,7 @@
 
 namespace quendo::backup::ui {
 
-TRestoreDLG::TRestoreDLG(ArchiveChoice &logic, QWidget *parent)
+TRestoreDLG::TRestoreDLG(ArchiveChoice &logic, const QString &programDir, QWidget *parent)
     : QDialog(parent), m_logic(logic), m_list(new QListWidget(this)), m_archive(new QLabel(this)),
       m_content(new QLabel(this)), m_box(new QPlainTextEdit(this))
 {
@@ -31,7 +34,10 @@ TRestoreDLG::TRestoreDLG(ArchiveChoice &logic, QWidget *parent)
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     QPushButton *cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    QPushButton *help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("HelpBtn"));
     layout->addWidget(buttons);
+    quendo::ui::connectHelp(help, this, app::topicPageName(ArchiveChoice::kHelpTopic), programDir);
 
     connect(m_list, &QListWidget::currentRowChanged, this, &TRestoreDLG::ListBoxClick);
     connect(ok, &QPushButton::clicked, this, &TRestoreDLG::OKBtnClick);
@@ -70,7 +76,7 @@ void TRestoreDLG::reject()
 
 void QtRestoreDialogs::chooseArchive(ArchiveChoice &choice)
 {
-    TRestoreDLG dialog(choice, m_parent);
+    TRestoreDLG dialog(choice, m_programDir, m_parent);
     dialog.exec();
 }
 

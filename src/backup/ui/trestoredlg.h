@@ -16,7 +16,7 @@ class TRestoreDLG : public QDialog
 {
     Q_OBJECT
 public:
-    TRestoreDLG(ArchiveChoice &logic, QWidget *parent = nullptr);
+    TRestoreDLG(ArchiveChoice &logic, const QString &programDir, QWidget *parent = nullptr);
 
     QListWidget *list() const { return m_list; }
     QLabel *archiveLabel() const { return m_archive; }
@@ -42,11 +42,12 @@ private:
 class QtRestoreDialogs : public RestoreDialogs
 {
 public:
-    explicit QtRestoreDialogs(QWidget *parent) : m_parent(parent) {}
+    QtRestoreDialogs(QWidget *parent, QString programDir) : m_parent(parent), m_programDir(std::move(programDir)) {}
     void chooseArchive(ArchiveChoice &choice) override;
 
 private:
     QWidget *m_parent;
+    QString m_programDir;
 };
 
 } // namespace quendo::backup::ui
