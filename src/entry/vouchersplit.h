@@ -103,6 +103,8 @@ public:
 
     LineTable &lines() { return m_lines; }
     LineRules &rules() { return m_rules; }
+    const app::SessionContext &session() const { return m_context.session; }
+    const LineSwitches &switches() const { return m_context.switches; }
 
     void lineBecameCurrent();
     // "neue Zeile ...": post, then begin a split line; focus to the account.
