@@ -60,8 +60,9 @@ void openIn(store::Table &table, const QString &dir, const QString &name)
 
 SplitContext splitContextOf(CashEntry &entry)
 {
-    return {entry.session(), entry.registerData().nummer, entry.lists(), entry.switches(), entry.prompts(),
-            entry.dialogs(), entry.sysLog()};
+    return {
+        entry.session(), entry.registerData().nummer, entry.lists(), entry.switches(), entry.prompts(), entry.dialogs(),
+        entry.sysLog()};
 }
 
 VoucherSplit::VoucherSplit(const SplitContext &context, SplitDialogs &splitDialogs, SplitRemembered &remembered,
@@ -394,7 +395,8 @@ void VoucherSplit::SaveMT1()
     if (app::copyBookingTemplate(t::sourceDir(session.programDir), session.clientDir, name))
         log.WriteSysLogFile(QStringLiteral("Datei für Belegaufteilung unter dem Namen ") + name +
                             QStringLiteral(" für Kasse ") + quoted(m_context.registerNummer) +
-                            QStringLiteral(" durch Benutzer ") + quoted(session.userKbz) + QStringLiteral(" angelegt!"));
+                            QStringLiteral(" durch Benutzer ") + quoted(session.userKbz) +
+                            QStringLiteral(" angelegt!"));
     store::Table splits;
     openIn(splits, session.clientDir, name);
     store::Transaction transaction{&splits};
@@ -480,7 +482,8 @@ bool VoucherSplit::loadTemplate()
             store::Table source;
             openIn(source, session.splitDir, table);
             if (source.isEmpty()) {
-                log.WriteSysLogFile(QStringLiteral("Warnung : Datei >") + table + QStringLiteral("< ist leer. Abbruch"));
+                log.WriteSysLogFile(QStringLiteral("Warnung : Datei >") + table +
+                                    QStringLiteral("< ist leer. Abbruch"));
             } else {
                 setBusy(true);
                 int count = 0;

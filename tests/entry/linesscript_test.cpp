@@ -145,8 +145,7 @@ TEST_F(LinesScriptTest, ASplitThatDoesNotAddUpIsRefused)
          "21.03.2024;6;E;10,00;1;8400;;;Verkauf\r\n",
          2, "Die Summe der Belegaufteilung entspricht nicht dem Kassenbetrag."},
         {";;;100,00;3;4910;;;Ware\r\n", 2, "Aufteilungszeile ohne Kassenzeile darüber"},
-        {"20.03.2024;5;A;119,00;3;4910;0;0;Einkauf\r\n;;;0;3;4910;;;Ware\r\n", 3,
-         "Der Betrag NULL ist unzulässig ..."},
+        {"20.03.2024;5;A;119,00;3;4910;0;0;Einkauf\r\n;;;0;3;4910;;;Ware\r\n", 3, "Der Betrag NULL ist unzulässig ..."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rows.toStdString());

@@ -67,8 +67,8 @@ protected:
     {
         const std::optional<SplitSource> source = entry::beginSplit(e);
         EXPECT_TRUE(source.has_value());
-        auto split = std::make_unique<VoucherSplit>(entry::splitContextOf(e), splitDialogs, remembered,
-                                                    [this] { return now; });
+        auto split =
+            std::make_unique<VoucherSplit>(entry::splitContextOf(e), splitDialogs, remembered, [this] { return now; });
         if (source)
             split->open(*source);
         return split;
@@ -246,8 +246,7 @@ TEST_F(SplitTest, SplittingAgainReusesTheKey)
     typeSplitLine(*split, 25.0, QStringLiteral("C"));
     typeSplitLine(*split, 15.0, QStringLiteral("D"));
     ASSERT_TRUE(split->ok());
-    EXPECT_EQ(storedSplitLines(),
-              (QStringList{firstKey + "|60|A", firstKey + "|25|C", firstKey + "|15|D"}));
+    EXPECT_EQ(storedSplitLines(), (QStringList{firstKey + "|60|A", firstKey + "|25|C", firstKey + "|15|D"}));
 }
 
 // A line that existed only in memory was split, and the entry run was then
@@ -371,8 +370,7 @@ TEST_F(SplitTest, TemplateAnswersAndEdges)
     EXPECT_EQ(f.readAll(), before);
 
     // An empty template loads nothing but clears the lines shown.
-    app::copyBookingTemplate(store::tables::sourceDir(session.programDir), session.splitDir,
-                             QStringLiteral("Leer.DB"));
+    app::copyBookingTemplate(store::tables::sourceDir(session.programDir), session.splitDir, QStringLiteral("Leer.DB"));
     sysLog.clear();
     prompts.answerYes();
     splitDialogs.choices.enqueue(QStringLiteral("Leer"));

@@ -96,8 +96,7 @@ TEST_F(SplitScreenTest, SplitTypedInTheScreenIsSavedAndTheLineShowsIt)
         seen << split->windowTitle();
         EXPECT_FALSE(split->windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_FALSE(child<QPushButton>(*split, "QuittungBtn")->isEnabled()) << "no receipt hook";
-        EXPECT_EQ(test::headerTitles(split->grid()),
-                  (QStringList{"Brutto", "St. Schl.", "%", "Netto", "Belegtext"}));
+        EXPECT_EQ(test::headerTitles(split->grid()), (QStringList{"Brutto", "St. Schl.", "%", "Netto", "Belegtext"}));
 
         child<QPushButton>(*split, "NeueZeileBtn")->click();
         child<QLineEdit>(*split, "BruttoDBEdit")->setFocus();
@@ -133,8 +132,8 @@ TEST_F(SplitScreenTest, SplitTypedInTheScreenIsSavedAndTheLineShowsIt)
     });
     child<QPushButton>(form, "AufteilenBtn")->click();
 
-    EXPECT_EQ(seen, (QStringList{"Belegaufteilung - Mandant: (9996) Muster Benutzer: ADMIN", "40,00", "0,00",
-                                 "100,00"}));
+    EXPECT_EQ(seen,
+              (QStringList{"Belegaufteilung - Mandant: (9996) Muster Benutzer: ADMIN", "40,00", "0,00", "100,00"}));
     EXPECT_EQ(prompts.texts(test::ScriptedPrompts::Kind::Warning),
               QStringList{entry::VoucherSplit::sumMismatchMessage()});
     EXPECT_EQ(logic.lines().fieldByName(entry::fields::kA1).asString(), "JA");

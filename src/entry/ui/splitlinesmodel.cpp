@@ -10,8 +10,8 @@ namespace f = entry::fields;
 
 SplitLinesModel::SplitLinesModel(store::DataSet &lines, bool receipt, QObject *parent)
     : DataSetModel(lines, {f::kBrutto, f::kMwstSchl, f::kMwstSatz, f::kNetto, f::kText},
-                   {QStringLiteral("Brutto"), QStringLiteral("St. Schl."), QStringLiteral("%"),
-                    QStringLiteral("Netto"), QStringLiteral("Belegtext")},
+                   {QStringLiteral("Brutto"), QStringLiteral("St. Schl."), QStringLiteral("%"), QStringLiteral("Netto"),
+                    QStringLiteral("Belegtext")},
                    parent),
       m_receipt(receipt)
 {

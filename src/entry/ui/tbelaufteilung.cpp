@@ -251,7 +251,8 @@ QWidget *TBelAufteilung::buildButtons()
         row->addWidget(b);
         return b;
     };
-    m_neu = button(QStringLiteral("neue Zeile ..."), QStringLiteral("NeueZeileBtn"), &TBelAufteilung::NeueZeileBtnClick);
+    m_neu =
+        button(QStringLiteral("neue Zeile ..."), QStringLiteral("NeueZeileBtn"), &TBelAufteilung::NeueZeileBtnClick);
     m_speichern = button(QStringLiteral("Zeile speichern ..."), QStringLiteral("SpeichernBtn"),
                          &TBelAufteilung::SpeichernBtnClick);
     m_loeschen =
