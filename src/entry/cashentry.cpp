@@ -391,10 +391,17 @@ void CashEntry::duplicate(int copies)
     for (int i = 0; i < m_lines.fieldCount(); ++i)
         values.append(m_lines.value(i));
     const int intNr = m_lines.fieldPosition(f::kIntNr);
+    // A copy is a line of its own: it must not share the split key of the
+    // duplicated line, or both would claim the same split lines.
+    const int link = m_lines.fieldPosition(f::kBelegnummer2);
     for (int c = 0; c < copies; ++c) {
         m_lines.append();
-        for (int i = 0; i < values.size(); ++i)
-            m_lines.setValue(i, i == intNr ? store::Value{m_lines.nextNewIntNr()} : values.at(i));
+        for (int i = 0; i < values.size(); ++i) {
+            if (i == intNr)
+                m_lines.setValue(i, store::Value{m_lines.nextNewIntNr()});
+            else if (i != link)
+                m_lines.setValue(i, values.at(i));
+        }
         m_lines.post();
     }
     m_lines.gotoBookmark(original);

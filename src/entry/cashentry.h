@@ -112,6 +112,11 @@ public:
     LineTable &lines() { return m_lines; }
     LineRules &rules() { return m_rules; }
     const ReferenceLists &lists() const { return m_lists; }
+    // What the screens that work beside the entry (the voucher split) share.
+    const app::SessionContext &session() const { return m_session; }
+    app::Prompts &prompts() { return m_prompts; }
+    app::Dialogs &dialogs() { return m_dialogs; }
+    app::SysLog &sysLog() { return m_sysLog; }
     TemplateList &templates() { return m_templates; }
 
     LineStatus status() const;

@@ -2,9 +2,13 @@
 
 #include "cashentry.h"
 #include "linefields.h"
+#include "vouchersplit.h"
 
 #include "common/dates.h"
 #include "common/money.h"
+
+#include <memory>
+#include <vector>
 
 namespace quendo::entry {
 
@@ -114,6 +118,80 @@ QString enterRow(CashEntry &entry, RowPrompts &prompts, const QStringList &cells
     return prompts.firstMessage();
 }
 
+// A file has no one to name or choose a split template.
+class NoSplitDialogs : public SplitDialogs
+{
+public:
+    std::optional<QString> askTemplateName() override { return std::nullopt; }
+    std::optional<QString> chooseTemplate() override { return std::nullopt; }
+};
+
+// A row with an empty kind: one split line of the line above.
+bool isSplitRow(const QStringList &cells)
+{
+    return cells.value(2).trimmed().isEmpty();
+}
+
+// Enters one split line; the first message of the rules refuses it.
+QString enterSplitRow(VoucherSplit &split, RowPrompts &prompts, const QStringList &cells)
+{
+    store::MemTable &lines = split.lines();
+    LineRules &rules = split.rules();
+    const LineSwitches &sw = split.switches();
+    const auto cell = [&](int i) { return cells.value(i).trimmed(); };
+    const auto refusedNow = [&] { return !prompts.firstMessage().isEmpty(); };
+
+    if (!split.newLine().ok)
+        return prompts.firstMessage();
+    if (cell(3).isEmpty()) {
+        lines.fieldByName(f::kBrutto).clear();
+    } else {
+        const auto amount = common::parseAmount(cell(3));
+        if (!amount)
+            return QStringLiteral("Ungültiger Betrag: ") + cell(3);
+        lines.fieldByName(f::kBrutto).setFloat(*amount);
+    }
+    rules.leaveGross();
+    if (sw.kz4) {
+        lines.fieldByName(f::kMwstSchl).setString(cell(4).isEmpty() ? QStringLiteral("0") : cell(4));
+        rules.leaveTaxKey();
+    }
+    if (refusedNow())
+        return prompts.firstMessage();
+    if (sw.kto) {
+        lines.fieldByName(f::kKtoNr).setString(cell(5));
+        rules.leaveAccount(LeftWith::EnterOrTab);
+        if (refusedNow())
+            return prompts.firstMessage();
+        if (rules.costCentreEnabled()) {
+            lines.fieldByName(f::kKstNr).setString(cell(6).isEmpty() ? QStringLiteral("0") : cell(6));
+            rules.leaveCostCentre();
+        }
+        if (rules.costUnitEnabled()) {
+            lines.fieldByName(f::kI2).setString(cell(7).isEmpty() ? QStringLiteral("0") : cell(7));
+            rules.leaveCostUnit();
+        }
+    }
+    // Without a text of its own the split line keeps the line's.
+    if (!cell(8).isEmpty())
+        lines.fieldByName(f::kText).setString(cell(8));
+    if (refusedNow())
+        return prompts.firstMessage();
+    split.postLine();
+    return prompts.firstMessage();
+}
+
+QStringList cellsOf(QString row)
+{
+    if (row.endsWith(QLatin1Char('\r')))
+        row.chop(1);
+    QStringList cells = row.split(QLatin1Char(';'));
+    // The text is the last column and may hold the separator itself.
+    if (cells.size() > 9)
+        cells = cells.mid(0, 8) << cells.mid(8).join(QLatin1Char(';'));
+    return cells;
+}
+
 } // namespace
 
 ImportResult importLines(CashEntry &entry, RowPrompts &prompts, const QByteArray &csv)
@@ -133,26 +211,66 @@ ImportResult importLines(CashEntry &entry, RowPrompts &prompts, const QByteArray
     sw.kz1 = false;
     sw.checkAccount = sw.checkCostCentre = sw.checkCostUnit = true;
     entry.display() = BalanceDisplay{};
+    NoSplitDialogs noDialogs;
+    SplitRemembered remembered;
+    // The split table is written only once every row was accepted.
+    std::vector<std::unique_ptr<VoucherSplit>> splits;
+    VoucherSplit *split = nullptr;
+    int lineRow = 0;
+    const auto finishSplit = [&]() -> QString {
+        if (!split)
+            return {};
+        VoucherSplit *done = split;
+        split = nullptr;
+        done->UpdateSalden();
+        if (!done->sums().matches)
+            return VoucherSplit::sumMismatchMessage();
+        endSplit(entry, done->visibleLineCount() > 0);
+        return {};
+    };
+    const auto refuse = [&](int line, const QString &message) {
+        result.line = line;
+        result.message = message;
+        return result;
+    };
     for (int i = 1; i < rows.size(); ++i) {
-        QString row = rows.at(i);
-        if (row.endsWith(QLatin1Char('\r')))
-            row.chop(1);
-        if (row.trimmed().isEmpty())
+        if (rows.at(i).trimmed().isEmpty())
             continue;
-        QStringList cells = row.split(QLatin1Char(';'));
-        // The text is the last column and may hold the separator itself.
-        if (cells.size() > 9)
-            cells = cells.mid(0, 8) << cells.mid(8).join(QLatin1Char(';'));
+        const QStringList cells = cellsOf(rows.at(i));
         prompts.beginRow();
-        const QString refusal = enterRow(entry, prompts, cells);
-        prompts.endRow();
-        if (!refusal.isEmpty()) {
-            result.line = i + 1;
-            result.message = refusal;
-            return result;
+        QString refusal;
+        if (isSplitRow(cells)) {
+            if (!split && lineRow == 0) {
+                refusal = QStringLiteral("Aufteilungszeile ohne Kassenzeile darüber");
+            } else {
+                if (!split) {
+                    const std::optional<SplitSource> source = beginSplit(entry);
+                    splits.push_back(std::make_unique<VoucherSplit>(splitContextOf(entry), noDialogs, remembered));
+                    split = splits.back().get();
+                    if (source)
+                        split->open(*source);
+                }
+                refusal = enterSplitRow(*split, prompts, cells);
+            }
+        } else {
+            refusal = finishSplit();
+            if (!refusal.isEmpty()) {
+                prompts.endRow();
+                return refuse(lineRow, refusal);
+            }
+            refusal = enterRow(entry, prompts, cells);
+            lineRow = i + 1;
+            if (refusal.isEmpty())
+                ++result.imported;
         }
-        ++result.imported;
+        prompts.endRow();
+        if (!refusal.isEmpty())
+            return refuse(i + 1, refusal);
     }
+    if (const QString refusal = finishSplit(); !refusal.isEmpty())
+        return refuse(lineRow, refusal);
+    for (const auto &done : splits)
+        done->SaveMT1();
     result.ok = true;
     return result;
 }

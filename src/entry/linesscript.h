@@ -47,8 +47,11 @@ inline const QString kImportHeader =
 
 // Enters every row of a semicolon-separated file (header kImportHeader,
 // German amounts and dates) into the open entry through the line rules, with
-// all three checks on. Stops at the first row the rules refuse; nothing is
-// saved here.
+// all three checks on. Rows with an empty kind directly under a line are
+// that line's split lines (amount, tax key, account, cost centre, cost
+// unit, text); a split must add up to the line. Stops at the first row the
+// rules refuse. Once every row is accepted the split lines are written;
+// the lines themselves are saved by the caller.
 ImportResult importLines(CashEntry &entry, RowPrompts &prompts, const QByteArray &csv);
 
 // One ";"-separated line per visible cash line, then "Saldo;<balance>".

@@ -94,3 +94,67 @@ TEST_F(LinesScriptTest, AWrongHeaderIsRefusedAtLineOne)
 }
 
 } // namespace
+
+namespace {
+
+// Rows with an empty kind under a line are its split; they are written with
+// the line, and a split that does not add up stops the import.
+TEST_F(LinesScriptTest, RowsWithoutKindSplitTheLineAbove)
+{
+    const ImportResult r = import("20.03.2024;5;A;119,00;3;4910;0;0;Einkauf\r\n"
+                                  ";;;100,00;3;4910;;;Ware\r\n"
+                                  ";;;19,00;0;4910;;;\r\n"
+                                  "21.03.2024;6;E;10,00;1;8400;;;Verkauf\r\n");
+    ASSERT_TRUE(r.ok) << r.line << " " << r.message.toStdString();
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(list().join('\n').toStdString(), "1;20.03.2024;5;A;119,00;0;119,00;0,00;0;0;Einkauf\n"
+                                               "2;21.03.2024;6;E;10,00;1;8,40;1,60;8400;0;Verkauf\n"
+                                               "Saldo;-9,00");
+    store::Table booking;
+    booking.setDirectory(session.clientDir);
+    booking.setTableName(store::tables::bookingTable(QLatin1String(kNummer)));
+    booking.setIndexName(QStringLiteral("Zeile"));
+    booking.open();
+    const QString key = booking.fieldByName(QStringLiteral("BelegNummer2")).asString();
+    EXPECT_EQ(booking.fieldByName(QStringLiteral("A1")).asString(), "JA");
+    store::Table splits;
+    splits.setDirectory(session.clientDir);
+    splits.setTableName(store::tables::splitTable(QLatin1String(kNummer)));
+    splits.open();
+    QStringList stored;
+    for (splits.first(); !splits.eof(); splits.next())
+        stored << splits.fieldByName(QStringLiteral("BelegNummer2")).asString() + "|" +
+                      splits.fieldByName(QStringLiteral("Brutto")).asString() + "|" +
+                      splits.fieldByName(QStringLiteral("MwStSchl")).asString() + "|" +
+                      splits.fieldByName(QStringLiteral("BuchungsText")).asString();
+    EXPECT_EQ(stored, (QStringList{key + "|100|3|Ware", key + "|19|0|Einkauf"}));
+}
+
+TEST_F(LinesScriptTest, ASplitThatDoesNotAddUpIsRefused)
+{
+    struct Case
+    {
+        QByteArray rows;
+        int line;
+        QString message;
+    };
+    const Case cases[] = {
+        {"20.03.2024;5;A;119,00;3;4910;0;0;Einkauf\r\n;;;100,00;3;4910;;;Ware\r\n", 2,
+         "Die Summe der Belegaufteilung entspricht nicht dem Kassenbetrag."},
+        {"20.03.2024;5;A;119,00;3;4910;0;0;Einkauf\r\n;;;100,00;3;4910;;;Ware\r\n"
+         "21.03.2024;6;E;10,00;1;8400;;;Verkauf\r\n",
+         2, "Die Summe der Belegaufteilung entspricht nicht dem Kassenbetrag."},
+        {";;;100,00;3;4910;;;Ware\r\n", 2, "Aufteilungszeile ohne Kassenzeile darüber"},
+        {"20.03.2024;5;A;119,00;3;4910;0;0;Einkauf\r\n;;;0;3;4910;;;Ware\r\n", 3, "Der Betrag NULL ist unzulässig ..."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows.toStdString());
+        const ImportResult r = import(c.rows);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_FALSE(store::tableExists(session.clientDir, store::tables::splitTable(QLatin1String(kNummer))));
+    }
+}
+
+} // namespace

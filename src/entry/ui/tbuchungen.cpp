@@ -93,7 +93,7 @@ void setAmountLabel(QLabel *label, double value, bool shown, const QColor &colou
 TBuchungen::TBuchungen(CashEntry &logic, app::SessionContext &session, app::Prompts &prompts, app::Dialogs &dialogs,
                        const quendo::ui::FormLook &look, QWidget *parent)
     : QDialog(parent), m_logic(logic), m_session(session), m_prompts(prompts), m_dialogs(dialogs),
-      m_state(QStringLiteral("TBuchungen"), look.userSettings)
+      m_state(QStringLiteral("TBuchungen"), look.userSettings), m_look(look)
 {
     setObjectName(QStringLiteral("Buchungen"));
     setModal(true);
@@ -332,10 +332,10 @@ QWidget *TBuchungen::buildButtons()
         button(QStringLiteral("Zeile löschen ..."), QStringLiteral("LoeschenBtn"), &TBuchungen::LoeschenBtnClick);
     m_duplizieren = button(QStringLiteral("Beleg duplizieren..."), QStringLiteral("DuplizierenBtn"),
                            &TBuchungen::DuplizierenBtnClick);
-    // The voucher split and the receipt are screens of their own; until they
-    // exist their buttons post the line as they would before opening them.
     m_aufteilen =
-        button(QStringLiteral("Beleg aufteilen..."), QStringLiteral("AufteilenBtn"), &TBuchungen::SpeichernBtnClick);
+        button(QStringLiteral("Beleg aufteilen..."), QStringLiteral("AufteilenBtn"), &TBuchungen::AufteilenBtnClick);
+    // The receipt is a screen of its own; until it exists its button posts
+    // the line as it would before opening it.
     m_quittung = button(QStringLiteral("Quittung"), QStringLiteral("QuittungBtn"), &TBuchungen::SpeichernBtnClick);
     row->addStretch();
     m_ok = button(QStringLiteral("&OK"), QStringLiteral("OKBtn"), &TBuchungen::OKBtnClick);
@@ -917,6 +917,33 @@ void TBuchungen::DuplizierenBtnClick()
         m_logic.duplicate(copies);
         QApplication::restoreOverrideCursor();
     }
+    refreshGrid();
+    showLine();
+}
+
+void TBuchungen::AufteilenBtnClick()
+{
+    const EventResult posted = m_logic.postLine();
+    if (!posted.ok) {
+        showLine();
+        apply(posted.focus, nullptr);
+        return;
+    }
+    const std::optional<SplitSource> source = beginSplit(m_logic);
+    refreshGrid();
+    showLine();
+    if (!source)
+        return;
+    ScreenSplitDialogs splitDialogs(m_session, m_prompts, m_logic.sysLog(), m_look);
+    VoucherSplit split(splitContextOf(m_logic), splitDialogs, m_splitRemembered);
+    split.open(*source);
+    TBelAufteilung form(split, m_dialogs, m_look, this);
+    splitDialogs.setParent(&form);
+    if (m_splitReceipt)
+        form.setReceiptHook(m_splitReceipt);
+    quendo::ui::PrepareForm(&form, m_look);
+    form.exec();
+    endSplit(m_logic, hasStoredSplitLines(m_session.clientDir, m_logic.registerData().nummer, source->key));
     refreshGrid();
     showLine();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "entry/linerules.h"
+#include "entry/vouchersplit.h"
+#include "tbelaufteilung.h"
 
 #include "app/ui/formlook.h"
 #include "app/usersettings.h"
@@ -64,11 +66,17 @@ public:
     void SpeichernBtnClick();
     void LoeschenBtnClick();
     void DuplizierenBtnClick();
+    // "Beleg aufteilen..." and the double-click on a line: the voucher split.
+    void AufteilenBtnClick();
     void OKBtnClick();
     void AbbruchBtnClick();
     void ZusatzdatenKey();
 
     QTableView *linesGrid() const { return m_grid; }
+
+    // Prints the receipt of a split line from the split screen; without it
+    // that screen's receipt button stays disabled.
+    void setSplitReceiptHook(TBelAufteilung::ReceiptHook hook) { m_splitReceipt = std::move(hook); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -108,6 +116,9 @@ private:
     app::Prompts &m_prompts;
     app::Dialogs &m_dialogs;
     app::FormState m_state;
+    quendo::ui::FormLook m_look;
+    SplitRemembered m_splitRemembered;
+    TBelAufteilung::ReceiptHook m_splitReceipt;
     bool m_locksPostedLines = false;
 
     LinesModel *m_model = nullptr;

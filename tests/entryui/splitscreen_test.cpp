@@ -1,0 +1,149 @@
+#include "entry/entryfixture.h"
+#include "masterdataui/screenfixture.h"
+
+#include "entry/linefields.h"
+#include "entry/ui/tbelaufteilung.h"
+#include "entry/ui/tbuchungen.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+using namespace quendo;
+using entry::ui::TBelAufteilung;
+using entry::ui::TBuchungen;
+
+namespace {
+
+class SplitScreenTest : public test::EntryFixture
+{
+protected:
+    void SetUp() override
+    {
+        EntryFixture::SetUp();
+        session.clientNr = QStringLiteral("9996");
+        session.clientKbz = QStringLiteral("Muster");
+        session.options[2] = true;
+    }
+
+    ui::FormLook look() const
+    {
+        ui::FormLook l;
+        l.programDir = install.programDir();
+        l.userSettings = app::userSettingsFile(home.path() + QStringLiteral("/user.ini"));
+        return l;
+    }
+
+    template <typename T> static T *child(QWidget &form, const char *name)
+    {
+        T *w = form.findChild<T *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    static void press(QWidget *w, int key)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }
+
+    // Types into the widget that has the focus, then leaves it with Enter.
+    static void typeAndEnter(const QString &text)
+    {
+        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        edit->del();
+        test::typeInto(edit, text);
+        press(edit, Qt::Key_Return);
+    }
+
+    static void keep(QWidget &form, const QString &name)
+    {
+        const QPixmap picture = form.grab();
+        EXPECT_FALSE(picture.isNull());
+        const QByteArray dir = qgetenv("QUENDO_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            picture.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+    }
+
+    QTemporaryDir home;
+};
+
+// The user splits a payment of 100,00 from the entry screen: types 60,00,
+// sees the shortfall in red, types 40,00, and OK brings the line back split.
+TEST_F(SplitScreenTest, SplitTypedInTheScreenIsSavedAndTheLineShowsIt)
+{
+    putRegister({0.0, 0});
+    {
+        auto e = openEntry();
+        addLine(*e, "A", 100.0, "Wareneinkauf", 1);
+        ASSERT_TRUE(e->save(true, false));
+    }
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    TBuchungen form(logic, session, prompts, dialogs, look());
+    ASSERT_TRUE(form.openRegister(QLatin1String(kNummer)));
+    form.show();
+
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto *split = qobject_cast<TBelAufteilung *>(QApplication::activeModalWidget());
+        ASSERT_NE(split, nullptr);
+        QApplication::setActiveWindow(split);
+        seen << split->windowTitle();
+        EXPECT_FALSE(split->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(child<QPushButton>(*split, "QuittungBtn")->isEnabled()) << "no receipt hook";
+        EXPECT_EQ(test::headerTitles(split->grid()), (QStringList{"Brutto", "St. Schl.", "%", "Netto", "Belegtext"}));
+
+        child<QPushButton>(*split, "NeueZeileBtn")->click();
+        child<QLineEdit>(*split, "BruttoDBEdit")->setFocus();
+        typeAndEnter(QStringLiteral("60,00"));
+        QLabel *fehlbetrag = child<QLabel>(*split, "FehlbetragLabel");
+        seen << fehlbetrag->text();
+        EXPECT_EQ(fehlbetrag->palette().color(QPalette::WindowText), QColor(Qt::red));
+        keep(*split, QStringLiteral("tbelaufteilung-fehlbetrag.png"));
+
+        // OK refuses a split that does not add up.
+        child<QPushButton>(*split, "OKBtn")->click();
+        EXPECT_TRUE(split->isVisible());
+
+        child<QPushButton>(*split, "NeueZeileBtn")->click();
+        child<QLineEdit>(*split, "BruttoDBEdit")->setFocus();
+        typeAndEnter(QStringLiteral("40,00"));
+        child<QLineEdit>(*split, "BuchungstextEdit")->setFocus();
+        typeAndEnter(QStringLiteral("Porto"));
+        EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(*split, "NeueZeileBtn"));
+        child<QPushButton>(*split, "SpeichernBtn")->click();
+        seen << fehlbetrag->text() << child<QLabel>(*split, "IstLabel")->text();
+        EXPECT_EQ(fehlbetrag->palette().color(QPalette::WindowText), QColor(Qt::black));
+        EXPECT_EQ(test::column(split->grid(), 4), (QStringList{"Wareneinkauf", "Porto"}));
+        EXPECT_EQ(split->grid()->model()->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(),
+                  QColor(Qt::red));
+        keep(*split, QStringLiteral("tbelaufteilung-passend.png"));
+
+        // Escape does not close it; OK does.
+        press(split, Qt::Key_Escape);
+        EXPECT_TRUE(split->isVisible());
+        child<QPushButton>(*split, "OKBtn")->click();
+        EXPECT_FALSE(split->isVisible());
+    });
+    child<QPushButton>(form, "AufteilenBtn")->click();
+
+    EXPECT_EQ(seen,
+              (QStringList{"Belegaufteilung - Mandant: (9996) Muster Benutzer: ADMIN", "40,00", "0,00", "100,00"}));
+    EXPECT_EQ(prompts.texts(test::ScriptedPrompts::Kind::Warning),
+              QStringList{entry::VoucherSplit::sumMismatchMessage()});
+    EXPECT_EQ(logic.lines().fieldByName(entry::fields::kA1).asString(), "JA");
+    EXPECT_EQ(form.linesGrid()->model()->index(0, 7).data(Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(249, 126, 123));
+    EXPECT_FALSE(child<QPushButton>(form, "QuittungBtn")->isEnabled());
+
+    form.OKBtnClick();
+    EXPECT_TRUE(entry::hasStoredSplitLines(session.clientDir, QLatin1String(kNummer),
+                                           logic.lines().fieldByName(entry::fields::kBelegnummer2).asString()));
+}
+
+} // namespace
