@@ -97,12 +97,12 @@ void ReceiptForm::addCopyHeading(Band &band)
     const double width = m_report.contentWidth();
     cutLine(band, 4, width);
     BandElement &heading =
-        value(band, QStringLiteral("KopieText"), QRectF(0, 8, 62, 7), QStringLiteral("Quittungs-Kopie zum Abheften"));
+        value(band, QStringLiteral("KopieText"), QRectF(0, 8, 72, 7), QStringLiteral("Quittungs-Kopie zum Abheften"));
     heading.font.bold = true;
-    value(band, QStringLiteral("Belegart"), QRectF(62, 8, 25, 7),
+    value(band, QStringLiteral("Belegart"), QRectF(73, 8, 25, 7),
           m_values.kind == QLatin1String("E") ? QStringLiteral("(Einnahme)") : QStringLiteral("(Ausgabe)"));
     BandElement &client =
-        value(band, QStringLiteral("Mandant"), QRectF(90, 8, width - 90, 7),
+        value(band, QStringLiteral("Mandant"), QRectF(100, 8, width - 100, 7),
               QStringLiteral("Mandant: ") + m_client.name + QStringLiteral(" - (") + m_client.user + QStringLiteral(")"),
               8.0);
     client.alignment = Qt::AlignRight | Qt::AlignVCenter;
