@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,7 +84,7 @@ TEST_F(AdminReceipt, WritesTheReceiptAndAdvancesTheNumberAsPrintingDoes)
     EXPECT_EQ(text.count(QStringLiteral("Quittungs-Kopie zum Abheften")), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("Steuer-Nr.:")), 2);
     EXPECT_EQ(text.count(QStringLiteral("Musterstadt")), 2);
-    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral(R"(\S+ , \d\d/100)"))), 2) << "the words line on both";
+    EXPECT_EQ(text.count(QStringLiteral(" , 00/100")), 2) << "the words line on receipt and copy";
 
     // The split line's receipt, as a text file this time, carries the next number.
     const QString txt = home.filePath(QStringLiteral("teil.txt"));
