@@ -148,7 +148,8 @@ int receiptCommand(const QStringList &args)
             const auto splitValues =
                 receipts::storedSplitLineValues(session, session.currentRegister.nummer, *line, split);
             if (!splitValues) {
-                prompts.error(QStringLiteral("Die Kassenzeile %1 hat keine %2. Aufteilungszeile.").arg(zeile).arg(split));
+                prompts.error(
+                    QStringLiteral("Die Kassenzeile %1 hat keine %2. Aufteilungszeile.").arg(zeile).arg(split));
                 return kExitFailed;
             }
             values = *splitValues;

@@ -44,9 +44,9 @@ void amountBoxes(Band &band, const QString &name, double top, const QString &amo
     BandElement &e = value(band, name + QStringLiteral("Euro"), euros.adjusted(1, 0, -1.5, 0), parts.euros);
     e.alignment = Qt::AlignRight | Qt::AlignVCenter;
     e.font.bold = bold;
-    BandElement &comma = value(band, name + QStringLiteral("Komma"),
-                               QRectF(kEuroLeft + kEuroWidth, top, kCentLeft - kEuroLeft - kEuroWidth, kRowHeight),
-                               QStringLiteral(","));
+    BandElement &comma =
+        value(band, name + QStringLiteral("Komma"),
+              QRectF(kEuroLeft + kEuroWidth, top, kCentLeft - kEuroLeft - kEuroWidth, kRowHeight), QStringLiteral(","));
     comma.alignment = Qt::AlignCenter;
     BandElement &c = value(band, name + QStringLiteral("Cent"), cents, parts.cents);
     c.alignment = Qt::AlignCenter;
@@ -54,8 +54,7 @@ void amountBoxes(Band &band, const QString &name, double top, const QString &amo
 }
 
 // A caption on the left and the value on a writing line.
-void writtenLine(Band &band, const QString &name, double top, const QString &label, const QString &text,
-                 double width)
+void writtenLine(Band &band, const QString &name, double top, const QString &label, const QString &text, double width)
 {
     value(band, name + QStringLiteral("Text"), QRectF(0, top, 12, kRowHeight), label);
     value(band, name, QRectF(14, top, width - 14, kRowHeight), text);
@@ -101,10 +100,10 @@ void ReceiptForm::addCopyHeading(Band &band)
     heading.font.bold = true;
     value(band, QStringLiteral("Belegart"), QRectF(73, 8, 25, 7),
           m_values.kind == QLatin1String("E") ? QStringLiteral("(Einnahme)") : QStringLiteral("(Ausgabe)"));
-    BandElement &client =
-        value(band, QStringLiteral("Mandant"), QRectF(100, 8, width - 100, 7),
-              QStringLiteral("Mandant: ") + m_client.name + QStringLiteral(" - (") + m_client.user + QStringLiteral(")"),
-              8.0);
+    BandElement &client = value(band, QStringLiteral("Mandant"), QRectF(100, 8, width - 100, 7),
+                                QStringLiteral("Mandant: ") + m_client.name + QStringLiteral(" - (") + m_client.user +
+                                    QStringLiteral(")"),
+                                8.0);
     client.alignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 
@@ -114,11 +113,13 @@ void ReceiptForm::addBlock(Band &band, double top)
     const auto at = [top](double x, double y, double w, double h) { return QRectF(x, top + y, w, h); };
 
     // Number and currency.
-    BandElement &heading = value(band, QStringLiteral("QuittungText"), at(0, 0, 45, 10), QStringLiteral("Quittung"), 18);
+    BandElement &heading =
+        value(band, QStringLiteral("QuittungText"), at(0, 0, 45, 10), QStringLiteral("Quittung"), 18);
     heading.font.bold = true;
     value(band, QStringLiteral("NrText"), at(50, 2, 8, 7), QStringLiteral("Nr."));
     band.addBox(at(58, 1, 32, 8), 0.3);
-    BandElement &number = value(band, QStringLiteral("Nr"), at(59, 1, 29, 8), QString::number(m_client.receiptNumber), 11);
+    BandElement &number =
+        value(band, QStringLiteral("Nr"), at(59, 1, 29, 8), QString::number(m_client.receiptNumber), 11);
     number.alignment = Qt::AlignRight | Qt::AlignVCenter;
     number.font.bold = true;
     caption(band, QStringLiteral("WaehrungText"), at(kEuroLeft, 0, 48, 4), QStringLiteral("Währung  z.B. EUR"));
@@ -162,18 +163,21 @@ void ReceiptForm::addBlock(Band &band, double top)
     // The gross amount in words.
     caption(band, QStringLiteral("WorteText"), at(0, 42, width, 4), QStringLiteral("Gesamtbetrag in Worten"));
     band.addBox(at(0, 46, width, 9), 0.3);
-    BandElement &words = value(band, QStringLiteral("Worte"), at(2, 46, width - 4, 9), amountInWords(m_values.gross), 11);
+    BandElement &words =
+        value(band, QStringLiteral("Worte"), at(2, 46, width - 4, 9), amountInWords(m_values.gross), 11);
     words.font.bold = true;
 
     writtenLine(band, QStringLiteral("Von"), top + 59, QStringLiteral("von"), m_values.payer, width);
     writtenLine(band, QStringLiteral("Fuer"), top + 69, QStringLiteral("für"), m_values.text, width);
-    value(band, QStringLiteral("BestaetigtText"), at(0, 79, width, 6), QStringLiteral("richtig erhalten zu haben, bestätigt"));
+    value(band, QStringLiteral("BestaetigtText"), at(0, 79, width, 6),
+          QStringLiteral("richtig erhalten zu haben, bestätigt"));
 
     // Place and date.
     value(band, QStringLiteral("Ort"), at(0, 86, 60, kRowHeight), m_client.town);
     band.addLine(QPointF(0, top + 93), QPointF(60, top + 93), 0.2);
     caption(band, QStringLiteral("OrtText"), at(0, 93.5, 60, 4), QStringLiteral("Ort"));
-    value(band, QStringLiteral("Datum"), at(66, 86, 34, kRowHeight), m_values.date.toString(QStringLiteral("dd.MM.yyyy")));
+    value(band, QStringLiteral("Datum"), at(66, 86, 34, kRowHeight),
+          m_values.date.toString(QStringLiteral("dd.MM.yyyy")));
     band.addLine(QPointF(66, top + 93), QPointF(100, top + 93), 0.2);
     caption(band, QStringLiteral("DatumText"), at(66, 93.5, 34, 4), QStringLiteral("Datum"));
 

@@ -68,9 +68,9 @@ std::optional<ReceiptOutcome> printSplitLineReceipt(app::SessionContext &session
         return ReceiptOutcome::NoPrinter;
     if (!hasInternalNumber(splitLine))
         return std::nullopt;
-    return showReceipt(session, services,
-                       valuesOfSplitLine(splitLine, lineBeingSplit, session.currentRegister.beschreibung,
-                                         QDate::currentDate()));
+    return showReceipt(
+        session, services,
+        valuesOfSplitLine(splitLine, lineBeingSplit, session.currentRegister.beschreibung, QDate::currentDate()));
 }
 
 } // namespace quendo::receipts

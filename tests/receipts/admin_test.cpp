@@ -25,8 +25,7 @@ protected:
         const AdminRun demo = runAdmin({"demo", dir}, {home.path(), {}, true});
         ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
         clientDir = dir + QStringLiteral("/1000");
-        const QStringList registers =
-            QDir(clientDir).entryList({QStringLiteral("Kasse_Bu??????????.DB")}, QDir::Files);
+        const QStringList registers = QDir(clientDir).entryList({QStringLiteral("Kasse_Bu??????????.DB")}, QDir::Files);
         ASSERT_EQ(registers.size(), 1);
         nummer = registers.constFirst().mid(8, 10);
         store::Table lines;
@@ -114,11 +113,12 @@ TEST_F(AdminReceipt, RefusalsChangeNothing)
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
     }
-    const AdminRun missing = runAdmin({"receipt", "--dir", dir, "--client", "1000", "--register", "2401010099",
-                                       "--zeile", "1", "--out", pdf},
-                                      {home.path(), {}, true});
+    const AdminRun missing = runAdmin(
+        {"receipt", "--dir", dir, "--client", "1000", "--register", "2401010099", "--zeile", "1", "--out", pdf},
+        {home.path(), {}, true});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("Die Kasse 2401010099 wurde nicht gefunden."))) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("Die Kasse 2401010099 wurde nicht gefunden.")))
+        << missing.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_EQ(counter(), 0);
 }

@@ -126,13 +126,45 @@ TEST_F(LineReceipt, FormCarriesReceiptAndCopyOnOnePage)
     EXPECT_EQ(list.title, QStringLiteral("Quittung"));
     const QStringList all = texts();
     // Every item of the receipt twice: once on the receipt, once on the copy.
-    for (const char *twice :
-         {"Quittung", "Nr.", "41", "Währung  z.B. EUR", "E", "U", "R", "Nettowert", "1037", "45", "+", "19",
-          "% MwSt.", "197", "11", "Gesamtbetrag", "1234", "56", "Gesamtbetrag in Worten",
-          "eins*zwei*drei*vier , 56/100", "von", "Max Muster", "für", "Spende Sommerfest",
-          "richtig erhalten zu haben, bestätigt", "Musterstadt", "Ort", "18.03.2024", "Datum", "Buchungsvermerke",
-          "Stempel / Unterschrift des Empfängers", "Kasse :", "Hauptkasse", "Belegnummer:", "7", "Steuer-Nr.:",
-          "123/456/78901", "UST-ID:", "DE123456789"})
+    for (const char *twice : {"Quittung",
+                              "Nr.",
+                              "41",
+                              "Währung  z.B. EUR",
+                              "E",
+                              "U",
+                              "R",
+                              "Nettowert",
+                              "1037",
+                              "45",
+                              "+",
+                              "19",
+                              "% MwSt.",
+                              "197",
+                              "11",
+                              "Gesamtbetrag",
+                              "1234",
+                              "56",
+                              "Gesamtbetrag in Worten",
+                              "eins*zwei*drei*vier , 56/100",
+                              "von",
+                              "Max Muster",
+                              "für",
+                              "Spende Sommerfest",
+                              "richtig erhalten zu haben, bestätigt",
+                              "Musterstadt",
+                              "Ort",
+                              "18.03.2024",
+                              "Datum",
+                              "Buchungsvermerke",
+                              "Stempel / Unterschrift des Empfängers",
+                              "Kasse :",
+                              "Hauptkasse",
+                              "Belegnummer:",
+                              "7",
+                              "Steuer-Nr.:",
+                              "123/456/78901",
+                              "UST-ID:",
+                              "DE123456789"})
         EXPECT_EQ(all.count(QString::fromUtf8(twice)), 2) << twice;
     EXPECT_EQ(list.textsOfBand(0, QStringLiteral("Detail")).count(QStringLiteral("Quittungs-Kopie zum Abheften")), 0);
     const QStringList copy = list.textsOfBand(0, QStringLiteral("Kopie"));

@@ -110,8 +110,8 @@ bool QtReceiptDialogs::chooseLine(LineChooser &chooser)
 
 namespace {
 
-template <typename Print> void withProgramServices(app::Prompts &prompts, app::Dialogs &dialogs, QWidget *parent,
-                                                   Print print)
+template <typename Print>
+void withProgramServices(app::Prompts &prompts, app::Dialogs &dialogs, QWidget *parent, Print print)
 {
     reports::SystemPrinterQuery printers;
     reports::DesktopDocumentOpener opener;
@@ -123,8 +123,8 @@ template <typename Print> void withProgramServices(app::Prompts &prompts, app::D
 
 } // namespace
 
-void printLineReceipt(app::SessionContext &session, app::Prompts &prompts, app::Dialogs &dialogs,
-                      store::DataSet &line, QWidget *parent)
+void printLineReceipt(app::SessionContext &session, app::Prompts &prompts, app::Dialogs &dialogs, store::DataSet &line,
+                      QWidget *parent)
 {
     withProgramServices(prompts, dialogs, parent,
                         [&](ReceiptServices &services) { receipts::printLineReceipt(session, services, line); });

@@ -51,8 +51,8 @@ private:
 // The "Quittung" buttons of the entry screen and the split screen; the
 // caller has posted the line. They bring their own printer query, payer
 // prompt and preview.
-void printLineReceipt(app::SessionContext &session, app::Prompts &prompts, app::Dialogs &dialogs,
-                      store::DataSet &line, QWidget *parent);
+void printLineReceipt(app::SessionContext &session, app::Prompts &prompts, app::Dialogs &dialogs, store::DataSet &line,
+                      QWidget *parent);
 void printSplitLineReceipt(app::SessionContext &session, app::Prompts &prompts, app::Dialogs &dialogs,
                            store::DataSet &splitLine, store::DataSet &lineBeingSplit, QWidget *parent);
 

@@ -37,7 +37,7 @@ TVorschauKasse::TVorschauKasse(LineChooser &chooser, QWidget *parent) : QDialog(
     bold.setBold(true);
     label->setFont(bold);
 
-    const QStringList titles{QStringLiteral("Belegnummer"), QString(),         QStringLiteral("Betrag"),
+    const QStringList titles{QStringLiteral("Belegnummer"), QString(),           QStringLiteral("Betrag"),
                              QStringLiteral("St. Schl."),   QStringLiteral("%"), QStringLiteral("Belegtext")};
     const QVector<StoredLines::Line> &lines = chooser.lines();
     m_grid = new QTableWidget(int(lines.size()), int(titles.size()), this);
@@ -50,8 +50,7 @@ TVorschauKasse::TVorschauKasse(LineChooser &chooser, QWidget *parent) : QDialog(
     m_grid->horizontalHeader()->setStretchLastSection(true);
     for (int row = 0; row < lines.size(); ++row) {
         const StoredLines::Line &line = lines.at(row);
-        const QStringList cells{line.belegnummer, line.kind,  line.betrag,
-                                line.steuerSchluessel, line.satz, line.text};
+        const QStringList cells{line.belegnummer, line.kind, line.betrag, line.steuerSchluessel, line.satz, line.text};
         for (int column = 0; column < cells.size(); ++column) {
             auto *item = new QTableWidgetItem(cells.at(column));
             item->setForeground(colourOf(line.colour));
@@ -62,8 +61,7 @@ TVorschauKasse::TVorschauKasse(LineChooser &chooser, QWidget *parent) : QDialog(
     }
     if (chooser.currentRow() >= 0)
         m_grid->selectRow(chooser.currentRow());
-    connect(m_grid, &QTableWidget::currentCellChanged, this,
-            [this](int row) { m_chooser.setCurrentRow(row); });
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { m_chooser.setCurrentRow(row); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         m_chooser.setCurrentRow(row);
         OkBtnClick();
