@@ -21,5 +21,12 @@ int restoreCommand(const QStringList &args);
 int userCommand(const QStringList &args);
 int importAccountsCommand(const QStringList &args);
 int linesCommand(const QStringList &args);
+int receiptCommand(const QStringList &args);
+
+inline constexpr const char *kReceiptUsage =
+    "receipt --dir VERZEICHNIS --client NUMMER --register KASSE --zeile Z [--split K] --out DATEI\n"
+    "      schreibt die Quittung der gespeicherten Kassenzeile Z (mit --split ihrer K-ten\n"
+    "      Aufteilungszeile) in DATEI, im Format der Endung wie bei report, und zählt die\n"
+    "      Quittungsnummer des Mandanten wie beim Drucken weiter";
 
 } // namespace quendo::admin

@@ -69,6 +69,8 @@ const QList<Command> &commandTable()
          "      MWSTSCHL;KTONR;KSTNR;KTR;Buchungstext) mit allen Prüfungen und speichert sie;\n"
          "      list: die Kassenzeilen der Kasse und zuletzt der Saldo",
          linesCommand, "quendo-admin lines import --dir /srv/quendo --client 1000 --register 2403150001 --file zeilen.csv"},
+        {"receipt", kReceiptUsage, receiptCommand,
+         "quendo-admin receipt --dir /srv/quendo --client 1000 --register 2403150001 --zeile 3 --out quittung.pdf"},
     };
     return table;
 }

@@ -21,6 +21,7 @@
 #include "masterdata/ui/tselkasse.h"
 #include "masterdata/ui/tselkonto.h"
 #include "masterdata/ui/tselsteuern.h"
+#include "receipts/ui/receiptcommands.h"
 #include "users/ui/usercommands.h"
 #include "reports/reportservices.h"
 #include "reports/ui/previewwindow.h"
@@ -165,6 +166,7 @@ int main(int argc, char *argv[])
     ui::installReportCommands(window, run, reportServices);
     masterdata::ui::installMasterDataCommands({window, run, *prompts, protocol, *dialogs, reportServices});
     entry::ui::installEntryCommands(window, run, *prompts, protocol, *dialogs);
+    receipts::ui::installReceiptCommand(window, run, *prompts, *dialogs);
     backup::ui::installBackupCommands(window, run, *prompts, protocol);
     users::ui::installUserCommands(window, run, *prompts, protocol);
     mainWindow = &window;

@@ -13,6 +13,7 @@
 #include "entry/dialogs/voucherdata.h"
 #include "entry/linefields.h"
 #include "masterdata/ui/datasetmodel.h"
+#include "receipts/ui/qtreceiptservices.h"
 #include "reports/gauge.h"
 #include "reports/ui/gaugewindow.h"
 
@@ -334,9 +335,18 @@ QWidget *TBuchungen::buildButtons()
                            &TBuchungen::DuplizierenBtnClick);
     m_aufteilen =
         button(QStringLiteral("Beleg aufteilen..."), QStringLiteral("AufteilenBtn"), &TBuchungen::AufteilenBtnClick);
-    // The receipt is a screen of its own; until it exists its button posts
-    // the line as it would before opening it.
-    m_quittung = button(QStringLiteral("Quittung"), QStringLiteral("QuittungBtn"), &TBuchungen::SpeichernBtnClick);
+    m_quittung = button(QStringLiteral("Quittung"), QStringLiteral("QuittungBtn"), nullptr);
+    connect(m_quittung, &QPushButton::clicked, this, [this] {
+        // A refused post keeps the line in edit and prints nothing.
+        const EventResult posted = m_logic.postLine();
+        refreshGrid();
+        showLine();
+        if (!posted.ok) {
+            apply(posted.focus, nullptr);
+            return;
+        }
+        receipts::ui::printLineReceipt(m_session, m_prompts, m_dialogs, m_logic.lines(), this);
+    });
     row->addStretch();
     m_ok = button(QStringLiteral("&OK"), QStringLiteral("OKBtn"), &TBuchungen::OKBtnClick);
     m_abbruch = button(QStringLiteral("Abb&ruch"), QStringLiteral("AbbruchBtn"), &TBuchungen::AbbruchBtnClick);
