@@ -11,6 +11,7 @@
 #include "reports/reportservices.h"
 #include "store/tablefiles.h"
 #include "store/tables.h"
+#include "store/transaction.h"
 
 namespace quendo::counting {
 
@@ -82,6 +83,8 @@ void AmountDenomination::buildTable()
     tables::createScratchTable(m_session.privateDir, tables::kStueckelung, tables::stueckelung());
     app::openTable(m_table, m_session.privateDir, tables::kStueckelung, QStringLiteral("T_LFNR"));
     const int mandNr = m_session.clientNr.toInt();
+    // One write for all rows instead of one per row.
+    store::Transaction transaction({&m_table});
     for (int i = 1; i <= m_amountCount; ++i) {
         m_table.append();
         m_table.fieldByName(kLfnr).setString(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
@@ -90,6 +93,7 @@ void AmountDenomination::buildTable()
         m_table.fieldByName(kBetrag).setCurrency(0.0);
         m_table.post();
     }
+    transaction.commit();
     m_table.first();
     m_totalUnits = 0;
     m_pieceTotals.fill(0);
@@ -99,6 +103,7 @@ void AmountDenomination::split()
 {
     m_totalUnits = 0;
     m_pieceTotals.fill(0);
+    store::Transaction transaction({&m_table});
     for (m_table.first(); !m_table.eof(); m_table.next()) {
         const qint64 remaining = common::toUnits(m_table.fieldByName(kBetrag).asCurrency());
         m_totalUnits += remaining;
@@ -110,6 +115,7 @@ void AmountDenomination::split()
         }
         m_table.post();
     }
+    transaction.commit();
     m_table.first();
 }
 
@@ -176,6 +182,7 @@ QString AmountDenomination::totalText() const
 std::unique_ptr<DenominationListReport> AmountDenomination::listForPrint(app::Prompts &prompts)
 {
     if (m_table.isOpen() && store::tableExists(m_session.privateDir, tables::kStueckelung)) {
+        store::Transaction transaction({&m_table});
         m_table.first();
         while (!m_table.eof()) {
             if (common::toUnits(m_table.fieldByName(kBetrag).asCurrency()) < kUnitsPerCent)
@@ -183,6 +190,7 @@ std::unique_ptr<DenominationListReport> AmountDenomination::listForPrint(app::Pr
             else
                 m_table.next();
         }
+        transaction.commit();
     }
     auto list = std::make_unique<DenominationListReport>(m_session, m_totalUnits, m_pieceTotals);
     if (!list->open(prompts))
