@@ -21,5 +21,13 @@ int restoreCommand(const QStringList &args);
 int userCommand(const QStringList &args);
 int importAccountsCommand(const QStringList &args);
 int linesCommand(const QStringList &args);
+int stueckelungCommand(const QStringList &args);
+
+inline constexpr const char *kStueckelungUsage =
+    "stueckelung BETRAG... [--out DATEI]\n"
+    "      teilt bis zu 999 Beträge (mit Dezimalkomma) in Euro-Scheine und -Münzen auf:\n"
+    "      eine Kopfzeile mit den Beträgen, dann je Schein und Münze eine Zeile mit den\n"
+    "      Stückzahlen je Betrag und gesamt, durch \";\" getrennt; --out schreibt die\n"
+    "      Druckliste (Format nach der Endung, wie bei report)";
 
 } // namespace quendo::admin

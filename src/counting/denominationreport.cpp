@@ -84,7 +84,9 @@ void DenominationListReport::buildBands(const app::SessionContext &session)
           13, true);
     label(header, QStringLiteral("Produkt"), QRectF(width * 0.6, 0, width * 0.4, 8),
           QString::fromUtf8(reports::kProductName), 9, true, Qt::AlignRight);
-    const QList<QPair<QString, QString>> rows{{QStringLiteral("Mandant"), reports::clientText(session)},
+    // Without a client (quendo-admin) the line stays empty.
+    const QString client = session.clientNr.isEmpty() ? QString() : reports::clientText(session);
+    const QList<QPair<QString, QString>> rows{{QStringLiteral("Mandant"), client},
                                               {QStringLiteral("Benutzer"), session.userKbz},
                                               {QStringLiteral("Druckdatum"), QString()}};
     double y = 10;

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace quendo::test {
@@ -76,9 +79,17 @@ protected:
                                                                   : QDate();
     }
 
-    // The text of a PDF as pdftotext lays it out.
+    // The text of a PDF as pdftotext lays it out. With QUENDO_SHOTS_DIR set
+    // the file is kept there for a look at the printed page.
     static QString pdfText(const QString &path)
     {
+        const QString shots = qEnvironmentVariable("QUENDO_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            const QString kept = QDir(shots).filePath(QFileInfo(path).fileName());
+            QFile::remove(kept);
+            QFile::copy(path, kept);
+        }
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
         p.waitForFinished(30000);

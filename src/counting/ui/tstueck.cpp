@@ -183,10 +183,12 @@ QWidget *TStueck::buildSplitPage()
     QFont bold = m_total->font();
     bold.setBold(true);
     m_total->setFont(bold);
+    m_total->setMinimumWidth(120);
     totalRow->addWidget(m_total);
     totalRow->addStretch();
     auto *box = new QGroupBox(QStringLiteral(" Stückelungen "), page);
     auto *grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(36);
     for (int i = 0; i < kDenominationCount; ++i) {
         const int column = (i / 5) * 2;
         grid->addWidget(new QLabel(QString::fromUtf8(denominations()[i].listCaption), box), i % 5, column);
@@ -316,9 +318,10 @@ bool TStueck::eventFilter(QObject *watched, QEvent *event)
             if (watched == m_amount) {
                 // Enter takes the amount and goes to the next one; after the last, on to the split.
                 takeAmount();
-                if (m_row + 1 < m_logic.rowCount()) {
-                    m_grid->setCurrentCell(m_row + 1, Betrag);
-                    showRow(m_row + 1);
+                const int next = m_row + 1;
+                if (next < m_logic.rowCount()) {
+                    m_grid->setCurrentCell(next, Betrag);
+                    showRow(next);
                     m_amount->setFocus();
                     m_amount->selectAll();
                 } else {
