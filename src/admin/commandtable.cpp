@@ -69,7 +69,8 @@ const QList<Command> &commandTable()
          "      MWSTSCHL;KTONR;KSTNR;KTR;Buchungstext) mit allen Prüfungen und speichert sie;\n"
          "      list: die Kassenzeilen der Kasse und zuletzt der Saldo",
          linesCommand, "quendo-admin lines import --dir /srv/quendo --client 1000 --register 2403150001 --file zeilen.csv"},
-        {"stueckelung", kStueckelungUsage, stueckelungCommand, "quendo-admin stueckelung 187,43 0,03 --out auszahlung.pdf"},
+        {"stueckelung", kStueckelungUsage, stueckelungCommand,
+         "quendo-admin stueckelung 187,43 0,03 --out auszahlung.pdf"},
     };
     return table;
 }

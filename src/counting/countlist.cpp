@@ -40,8 +40,8 @@ QString plainDecimal(qint64 units)
 
 } // namespace
 
-CountList::CountList(app::SessionContext &session, app::Prompts &prompts, app::SysLog &sysLog,
-                     app::Dialogs &dialogs, Today today)
+CountList::CountList(app::SessionContext &session, app::Prompts &prompts, app::SysLog &sysLog, app::Dialogs &dialogs,
+                     Today today)
     : m_session(session), m_prompts(prompts), m_sysLog(sysLog), m_dialogs(dialogs), m_today(std::move(today))
 {
 }

@@ -32,8 +32,9 @@ class CountList
 public:
     using Today = std::function<QDate()>;
 
-    CountList(app::SessionContext &session, app::Prompts &prompts, app::SysLog &sysLog, app::Dialogs &dialogs,
-              Today today = [] { return QDate::currentDate(); });
+    CountList(
+        app::SessionContext &session, app::Prompts &prompts, app::SysLog &sysLog, app::Dialogs &dialogs,
+        Today today = [] { return QDate::currentDate(); });
     ~CountList();
     CountList(const CountList &) = delete;
     CountList &operator=(const CountList &) = delete;

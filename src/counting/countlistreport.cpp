@@ -96,8 +96,8 @@ void CountListReport::buildBands(const app::SessionContext &session)
     double row = 2;
     label(detail, QStringLiteral("StueckKopf"), QRectF(xPieces, row, wPieces, kRow), QStringLiteral("Stück"), 9, true,
           Qt::AlignRight);
-    label(detail, QStringLiteral("BetragKopf"), QRectF(xAmount, row, wAmount, kRow), QStringLiteral("Betrag"), 9,
-          true, Qt::AlignRight);
+    label(detail, QStringLiteral("BetragKopf"), QRectF(xAmount, row, wAmount, kRow), QStringLiteral("Betrag"), 9, true,
+          Qt::AlignRight);
     row += kRow + 1;
     bool coinsStarted = false;
     label(detail, QStringLiteral("Scheine"), QRectF(0, row, 60, kRow), QStringLiteral("Euro-Scheine :"), 10, true);
@@ -111,18 +111,19 @@ void CountListReport::buildBands(const app::SessionContext &session)
             row += kRow;
         }
         const QString field = QString::fromLatin1(d.field);
-        label(detail, QStringLiteral("Text_") + field, QRectF(xCaption, row, 45, kRow), QString::fromUtf8(d.countCaption));
+        label(detail, QStringLiteral("Text_") + field, QRectF(xCaption, row, 45, kRow),
+              QString::fromUtf8(d.countCaption));
         BandElement &pieces =
             detail.addDataField(QStringLiteral("Stueck_") + field, QRectF(xPieces, row, wPieces, kRow), field,
                                 [](const store::Field &f) { return QString::number(f.isNull() ? 0 : f.asInteger()); });
         pieces.font = font(9);
         pieces.alignment = Qt::AlignRight | Qt::AlignVCenter;
         const qint64 value = d.units;
-        BandElement &amount = detail.addDataField(
-            QStringLiteral("Betrag_") + field, QRectF(xAmount, row, wAmount, kRow), field,
-            [value, currency](const store::Field &f) {
-                return amountText((f.isNull() ? 0 : f.asInteger()) * value) + currency;
-            });
+        BandElement &amount =
+            detail.addDataField(QStringLiteral("Betrag_") + field, QRectF(xAmount, row, wAmount, kRow), field,
+                                [value, currency](const store::Field &f) {
+                                    return amountText((f.isNull() ? 0 : f.asInteger()) * value) + currency;
+                                });
         amount.font = font(9);
         amount.alignment = Qt::AlignRight | Qt::AlignVCenter;
         row += kRow;

@@ -1,8 +1,8 @@
 #include "denominationreport.h"
 
 #include "app/prompts.h"
-#include "common/money.h"
 #include "app/sessioncontext.h"
+#include "common/money.h"
 #include "reports/lists/masterlistreport.h"
 #include "store/tablefiles.h"
 #include "store/tables.h"
@@ -80,8 +80,8 @@ void DenominationListReport::buildBands(const app::SessionContext &session)
 
     Band &header = m_report.pageHeader();
     header.setHeight(32);
-    label(header, QStringLiteral("Ueberschrift"), QRectF(0, 0, width * 0.6, 8), QStringLiteral("Betragsaufteilung"),
-          13, true);
+    label(header, QStringLiteral("Ueberschrift"), QRectF(0, 0, width * 0.6, 8), QStringLiteral("Betragsaufteilung"), 13,
+          true);
     label(header, QStringLiteral("Produkt"), QRectF(width * 0.6, 0, width * 0.4, 8),
           QString::fromUtf8(reports::kProductName), 9, true, Qt::AlignRight);
     // Without a client (quendo-admin) the line stays empty.
@@ -114,12 +114,12 @@ void DenominationListReport::buildBands(const app::SessionContext &session)
     }
     header.addLine(QPointF(0, 30.5), QPointF(width, 30.5), 0.3);
 
-    reports::Group &group = m_report.addGroup(
-        QStringLiteral("Mandant"),
-        reports::GroupExpression([](store::DataSet &row) { return row.fieldByName(QStringLiteral("MANDNR")).asString(); }),
-        7, 12);
-    label(*group.header, QStringLiteral("BetreuterText"), QRectF(0, 1, 22, 5), QStringLiteral("Betreuter:"), 8.5,
-          true);
+    reports::Group &group =
+        m_report.addGroup(QStringLiteral("Mandant"), reports::GroupExpression([](store::DataSet &row) {
+                              return row.fieldByName(QStringLiteral("MANDNR")).asString();
+                          }),
+                          7, 12);
+    label(*group.header, QStringLiteral("BetreuterText"), QRectF(0, 1, 22, 5), QStringLiteral("Betreuter:"), 8.5, true);
     label(*group.header, QStringLiteral("Betreuter"), QRectF(26, 1, 100, 5), QString(), 8.5);
 
     Band &detail = m_report.detail();

@@ -3,8 +3,8 @@
 #include "app/bookingtables.h"
 #include "app/sessioncontext.h"
 #include "reports/engine/displaylist.h"
-#include "reports/reportservices.h"
 #include "reports/reportfixtures.h"
+#include "reports/reportservices.h"
 #include "store/store.h"
 #include "store/tables.h"
 #include "support/recordingsyslog.h"
@@ -20,6 +20,23 @@
 #include <QProcess>
 
 namespace quendo::test {
+
+// The text of a PDF as pdftotext lays it out. With QUENDO_SHOTS_DIR set
+// the file is kept there for a look at the printed page.
+inline QString pdfText(const QString &path)
+{
+    const QString shots = qEnvironmentVariable("QUENDO_SHOTS_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        const QString kept = QDir(shots).filePath(QFileInfo(path).fileName());
+        QFile::remove(kept);
+        QFile::copy(path, kept);
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 // Client 9996 with the current fiscal year 2024 and its register table; the
 // prompts, protocol, dialogs, printer and preview of a run recorded.
@@ -76,24 +93,7 @@ protected:
         kassen.setTableName(store::tables::registerTable(session.fiscalYear));
         kassen.open();
         return kassen.locate(QStringLiteral("Nummer"), {nummer}) ? kassen.fieldByName(QStringLiteral("D2")).asDate()
-                                                                  : QDate();
-    }
-
-    // The text of a PDF as pdftotext lays it out. With QUENDO_SHOTS_DIR set
-    // the file is kept there for a look at the printed page.
-    static QString pdfText(const QString &path)
-    {
-        const QString shots = qEnvironmentVariable("QUENDO_SHOTS_DIR");
-        if (!shots.isEmpty()) {
-            QDir().mkpath(shots);
-            const QString kept = QDir(shots).filePath(QFileInfo(path).fileName());
-            QFile::remove(kept);
-            QFile::copy(path, kept);
-        }
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+                                                                 : QDate();
     }
 
     TempInstallation install;

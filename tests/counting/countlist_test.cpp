@@ -51,7 +51,13 @@ struct CountCase
 TEST_F(CountListTest, CountedTotalAgainstBookBalanceOnScreenAndOnTheList)
 {
     const CountCase cases[] = {
-        {"short", 106.57, {{k50Euro, 2}, {k2Euro, 3}, {k1Cent, 7}}, "106,07 EUR", "-0,50EUR", true, "0,50EUR",
+        {"short",
+         106.57,
+         {{k50Euro, 2}, {k2Euro, 3}, {k1Cent, 7}},
+         "106,07 EUR",
+         "-0,50EUR",
+         true,
+         "0,50EUR",
          " zu wenig in der Kasse!"},
         {"over", 150.0, {{k200Euro, 1}}, "200,00 EUR", "50,00EUR", false, "50,00EUR", " zu viel in der Kasse!"},
         {"equal", 150.0, {{k100Euro, 1}, {k50Euro, 1}}, "150,00 EUR", "0,00EUR", false, "0,00EUR", ""},
@@ -100,7 +106,9 @@ TEST_F(CountListTest, ListShowsEveryDenominationWithPiecesAndAmounts)
     const QStringList detail = list.textsOfBand(0, QStringLiteral("Detail"));
     // caption, pieces, amount of each denomination; notes before coins
     const QStringList expected[] = {
-        {"500 Euro", "0", "0,00EUR"}, {"50 Euro", "2", "100,00EUR"}, {"2 Euro", "0", "0,00EUR"},
+        {"500 Euro", "0", "0,00EUR"},
+        {"50 Euro", "2", "100,00EUR"},
+        {"2 Euro", "0", "0,00EUR"},
         {"1 Cent", "7", "0,07EUR"},
     };
     for (const QStringList &row : expected) {
@@ -188,7 +196,8 @@ TEST_F(CountListTest, PrintingStampsTheRegisterAndWritesTheProtocolLine)
 
     EXPECT_EQ(registerD2(QStringLiteral("2403150001")), today);
     EXPECT_FALSE(registerD2(QStringLiteral("2403150002")).isValid());
-    EXPECT_EQ(sysLog.lines(), QStringList{QStringLiteral("Zählliste für Kasse: Hauptkasse durch Benutzer ADMIN erstellt")});
+    EXPECT_EQ(sysLog.lines(),
+              QStringList{QStringLiteral("Zählliste für Kasse: Hauptkasse durch Benutzer ADMIN erstellt")});
     EXPECT_FALSE(store::tableExists(session.privateDir, store::tables::kKassensturz));
 }
 
@@ -273,7 +282,10 @@ TEST_F(CountCommandTest, ChecksInOrderBeforeTheScreen)
     } cases[] = {
         {"no fiscal year", false, {{50.0, true}}, false, "Es wurde noch kein Geschäftsjahr angelegt!"},
         {"no register", true, {}, false, "Es wurde keine aktuelle Kasse mit positivem Bestand gefunden!"},
-        {"closed or empty only", true, {{50.0, false}, {0.0, true}, {-3.0, true}}, false,
+        {"closed or empty only",
+         true,
+         {{50.0, false}, {0.0, true}, {-3.0, true}},
+         false,
          "Es wurde keine aktuelle Kasse mit positivem Bestand gefunden!"},
     };
     for (const auto &c : cases) {

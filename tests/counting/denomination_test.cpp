@@ -3,10 +3,10 @@
 
 #include "countingfixture.h"
 
+#include "common/money.h"
 #include "counting/amountdenomination.h"
 #include "counting/denominationreport.h"
 #include "counting/denominations.h"
-#include "common/money.h"
 #include "reports/engine/exportformats.h"
 #include "reports/engine/paginator.h"
 
@@ -38,12 +38,27 @@ TEST(Denominate, LargestFirstOnWholeAndFractionalCents)
         const char *amount;
         Counts expected;
     } cases[] = {
-        {"187,43", counts({{"100 EUR", 1}, {"50 EUR", 1}, {"20 EUR", 1}, {"10 EUR", 1}, {"5 EUR", 1}, {"2 EUR", 1},
-                           {"20 Cent", 2}, {"2 Cent", 1}, {"1 Cent", 1}})},
+        {"187,43", counts({{"100 EUR", 1},
+                           {"50 EUR", 1},
+                           {"20 EUR", 1},
+                           {"10 EUR", 1},
+                           {"5 EUR", 1},
+                           {"2 EUR", 1},
+                           {"20 Cent", 2},
+                           {"2 Cent", 1},
+                           {"1 Cent", 1}})},
         {"0,03", counts({{"2 Cent", 1}, {"1 Cent", 1}})},
         {"0,04", counts({{"2 Cent", 2}})},
-        {"999,99", counts({{"500 EUR", 1}, {"200 EUR", 2}, {"50 EUR", 1}, {"20 EUR", 2}, {"5 EUR", 1}, {"2 EUR", 2},
-                           {"50 Cent", 1}, {"20 Cent", 2}, {"5 Cent", 1}, {"2 Cent", 2}})},
+        {"999,99", counts({{"500 EUR", 1},
+                           {"200 EUR", 2},
+                           {"50 EUR", 1},
+                           {"20 EUR", 2},
+                           {"5 EUR", 1},
+                           {"2 EUR", 2},
+                           {"50 Cent", 1},
+                           {"20 Cent", 2},
+                           {"5 Cent", 1},
+                           {"2 Cent", 2}})},
         {"0,0049", counts({})},
         {"0,005", counts({})},
         {"0,0051", counts({{"1 Cent", 1}})},
@@ -160,8 +175,8 @@ TEST_F(DenominationTest, PrintedListLeavesOutTheAmountsBelowOneCent)
     ASSERT_EQ(viewer.shown.size(), 1);
     const reports::DisplayList &list = viewer.shown.first();
     EXPECT_EQ(list.title, QStringLiteral("Betragsaufteilung - Mandant (9996) Muster"));
-    EXPECT_EQ(list.bandSequence(0), (QStringList{"PageHeader", "MandantHeader", "Detail", "Detail",
-                                                 "MandantFooter", "PageFooter"}));
+    EXPECT_EQ(list.bandSequence(0),
+              (QStringList{"PageHeader", "MandantHeader", "Detail", "Detail", "MandantFooter", "PageFooter"}));
     const QStringList rows = list.textsOfBand(0, QStringLiteral("Detail"));
     EXPECT_EQ(rows.mid(0, 3), (QStringList{"001", "Betrag 1", "10,00EUR"}));
     EXPECT_EQ(rows.mid(18, 3), (QStringList{"003", "Betrag 3", "5,00EUR"}));
@@ -172,8 +187,7 @@ TEST_F(DenominationTest, PrintedListLeavesOutTheAmountsBelowOneCent)
     ASSERT_GE(total, 0);
     // The totals of the split, the removed 0,0051 with its cent included.
     EXPECT_EQ(footer.value(total + 1), QStringLiteral("15,01EUR"));
-    EXPECT_EQ(footer.mid(total + 2, 15),
-              (QStringList{"", "", "", "", "", "1", "1", "", "", "", "", "", "", "", "1"}));
+    EXPECT_EQ(footer.mid(total + 2, 15), (QStringList{"", "", "", "", "", "1", "1", "", "", "", "", "", "", "", "1"}));
     EXPECT_TRUE(footer.contains(QStringLiteral("Betreuter:")));
 }
 

@@ -3,8 +3,8 @@
 
 #include "countingfixture.h"
 
-#include "app/usersettings.h"
 #include "app/ui/formlook.h"
+#include "app/usersettings.h"
 #include "counting/amountdenomination.h"
 #include "counting/countlist.h"
 #include "counting/ui/tkassensturz.h"
