@@ -105,11 +105,6 @@ QString CountList::differenceText() const
     return amountText(differenceUnits()) + m_waehrung;
 }
 
-bool CountList::refusesKey(QChar c)
-{
-    return c.unicode() >= 0x20 && c.unicode() <= 0xFF && !c.isDigit();
-}
-
 int CountList::countOf(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d{1,3}$"));

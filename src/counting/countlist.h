@@ -61,8 +61,6 @@ public:
     // Drawn red when negative, black otherwise.
     bool differenceNegative() const { return differenceUnits() < 0; }
 
-    // A typed character the count fields refuse (a printable one that is no digit).
-    static bool refusesKey(QChar c);
     // The count a field's text stands for: empty, a blank or anything that is
     // no number of up to three digits is 0.
     static int countOf(const QString &text);
