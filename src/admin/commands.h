@@ -29,4 +29,13 @@ inline constexpr const char *kReceiptUsage =
     "      Aufteilungszeile) in DATEI, im Format der Endung wie bei report, und zählt die\n"
     "      Quittungsnummer des Mandanten wie beim Drucken weiter";
 
+int stueckelungCommand(const QStringList &args);
+
+inline constexpr const char *kStueckelungUsage =
+    "stueckelung BETRAG... [--out DATEI]\n"
+    "      teilt bis zu 999 Beträge (mit Dezimalkomma) in Euro-Scheine und -Münzen auf:\n"
+    "      eine Kopfzeile mit den Beträgen, dann je Schein und Münze eine Zeile mit den\n"
+    "      Stückzahlen je Betrag und gesamt, durch \";\" getrennt; --out schreibt die\n"
+    "      Druckliste (Format nach der Endung, wie bei report)";
+
 } // namespace quendo::admin

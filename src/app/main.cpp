@@ -17,6 +17,7 @@
 #include "entry/dialogs/ui/entrydialogs.h"
 #include "entry/ui/entrycommands.h"
 #include "backup/ui/backupcommands.h"
+#include "counting/ui/countingcommands.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
 #include "masterdata/ui/tselkonto.h"
@@ -169,6 +170,7 @@ int main(int argc, char *argv[])
     receipts::ui::installReceiptCommand(window, run, *prompts, *dialogs);
     backup::ui::installBackupCommands(window, run, *prompts, protocol);
     users::ui::installUserCommands(window, run, *prompts, protocol);
+    counting::ui::installCountingCommands(window, run, *prompts, protocol, *dialogs, reportServices);
     mainWindow = &window;
     window.show();
     if (hook)
