@@ -167,6 +167,12 @@ TBuchungen::TBuchungen(CashEntry &logic, app::SessionContext &session, app::Prom
         showLine();
     };
     m_logic.progress = [this](int done, int total) { showSaveProgress(done, total); };
+    // A split line's receipt carries the date and voucher of the line being
+    // split, on which the entry stands while the split screen is open.
+    m_splitReceipt = [this](store::DataSet &splitLine, const SplitSource &) {
+        receipts::ui::printSplitLineReceipt(m_session, m_prompts, m_dialogs, splitLine, m_logic.lines(),
+                                            QApplication::activeModalWidget());
+    };
     resize(1000, 720);
 }
 
