@@ -21,5 +21,6 @@ int restoreCommand(const QStringList &args);
 int userCommand(const QStringList &args);
 int importAccountsCommand(const QStringList &args);
 int linesCommand(const QStringList &args);
+int updateCommand(const QStringList &args);
 
 } // namespace quendo::admin

@@ -69,6 +69,17 @@ const QList<Command> &commandTable()
          "      MWSTSCHL;KTONR;KSTNR;KTR;Buchungstext) mit allen Prüfungen und speichert sie;\n"
          "      list: die Kassenzeilen der Kasse und zuletzt der Saldo",
          linesCommand, "quendo-admin lines import --dir /srv/quendo --client 1000 --register 2403150001 --file zeilen.csv"},
+        {"update",
+         "update check|sign|keygen [...]\n"
+         "      check --dir VERZEICHNIS: lädt die Updateinformation (Current_URL) und zeigt\n"
+         "      installierte und angebotene Version mit dem Ergebnis des Vergleichs\n"
+         "      sign --key GEHEIMSCHLÜSSEL --file INSTALLATIONSPROGRAMM --version V --url ADRESSE:\n"
+         "      gibt den Abschnitt [Data] für kasseupdate.ini mit Größe, SHA-256 und Signatur aus\n"
+         "      keygen --out PRÄFIX: schreibt PRÄFIX.key (geheim, nur für den Besitzer lesbar)\n"
+         "      und PRÄFIX.pub (Zeile UpdatePublicKey= für Vornal_Quendo.INI)",
+         updateCommand,
+         "quendo-admin update sign --key release.key --file quendo-setup-1.0.2.0 --version 1.0.2.0 "
+         "--url https://update.example/quendo-setup-1.0.2.0 > kasseupdate.ini"},
     };
     return table;
 }

@@ -22,6 +22,7 @@
 #include "masterdata/ui/tselkonto.h"
 #include "masterdata/ui/tselsteuern.h"
 #include "users/ui/usercommands.h"
+#include "update/ui/updatecommands.h"
 #include "reports/reportservices.h"
 #include "reports/ui/previewwindow.h"
 #include "reports/ui/systemprinterquery.h"
@@ -167,6 +168,7 @@ int main(int argc, char *argv[])
     entry::ui::installEntryCommands(window, run, *prompts, protocol, *dialogs);
     backup::ui::installBackupCommands(window, run, *prompts, protocol);
     users::ui::installUserCommands(window, run, *prompts, protocol);
+    update::ui::installUpdateCommands(window, run, *prompts, protocol);
     mainWindow = &window;
     window.show();
     if (hook)
