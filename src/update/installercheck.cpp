@@ -66,6 +66,11 @@ std::optional<QString> signDetached(const QByteArray &bytes, const QByteArray &s
     return QString::fromLatin1(signature.toBase64());
 }
 
+QString sizeMismatchText()
+{
+    return QStringLiteral("Die Größe der geladenen Datei stimmt nicht mit der Updateinformation überein.");
+}
+
 QString missingPublicKeyText()
 {
     return QStringLiteral("Für Internetupdates ist kein öffentlicher Schlüssel eingerichtet (UpdatePublicKey in "
@@ -81,7 +86,7 @@ QString checkInstaller(const QByteArray &bytes, const UpdateDescription &descrip
     bool sizeOk = false;
     const qint64 announced = description.fileSize.toLongLong(&sizeOk);
     if (!sizeOk || announced != bytes.size())
-        return QStringLiteral("Die Größe der geladenen Datei stimmt nicht mit der Updateinformation überein.");
+        return sizeMismatchText();
     if (description.fileSha256.isEmpty() ||
         sha256Hex(bytes).compare(description.fileSha256.trimmed(), Qt::CaseInsensitive) != 0)
         return QStringLiteral("Die Prüfsumme der geladenen Datei stimmt nicht mit der Updateinformation überein.");

@@ -29,6 +29,8 @@ std::optional<QString> signDetached(const QByteArray &bytes, const QByteArray &s
 // otherwise the German reason.
 QString checkInstaller(const QByteArray &bytes, const UpdateDescription &description, const QString &publicKeyBase64);
 
+// The reason a download whose length differs from FileSize is refused.
+QString sizeMismatchText();
 // The reason an update is refused when no public key is configured.
 QString missingPublicKeyText();
 

@@ -138,12 +138,16 @@ void UpdateAssistant::startDownload()
     const HttpResult result = m_http->get(QUrl(m_description.file), file, m_env.installerOptions);
     m_ticker.stop();
     file.close();
+    if (!result.ok()) {
+        downloadFailed(result.statusBarText());
+        return;
+    }
     m_total = result.contentLength;
     m_received = result.received;
     bool sizeOk = false;
     const qint64 announced = m_description.fileSize.toLongLong(&sizeOk);
-    if (!result.ok() || m_total <= 0 || m_received <= 0 || !sizeOk || announced != m_total) {
-        downloadFailed(result.ok() ? QString() : result.statusBarText());
+    if (m_total <= 0 || m_received <= 0 || !sizeOk || announced != m_total) {
+        downloadFailed(sizeMismatchText());
         return;
     }
     m_progressText = progressTextFor(m_received, m_total);
@@ -169,6 +173,8 @@ void UpdateAssistant::startDownload()
 void UpdateAssistant::downloadFailed(const QString &statusBar)
 {
     QFile::remove(installerPath());
+    if (m_total > 0)
+        m_progressText = progressTextFor(m_received, m_total);
     m_downloadRunning = false;
     m_downloadSucceeded = false;
     m_statusBar = statusBar;
@@ -203,6 +209,13 @@ void UpdateAssistant::onTick()
     m_lampOn = !m_lampOn;
     m_progressText = progressTextFor(m_received, m_total);
     emit tick(m_progressText, m_lampOn);
+}
+
+void UpdateAssistant::enterDownloadPage()
+{
+    m_nextEnabled = false;
+    m_finishEnabled = false;
+    emit changed();
 }
 
 void UpdateAssistant::enterFinishPage()

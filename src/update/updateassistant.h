@@ -60,6 +60,8 @@ public:
     void cancelDownload();
     // "Abbruch": cancels a running request.
     void cancel();
+    // Entering step 3: "weiter" waits for the download.
+    void enterDownloadPage();
     // Entering step 4 after a successful download.
     void enterFinishPage();
     // Step 4: "fertigstellen". True when the installer was started and the

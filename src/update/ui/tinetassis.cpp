@@ -89,9 +89,10 @@ TINETAssis::TINETAssis(UpdateAssistant &logic, const QString &userKbz, const que
 
     connect(&m_logic, &UpdateAssistant::changed, this, &TINETAssis::showState);
     connect(&m_logic, &UpdateAssistant::progress, this, [this](qint64 received, qint64 total) {
-        // The bar counts in kilobytes so that large files fit its int range.
-        m_progress->setMaximum(total > 0 ? int(total / 1024) + 1 : 0);
-        m_progress->setValue(int(received / 1024));
+        // The bar counts in thousandths so that files of any size fit its int range.
+        m_progress->setRange(0, total > 0 ? 1000 : 0);
+        if (total > 0)
+            m_progress->setValue(int(qMin(received, total) * 1000 / total));
     });
     connect(&m_logic, &UpdateAssistant::tick, this, [this](const QString &text, bool lampOn) {
         m_progressText->setText(text);
@@ -229,6 +230,7 @@ void TINETAssis::showState()
         m_progressText->setText(m_logic.progressText());
     if (!m_logic.downloadRunning())
         m_blinkLamp->setLamp(m_logic.downloadSucceeded() ? Lamp::Green : m_logic.downloadLine().lamp);
+    m_blinkLamp->setVisible(m_logic.downloadRunning() || !m_progressText->text().isEmpty());
     if (m_logic.downloadSucceeded())
         m_progress->setValue(m_progress->maximum());
     m_status->showMessage(m_logic.statusBar());
@@ -285,7 +287,10 @@ void TINETAssis::weiterBTNClick()
         });
         return;
     }
-    if (next == 4)
+    m_pages->setCurrentIndex(next - 1);
+    if (next == 3)
+        m_logic.enterDownloadPage();
+    else
         m_logic.enterFinishPage();
     showPage(next);
 }
