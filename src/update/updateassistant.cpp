@@ -211,6 +211,13 @@ void UpdateAssistant::onTick()
     emit tick(m_progressText, m_lampOn);
 }
 
+void UpdateAssistant::enterVersionPage()
+{
+    m_nextEnabled = false;
+    m_finishEnabled = false;
+    emit changed();
+}
+
 void UpdateAssistant::enterDownloadPage()
 {
     m_nextEnabled = false;

@@ -60,6 +60,8 @@ public:
     void cancelDownload();
     // "Abbruch": cancels a running request.
     void cancel();
+    // Entering step 2: nothing to choose until the versions are compared.
+    void enterVersionPage();
     // Entering step 3: "weiter" waits for the download.
     void enterDownloadPage();
     // Entering step 4 after a successful download.

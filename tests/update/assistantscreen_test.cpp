@@ -54,7 +54,7 @@ TEST_F(AssistantScreen, FourStepsWithEnterToTheHandOver)
     };
     update::UpdateAssistant logic(env);
     update::ui::TINETAssis form(logic, QStringLiteral("ADMIN"), look());
-    form.setDelays(0, 0);
+    form.setDelays(200, 0);
     form.show();
     QApplication::setActiveWindow(&form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("INTERNET - Updateassistent - Benutzer: ADMIN"));
@@ -71,6 +71,11 @@ TEST_F(AssistantScreen, FourStepsWithEnterToTheHandOver)
     pressEnter(form); // weiter
     EXPECT_EQ(form.page(), 2);
     EXPECT_EQ(form.headLine()->text(), QStringLiteral("Schritt 2 von 4 - Prüfen der Programmversionen"));
+    // While the versions are read, a second Enter neither goes on nor cancels.
+    EXPECT_FALSE(form.nextButton()->isEnabled());
+    pressEnter(form);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.page(), 2);
     waitFor([&] { return form.nextButton()->isEnabled(); });
     ASSERT_TRUE(form.nextButton()->isEnabled());
     EXPECT_FALSE(form.backButton()->isEnabled());

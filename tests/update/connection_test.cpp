@@ -4,6 +4,7 @@
 #include "updatefixture.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace quendo::test {
@@ -164,6 +165,29 @@ TEST_F(Connection, UnreachableServerIsNotActive)
     assistant.checkConnection();
     EXPECT_FALSE(assistant.connectionActive());
     EXPECT_TRUE(assistant.statusBar().startsWith(QStringLiteral("FEHLER : ")));
+}
+
+} // namespace
+} // namespace quendo::test
+
+namespace quendo::test {
+namespace {
+
+TEST_F(Connection, ServerThatStopsSendingRunsIntoTheTimeOut)
+{
+    LoopbackServer::Response stalling{200, "OK", QByteArray(100, 'x')};
+    stalling.chunkSize = 10;
+    stalling.chunkDelayMs = 60000;
+    m_server.serve("/kasseupdate.ini", stalling);
+    update::UpdateEnvironment env = environment();
+    env.descriptionOptions.timeoutMs = 300;
+    update::UpdateAssistant assistant(env);
+    QElapsedTimer clock;
+    clock.start();
+    assistant.checkConnection();
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_FALSE(assistant.connectionActive());
+    EXPECT_TRUE(assistant.statusBar().startsWith(QStringLiteral("FEHLER : "))) << assistant.statusBar().toStdString();
 }
 
 } // namespace

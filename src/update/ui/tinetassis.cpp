@@ -246,7 +246,10 @@ void TINETAssis::showState()
 void TINETAssis::chooseDefaultButton()
 {
     // Enter takes the step the page is waiting for.
-    QPushButton *choice = m_abort;
+    // While the versions are being read Enter does nothing rather than cancel.
+    const bool waiting = page() == 2 && m_logic.descriptionLine().lamp != Lamp::Red &&
+                         m_logic.versionLine().text.isEmpty();
+    QPushButton *choice = waiting ? nullptr : m_abort;
     if (m_next->isEnabled())
         choice = m_next;
     else if (m_finish->isEnabled())
@@ -257,9 +260,15 @@ void TINETAssis::chooseDefaultButton()
         choice = m_download;
     else if (page() == 3 && m_cancelDownload->isEnabled())
         choice = m_cancelDownload;
-    for (QPushButton *b : findChildren<QPushButton *>())
+    for (QPushButton *b : findChildren<QPushButton *>()) {
         b->setDefault(b == choice);
-    if (isVisible() && !choice->hasFocus())
+        b->setAutoDefault(b == choice);
+    }
+    if (!isVisible())
+        return;
+    if (choice == nullptr)
+        m_pages->setFocus();
+    else if (!choice->hasFocus())
         choice->setFocus();
 }
 
@@ -278,8 +287,9 @@ void TINETAssis::weiterBTNClick()
     const int next = page() + 1;
     m_next->setEnabled(false);
     if (next == 2) {
+        m_pages->setCurrentIndex(1);
+        m_logic.enterVersionPage();
         showPage(2);
-        m_next->setEnabled(false);
         QTimer::singleShot(m_readDelay, this, [this] {
             m_logic.readDescription();
             if (m_logic.description().isFound())
