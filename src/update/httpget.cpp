@@ -57,12 +57,14 @@ QString HttpResult::statusBarText() const
     }
 }
 
-HttpGet::HttpGet(const ProxySettings &proxy, QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+HttpGet::HttpGet(const ProxySettings &proxy, QObject *parent)
+    : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
     if (proxy.host.isEmpty())
         m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     else
-        m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, proxy.user, proxy.password));
+        m_manager->setProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, proxy.user, proxy.password));
 }
 
 HttpGet::~HttpGet()

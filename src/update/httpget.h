@@ -31,8 +31,8 @@ struct HttpResult
 {
     enum class Outcome {
         Ok,
-        HttpError,       // the server answered with an error status
-        NetworkError,    // no answer (refused, name unknown, time-out, ...)
+        HttpError,    // the server answered with an error status
+        NetworkError, // no answer (refused, name unknown, time-out, ...)
         Canceled,
         RedirectRefused, // to a scheme other than http/https
         TooManyRedirects,

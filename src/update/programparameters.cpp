@@ -63,11 +63,21 @@ void ProgramParameters::cancel(const app::ProgramSettings &values, const QString
 
 QStringList ProgramParameters::colorSchemeNames()
 {
-    return {QStringLiteral("Standard (weiß/grau)"), QStringLiteral("Grau/Blau"),      QStringLiteral("helles Blau"),
-            QStringLiteral("dunkles Blau"),         QStringLiteral("helles Grün"),    QStringLiteral("mittleres Grün"),
-            QStringLiteral("dunkles Grün"),         QStringLiteral("Olivgrün"),       QStringLiteral("helles Orange"),
-            QStringLiteral("Orange"),               QStringLiteral("Gold"),           QStringLiteral("helles Gelb"),
-            QStringLiteral("Metall"),               QStringLiteral("Creme"),          QStringLiteral("Braun"),
+    return {QStringLiteral("Standard (weiß/grau)"),
+            QStringLiteral("Grau/Blau"),
+            QStringLiteral("helles Blau"),
+            QStringLiteral("dunkles Blau"),
+            QStringLiteral("helles Grün"),
+            QStringLiteral("mittleres Grün"),
+            QStringLiteral("dunkles Grün"),
+            QStringLiteral("Olivgrün"),
+            QStringLiteral("helles Orange"),
+            QStringLiteral("Orange"),
+            QStringLiteral("Gold"),
+            QStringLiteral("helles Gelb"),
+            QStringLiteral("Metall"),
+            QStringLiteral("Creme"),
+            QStringLiteral("Braun"),
             QStringLiteral("Lavendel")};
 }
 

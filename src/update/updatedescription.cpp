@@ -15,8 +15,8 @@ QString UpdateDescription::toDataSection() const
 {
     QString text = QStringLiteral("[Data]\n");
     const QList<std::pair<const char *, const QString *>> keys{
-        {"FileDate", &fileDate}, {"FileVersion", &fileVersion}, {"File", &file},
-        {"DestFile", &destFile}, {"FileSize", &fileSize},       {"FileSHA256", &fileSha256},
+        {"FileDate", &fileDate},          {"FileVersion", &fileVersion}, {"File", &file},
+        {"DestFile", &destFile},          {"FileSize", &fileSize},       {"FileSHA256", &fileSha256},
         {"FileSignature", &fileSignature}};
     for (const auto &[key, value] : keys)
         text += QString::fromLatin1(key) + QLatin1Char('=') + *value + QLatin1Char('\n');
@@ -27,12 +27,12 @@ UpdateDescription parseUpdateDescription(const QByteArray &text)
 {
     UpdateDescription description;
     const QList<std::pair<QLatin1String, QString *>> keys{{QLatin1String("FileDate"), &description.fileDate},
-                                                           {QLatin1String("FileVersion"), &description.fileVersion},
-                                                           {QLatin1String("File"), &description.file},
-                                                           {QLatin1String("DestFile"), &description.destFile},
-                                                           {QLatin1String("FileSize"), &description.fileSize},
-                                                           {QLatin1String("FileSHA256"), &description.fileSha256},
-                                                           {QLatin1String("FileSignature"), &description.fileSignature}};
+                                                          {QLatin1String("FileVersion"), &description.fileVersion},
+                                                          {QLatin1String("File"), &description.file},
+                                                          {QLatin1String("DestFile"), &description.destFile},
+                                                          {QLatin1String("FileSize"), &description.fileSize},
+                                                          {QLatin1String("FileSHA256"), &description.fileSha256},
+                                                          {QLatin1String("FileSignature"), &description.fileSignature}};
     bool inData = false;
     for (const QByteArray &rawLine : text.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();

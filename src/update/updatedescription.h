@@ -14,9 +14,9 @@ struct UpdateDescription
 {
     QString fileDate;
     QString fileVersion;
-    QString file;     // address of the installer
-    QString destFile; // its file name in the private directory
-    QString fileSize; // bytes, as text
+    QString file;          // address of the installer
+    QString destFile;      // its file name in the private directory
+    QString fileSize;      // bytes, as text
     QString fileSha256;    // hex
     QString fileSignature; // base64 Ed25519 signature over the installer
 

@@ -45,14 +45,16 @@ TEST(AdminUpdate, KeygenThenSignGivesADescriptionTheProgramAccepts)
 {
     QTemporaryDir dir;
     const QString prefix = dir.path() + QStringLiteral("/release");
-    const AdminRun keygen = runAdmin({QStringLiteral("update"), QStringLiteral("keygen"), QStringLiteral("--out"), prefix});
+    const AdminRun keygen =
+        runAdmin({QStringLiteral("update"), QStringLiteral("keygen"), QStringLiteral("--out"), prefix});
     ASSERT_EQ(keygen.exitCode, 0) << keygen.err.toStdString();
     EXPECT_EQ(QFileInfo(prefix + QStringLiteral(".key")).permissions(),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     const QString publicLine = QString::fromLatin1(readAll(prefix + QStringLiteral(".pub"))).trimmed();
     ASSERT_TRUE(publicLine.startsWith(QStringLiteral("UpdatePublicKey=")));
     // A second keygen never overwrites the secret key.
-    EXPECT_EQ(runAdmin({QStringLiteral("update"), QStringLiteral("keygen"), QStringLiteral("--out"), prefix}).exitCode, 1);
+    EXPECT_EQ(runAdmin({QStringLiteral("update"), QStringLiteral("keygen"), QStringLiteral("--out"), prefix}).exitCode,
+              1);
 
     const QString installer = dir.path() + QStringLiteral("/quendo-setup-1.0.10.0");
     QFile file(installer);
@@ -77,11 +79,12 @@ TEST(AdminUpdate, KeygenThenSignGivesADescriptionTheProgramAccepts)
     EXPECT_FALSE(update::checkInstaller(readAll(installer) + "x", description, publicKey).isEmpty());
 
     // Versions that are not four numbers are refused.
-    EXPECT_EQ(runAdmin({QStringLiteral("update"), QStringLiteral("sign"), QStringLiteral("--key"),
-                        prefix + QStringLiteral(".key"), QStringLiteral("--file"), installer, QStringLiteral("--version"),
-                        QStringLiteral("1.0.x"), QStringLiteral("--url"), QStringLiteral("https://u.example/s")})
-                  .exitCode,
-              1);
+    EXPECT_EQ(
+        runAdmin({QStringLiteral("update"), QStringLiteral("sign"), QStringLiteral("--key"),
+                  prefix + QStringLiteral(".key"), QStringLiteral("--file"), installer, QStringLiteral("--version"),
+                  QStringLiteral("1.0.x"), QStringLiteral("--url"), QStringLiteral("https://u.example/s")})
+            .exitCode,
+        1);
 }
 
 TEST(AdminUpdate, CheckPrintsBothVersionsAndTheVerdict)
@@ -100,7 +103,8 @@ TEST(AdminUpdate, CheckPrintsBothVersionsAndTheVerdict)
     description.destFile = QStringLiteral("setup");
     description.fileSize = QStringLiteral("10");
     server.serveFile("/kasseupdate.ini", description.toDataSection().toUtf8());
-    const AdminRun same = runAdminServing({QStringLiteral("update"), QStringLiteral("check"), QStringLiteral("--dir"), dir.path()});
+    const AdminRun same =
+        runAdminServing({QStringLiteral("update"), QStringLiteral("check"), QStringLiteral("--dir"), dir.path()});
     ASSERT_EQ(same.exitCode, 0) << same.err.toStdString();
     EXPECT_EQ(same.out, QStringLiteral("Installierte Version: %1\nAngebotene Version: %1\n"
                                        "Ergebnis: ... Programmversionen Internet/Aktuell sind gleich.\n")

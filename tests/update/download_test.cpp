@@ -52,7 +52,9 @@ TEST_F(Download, SignedInstallerIsStartedWithItsArgumentList)
     assistant.enterDownloadPage();
     EXPECT_FALSE(assistant.nextEnabled());
     QList<std::pair<qint64, qint64>> progress;
-    QObject::connect(&assistant, &Assistant::progress, [&](qint64 done, qint64 total) { progress.append({done, total}); });
+    QObject::connect(&assistant, &Assistant::progress, [&](qint64 done, qint64 total) {
+        progress.append({done, total});
+    });
     assistant.startDownload();
     ASSERT_TRUE(assistant.downloadSucceeded()) << assistant.statusBar().toStdString();
     const qint64 size = installerBytes().size();

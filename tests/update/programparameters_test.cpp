@@ -113,7 +113,8 @@ TEST_F(ProgramParametersTest, AbbruchAsksAndNoKeepsTheFileUnchanged)
     form.urlEdit()->setText(QStringLiteral("https://neu.example/kasseupdate.ini"));
     m_prompts.answerYes();
     form.AbbruchBtnClick();
-    EXPECT_EQ(update::loadUpdateSettings(m_dir.path()).currentUrl, QStringLiteral("https://neu.example/kasseupdate.ini"));
+    EXPECT_EQ(update::loadUpdateSettings(m_dir.path()).currentUrl,
+              QStringLiteral("https://neu.example/kasseupdate.ini"));
     EXPECT_EQ(update::loadUpdatePublicKey(m_dir.path()), QStringLiteral("abc"));
 }
 
@@ -126,7 +127,8 @@ TEST_F(ProgramParametersTest, EnterInTheDialogIsOk)
     form.urlEdit()->setText(QStringLiteral("https://enter.example/kasseupdate.ini"));
     QTest::keyClick(form.urlEdit(), Qt::Key_Return);
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(update::loadUpdateSettings(m_dir.path()).currentUrl, QStringLiteral("https://enter.example/kasseupdate.ini"));
+    EXPECT_EQ(update::loadUpdateSettings(m_dir.path()).currentUrl,
+              QStringLiteral("https://enter.example/kasseupdate.ini"));
 }
 
 } // namespace

@@ -44,7 +44,8 @@ TEST(VersionCompare, LineTextsAndHint)
 {
     EXPECT_EQ(update::versionLineText(VersionVerdict::Gleich),
               QStringLiteral("... Programmversionen Internet/Aktuell sind gleich."));
-    EXPECT_EQ(update::versionLineText(VersionVerdict::CdUpdate), QStringLiteral("Installierte Version erfordert CD-Update."));
+    EXPECT_EQ(update::versionLineText(VersionVerdict::CdUpdate),
+              QStringLiteral("Installierte Version erfordert CD-Update."));
     EXPECT_EQ(update::versionHint(QStringLiteral("5.2.1.40"), QStringLiteral("5.2.1.41")),
               QStringLiteral("aktuelle Version:5.2.1.40 Internet:5.2.1.41"));
 }

@@ -89,7 +89,8 @@ TEdtMAND::TEdtMAND(ClientMaster &logic, app::SessionContext &session, app::Dialo
     connect(cancel, &QPushButton::clicked, this, &TEdtMAND::AbbruchBtnClick);
     // The program settings dialog lives with the update; the main window
     // offers it as an action, so this screen does not link it.
-    QAction *settingsAction = parent ? parent->window()->findChild<QAction *>(update::ui::kProgramParametersAction) : nullptr;
+    QAction *settingsAction =
+        parent ? parent->window()->findChild<QAction *>(update::ui::kProgramParametersAction) : nullptr;
     auto *configure = new QPushButton(QStringLiteral("... Einrichtungsart konfigurieren."), this);
     configure->setAutoDefault(false);
     configure->setVisible(settingsAction != nullptr);

@@ -238,7 +238,8 @@ void TINETAssis::showState()
     const bool running = m_logic.downloadRunning();
     m_next->setEnabled(current < 4 && m_logic.nextEnabled() && !running);
     m_finish->setEnabled(m_logic.finishEnabled() && !running);
-    m_download->setEnabled(current == 3 && !running && !m_logic.downloadSucceeded() && m_logic.downloadLine().text.isEmpty());
+    m_download->setEnabled(current == 3 && !running && !m_logic.downloadSucceeded() &&
+                           m_logic.downloadLine().text.isEmpty());
     m_cancelDownload->setEnabled(running);
     chooseDefaultButton();
 }
@@ -247,8 +248,8 @@ void TINETAssis::chooseDefaultButton()
 {
     // Enter takes the step the page is waiting for.
     // While the versions are being read Enter does nothing rather than cancel.
-    const bool waiting = page() == 2 && m_logic.descriptionLine().lamp != Lamp::Red &&
-                         m_logic.versionLine().text.isEmpty();
+    const bool waiting =
+        page() == 2 && m_logic.descriptionLine().lamp != Lamp::Red && m_logic.versionLine().text.isEmpty();
     QPushButton *choice = waiting ? nullptr : m_abort;
     if (m_next->isEnabled())
         choice = m_next;

@@ -150,8 +150,8 @@ void TSwitchPGM::reject()
         m_logic.cancel(shownValues(), m_password->text(), m_prompts);
         // Without saving, the look chosen here is taken back.
         const app::ProgramSettings now = m_logic.values();
-        if (m_applyLook && (now.colorSchema != shownValues().colorSchema ||
-                            now.tableColorSchema != shownValues().tableColorSchema))
+        if (m_applyLook &&
+            (now.colorSchema != shownValues().colorSchema || now.tableColorSchema != shownValues().tableColorSchema))
             m_applyLook(now);
     }
     QDialog::reject();
