@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -125,6 +126,8 @@ TEST_F(ProgramParametersTest, EnterInTheDialogIsOk)
     form.show();
     form.urlEdit()->setFocus();
     form.urlEdit()->setText(QStringLiteral("https://enter.example/kasseupdate.ini"));
+    if (QDir().mkpath(QStringLiteral("/work/shots/update")))
+        form.grab().save(QStringLiteral("/work/shots/update/tswitchpgm.png"));
     QTest::keyClick(form.urlEdit(), Qt::Key_Return);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(update::loadUpdateSettings(m_dir.path()).currentUrl,

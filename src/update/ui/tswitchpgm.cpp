@@ -18,7 +18,7 @@ namespace quendo::update::ui {
 
 TSwitchPGM::TSwitchPGM(ProgramParameters &logic, app::Prompts &prompts, const quendo::ui::FormLook &look,
                        std::function<void(const app::ProgramSettings &)> applyLook, QWidget *parent)
-    : QDialog(parent), m_logic(logic), m_prompts(prompts), m_look(look), m_applyLook(std::move(applyLook)),
+    : QDialog(parent), m_logic(logic), m_prompts(prompts), m_applyLook(std::move(applyLook)),
       m_original(logic.values())
 {
     setObjectName(QStringLiteral("SwitchPGM"));
@@ -120,12 +120,8 @@ void TSwitchPGM::ProxyCheckClick()
 
 void TSwitchPGM::ColorSchemaChange()
 {
-    const app::ProgramSettings values = shownValues();
-    m_look.settings.colorSchema = values.colorSchema;
-    m_look.settings.tableColorSchema = values.tableColorSchema;
     if (m_applyLook)
-        m_applyLook(values);
-    quendo::ui::PrepareForm(this, m_look, false);
+        m_applyLook(shownValues());
 }
 
 void TSwitchPGM::OKBtnClick()

@@ -51,7 +51,6 @@ protected:
 private:
     ProgramParameters &m_logic;
     app::Prompts &m_prompts;
-    quendo::ui::FormLook m_look;
     std::function<void(const app::ProgramSettings &)> m_applyLook;
     app::ProgramSettings m_original;
     QLineEdit *m_url = nullptr;

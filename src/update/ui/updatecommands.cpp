@@ -52,18 +52,16 @@ void installUpdateCommands(quendo::ui::THauptPGM &window, app::RunContext &run, 
     action->setObjectName(kProgramParametersAction);
     QObject::connect(action, &QAction::triggered, &window, [&window, &run, &prompts] {
         ProgramParameters logic(run.session.programDir);
-        const auto applyLook = [&window, &run](const app::ProgramSettings &chosen) {
+        const auto applyLook = [&run](const app::ProgramSettings &chosen) {
             run.settings.colorSchema = chosen.colorSchema;
             run.settings.tableColorSchema = chosen.tableColorSchema;
+            // The look is the application's: the main window, the client
+            // screen and this dialog take it at once.
             quendo::ui::applyApplicationLook(run.settings);
-            quendo::ui::PrepareForm(&window, quendo::ui::FormLook::of(run), false);
         };
         QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &window;
         TSwitchPGM form(logic, prompts, quendo::ui::FormLook::of(run), applyLook, parent);
         form.exec();
-        // The client screen under it takes the look as well.
-        if (parent != &window)
-            quendo::ui::PrepareForm(parent, quendo::ui::FormLook::of(run), false);
     });
     window.addAction(action);
 }
