@@ -38,4 +38,6 @@ inline constexpr const char *kStueckelungUsage =
     "      Stückzahlen je Betrag und gesamt, durch \";\" getrennt; --out schreibt die\n"
     "      Druckliste (Format nach der Endung, wie bei report)";
 
+int updateCommand(const QStringList &args);
+
 } // namespace quendo::admin

@@ -73,6 +73,17 @@ const QList<Command> &commandTable()
          "quendo-admin receipt --dir /srv/quendo --client 1000 --register 2403150001 --zeile 3 --out quittung.pdf"},
         {"stueckelung", kStueckelungUsage, stueckelungCommand,
          "quendo-admin stueckelung 187,43 0,03 --out auszahlung.pdf"},
+        {"update",
+         "update check|sign|keygen [...]\n"
+         "      check --dir VERZEICHNIS: lädt die Updateinformation (Current_URL) und zeigt\n"
+         "      installierte und angebotene Version mit dem Ergebnis des Vergleichs\n"
+         "      sign --key GEHEIMSCHLÜSSEL --file INSTALLATIONSPROGRAMM --version V --url ADRESSE:\n"
+         "      gibt den Abschnitt [Data] für kasseupdate.ini mit Größe, SHA-256 und Signatur aus\n"
+         "      keygen --out PRÄFIX: schreibt PRÄFIX.key (geheim, nur für den Besitzer lesbar)\n"
+         "      und PRÄFIX.pub (Zeile UpdatePublicKey= für Vornal_Quendo.INI)",
+         updateCommand,
+         "quendo-admin update sign --key release.key --file quendo-setup-1.0.2.0 --version 1.0.2.0 "
+         "--url https://update.example/quendo-setup-1.0.2.0 > kasseupdate.ini"},
     };
     return table;
 }

@@ -24,6 +24,7 @@
 #include "masterdata/ui/tselsteuern.h"
 #include "receipts/ui/receiptcommands.h"
 #include "users/ui/usercommands.h"
+#include "update/ui/updatecommands.h"
 #include "reports/reportservices.h"
 #include "reports/ui/previewwindow.h"
 #include "reports/ui/systemprinterquery.h"
@@ -171,6 +172,7 @@ int main(int argc, char *argv[])
     backup::ui::installBackupCommands(window, run, *prompts, protocol);
     users::ui::installUserCommands(window, run, *prompts, protocol);
     counting::ui::installCountingCommands(window, run, *prompts, protocol, *dialogs, reportServices);
+    update::ui::installUpdateCommands(window, run, *prompts, protocol);
     mainWindow = &window;
     window.show();
     if (hook)

@@ -1,5 +1,7 @@
 #include "tedtmand.h"
 
+#include "update/ui/programparametersaction.h"
+
 #include "fieldbinding.h"
 #include "recordnavigator.h"
 
@@ -7,6 +9,7 @@
 #include "app/fiscalyearentry.h"
 #include "app/sessioncontext.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -84,9 +87,19 @@ TEdtMAND::TEdtMAND(ClientMaster &logic, app::SessionContext &session, app::Dialo
         b->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &TEdtMAND::OkBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TEdtMAND::AbbruchBtnClick);
+    // The program settings dialog lives with the update; the main window
+    // offers it as an action, so this screen does not link it.
+    QAction *settingsAction =
+        parent ? parent->window()->findChild<QAction *>(update::ui::kProgramParametersAction) : nullptr;
+    auto *configure = new QPushButton(QStringLiteral("... Einrichtungsart konfigurieren."), this);
+    configure->setAutoDefault(false);
+    configure->setVisible(settingsAction != nullptr);
+    if (settingsAction)
+        connect(configure, &QPushButton::clicked, settingsAction, &QAction::trigger);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_navigator);
     buttons->addStretch();
+    buttons->addWidget(configure);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
 

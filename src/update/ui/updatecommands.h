@@ -1,0 +1,20 @@
+#pragma once
+
+namespace quendo::app {
+class Prompts;
+class SysLog;
+struct RunContext;
+} // namespace quendo::app
+
+namespace quendo::ui {
+class THauptPGM;
+}
+
+namespace quendo::update::ui {
+
+// "Internetupdate" in the main window, and the action that opens the
+// program-settings dialog from the client screen.
+void installUpdateCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+                           app::SysLog &sysLog);
+
+} // namespace quendo::update::ui
