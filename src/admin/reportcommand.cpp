@@ -10,6 +10,7 @@
 #include "app/installation.h"
 #include "app/protocol.h"
 #include "app/sessioncontext.h"
+#include "masterdata/registerchoice.h"
 #include "reports/engine/exportformats.h"
 #include "reports/engine/reportviewer.h"
 #include "reports/lists/masterlistcommands.h"
@@ -17,7 +18,6 @@
 #include "reports/protocolprint.h"
 #include "reports/register/registerreportcommands.h"
 #include "reports/reportservices.h"
-#include "masterdata/registerchoice.h"
 #include "store/store.h"
 #include "store/tables.h"
 

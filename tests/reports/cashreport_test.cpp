@@ -91,8 +91,15 @@ TEST_F(CashReportTest, EmptyRegisterPrintsThePlaceholderAndTheBroughtForwardBala
 
 TEST_F(CashReportTest, LayoutsDifferInTheirColumns)
 {
-    createLines({{.ea = "A", .zeile = 1, .beleg = 1, .kto = "4930", .brutto = 11.9, .tax = 1.9, .text = "Papier",
-                  .kst = "100", .ktr = "17"}});
+    createLines({{.ea = "A",
+                  .zeile = 1,
+                  .beleg = 1,
+                  .kto = "4930",
+                  .brutto = 11.9,
+                  .tax = 1.9,
+                  .text = "Papier",
+                  .kst = "100",
+                  .ktr = "17"}});
     {
         store::Table t;
         open(t, store::tables::bookingTable(kNummer));

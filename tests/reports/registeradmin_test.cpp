@@ -131,8 +131,7 @@ TEST_F(RegisterAdminTest, RefusalsAndWrongCalls)
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_TRUE(unknown.err.contains("Die Kasse 999 wurde nicht gefunden. Abbruch.")) << unknown.err.toStdString();
 
-    setFlag(store::tables::registerTable(QString::number(QDate::currentDate().year())), "Nummer", s_side, "KTO",
-            false);
+    setFlag(store::tables::registerTable(QString::number(QDate::currentDate().year())), "Nummer", s_side, "KTO", false);
     const AdminRun withoutAccounts = report("kassenprotokoll", s_side);
     EXPECT_EQ(withoutAccounts.exitCode, 1);
     EXPECT_TRUE(withoutAccounts.err.contains("Die gewählte Kasse arbeitet nicht mit Konten."));

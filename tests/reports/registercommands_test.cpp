@@ -166,9 +166,8 @@ TEST_F(RegisterCommandTest, CancelledChoiceAndRegisterWithoutAccountsEndWithoutP
     withoutAccounts.kto = false;
     dialogs.answer = withoutAccounts;
     EXPECT_FALSE(print(RegisterReport::Kassenprotokoll));
-    EXPECT_EQ(prompts.texts(Kind::Information),
-              QStringList{"Die gewählte Kasse arbeitet nicht mit Konten.\n\r\n\r"
-                          "Bitte nutzen Sie den Kassenbericht für Auswertungen."});
+    EXPECT_EQ(prompts.texts(Kind::Information), QStringList{"Die gewählte Kasse arbeitet nicht mit Konten.\n\r\n\r"
+                                                            "Bitte nutzen Sie den Kassenbericht für Auswertungen."});
     EXPECT_TRUE(sysLog.lines().isEmpty());
     EXPECT_TRUE(viewer.shown.isEmpty());
 

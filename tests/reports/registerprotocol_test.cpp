@@ -17,7 +17,13 @@ TEST_F(ProtocolTest, SplitLineBecomesOneRowMarkedAPerSplitLineUnderItsOwnAccount
     createAccounts({{4711, "Wareneingang"}, {4930, "Bürobedarf"}, {8400, "Erlöse"}});
     createLines({
         {.ea = "E", .zeile = 1, .beleg = 7, .kto = "8400", .brutto = 500.0, .text = "Verkauf"},
-        {.ea = "A", .zeile = 2, .beleg = 8, .kto = "0", .brutto = 100.0, .text = "Baumarkt", .splitKey = "2",
+        {.ea = "A",
+         .zeile = 2,
+         .beleg = 8,
+         .kto = "0",
+         .brutto = 100.0,
+         .text = "Baumarkt",
+         .splitKey = "2",
          .date = "2024-03-20"},
     });
     createSplitLines({
@@ -55,8 +61,8 @@ TEST_F(ProtocolTest, HeadingsForKnownMissingAndEmptyAccounts)
     reports::TKAS_Protokoll protokoll(session);
     ASSERT_TRUE(protokoll.prepare(prompts));
     EXPECT_EQ(rowsOf(reports::paginate(protokoll.report()), "KontoHeader"),
-              QStringList({"- 00000000 -  ohne Konto ", "S 00004711 - Wareneingang",
-                           "? 00000815 -  Konto nicht vorhanden "}));
+              QStringList(
+                  {"- 00000000 -  ohne Konto ", "S 00004711 - Wareneingang", "? 00000815 -  Konto nicht vorhanden "}));
 }
 
 TEST_F(ProtocolTest, CashBalanceIsBroughtForwardPlusReceiptsMinusPayments)
@@ -127,12 +133,15 @@ TEST_F(ProtocolTest, PreparingRefusesWithItsWarning)
         QString warning;
     } cases[] = {
         {"no accounts table", false, true, {}, false, "Der Kontenstamm wurde nicht gefunden. Abbruch."},
-        {"no booking table", true, false, {}, false,
+        {"no booking table",
+         true,
+         false,
+         {},
+         false,
          "Für die gewählte Kasse wurden keine Erfassungen gefunden. Abbruch."},
         {"no line", true, true, {}, false, noLines},
         // A split line without its split table contributes no row.
-        {"split table removed", true, true, {{.zeile = 1, .beleg = 1, .brutto = 5.0, .splitKey = "1"}}, false,
-         noLines},
+        {"split table removed", true, true, {{.zeile = 1, .beleg = 1, .brutto = 5.0, .splitKey = "1"}}, false, noLines},
         {"empty voucher key", true, true, {{.zeile = 1, .beleg = 1, .brutto = 5.0, .splitKey = " "}}, true, noLines},
     };
     for (const auto &c : cases) {

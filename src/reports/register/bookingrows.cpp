@@ -188,9 +188,8 @@ void sortByTaxKey(QVector<RowValues> &rows, const BookingFields &f)
 void sortForCashReport(QVector<RowValues> &rows, const BookingFields &f, QChar sort)
 {
     const int position = sort == QLatin1Char('A') ? f.belegnummer : f.zeile;
-    std::stable_sort(rows.begin(), rows.end(), [position](const RowValues &a, const RowValues &b) {
-        return compareAt(a, b, position) < 0;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [position](const RowValues &a, const RowValues &b) { return compareAt(a, b, position) < 0; });
 }
 
 RowValues placeholderRow(const RegisterBooking &booking)

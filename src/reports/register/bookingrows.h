@@ -19,8 +19,8 @@ struct BookingFields
 {
     explicit BookingFields(const QVector<store::FieldDef> &fields);
 
-    int intNr, ktoStamm, ktoNr, zeile, belegdatum, belegnummer, belegnummer2, ea, text, netto, mwstSchl,
-        mwstSchl2, mwstSatz, mwstBetrag, mwstSatzA, brutto, waehrung, kstNr, a1, a2, i2, sPeriode, bezBelNr;
+    int intNr, ktoStamm, ktoNr, zeile, belegdatum, belegnummer, belegnummer2, ea, text, netto, mwstSchl, mwstSchl2,
+        mwstSatz, mwstBetrag, mwstSatzA, brutto, waehrung, kstNr, a1, a2, i2, sPeriode, bezBelNr;
 };
 
 // The stored lines of one register with its split lines, as the last save of

@@ -257,7 +257,9 @@ void TKAS_Bericht::buildBands()
 
     Band &sub = m_report.addSubDetail(QStringLiteral("Aufteilung"), kRowHeight, &m_splitRows,
                                       [this] { m_splitRows.setRows(m_currentSplits); });
-    m_sub = ColumnCells(sub, m_columns, width, 0, kRowHeight, 7);
+    m_sub = ColumnCells(sub, m_columns, width, 0, kRowHeight);
+    for (int i = 0; i < m_sub.size(); ++i)
+        m_sub.cell(i).font.italic = true;
     sub.beforePrint = [this](Band &, bool &) {
         Cells values;
         fillSplitLine(values, m_splitRows);
@@ -272,7 +274,8 @@ void TKAS_Bericht::buildBands()
     const double valueX = labelX + 60;
     auto row = [&](const QString &name, double y, const QString &sign, const QString &caption) {
         summary.addLabel(name + QStringLiteral("Zeichen"), QRectF(labelX, y, 6, kRowHeight), sign).font.pointSize = 8;
-        BandElement &text = summary.addLabel(name + QStringLiteral("Text"), QRectF(labelX + 6, y, 40, kRowHeight), caption);
+        BandElement &text =
+            summary.addLabel(name + QStringLiteral("Text"), QRectF(labelX + 6, y, 40, kRowHeight), caption);
         text.font.pointSize = 8;
         text.font.bold = true;
         BandElement &value = summary.addLabel(name, QRectF(valueX, y, 30, kRowHeight));

@@ -52,8 +52,28 @@ public:
 
 private:
     enum Role {
-        Datum, Beleg, Zeile, Text, Einnahmen, Ausgaben, Satz, SatzA, Netto, Waehrung, Konto, Kst, Ktr,
-        ENetto, ESteuer, EBrutto, ANetto, ASteuer, ABrutto, StatPeriode, BezBeleg, RoleCount
+        Datum,
+        Beleg,
+        Zeile,
+        Text,
+        Einnahmen,
+        Ausgaben,
+        Satz,
+        SatzA,
+        Netto,
+        Waehrung,
+        Konto,
+        Kst,
+        Ktr,
+        ENetto,
+        ESteuer,
+        EBrutto,
+        ANetto,
+        ASteuer,
+        ABrutto,
+        StatPeriode,
+        BezBeleg,
+        RoleCount
     };
     using Cells = std::array<QString, RoleCount>;
 

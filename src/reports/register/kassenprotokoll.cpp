@@ -70,8 +70,7 @@ QString padded(const QString &number)
 
 } // namespace
 
-TKAS_Protokoll::TKAS_Protokoll(const app::SessionContext &session)
-    : m_session(session), m_report(reportTitle(session))
+TKAS_Protokoll::TKAS_Protokoll(const app::SessionContext &session) : m_session(session), m_report(reportTitle(session))
 {
     m_report.pageSetup().orientation = QPageLayout::Landscape;
     m_report.setDataSet(&m_rows);
@@ -121,8 +120,7 @@ void TKAS_Protokoll::buildRows(const RegisterBooking &booking)
         const BookingFields &f = m_f;
         std::stable_sort(rows.begin(), rows.end(), [&f](const RowValues &a, const RowValues &b) {
             const int byKst = store::compareValues(a.at(f.kstNr), b.at(f.kstNr), false);
-            return byKst != 0 ? byKst < 0
-                              : store::compareValues(a.at(f.belegnummer), b.at(f.belegnummer), false) < 0;
+            return byKst != 0 ? byKst < 0 : store::compareValues(a.at(f.belegnummer), b.at(f.belegnummer), false) < 0;
         });
         std::stable_sort(rows.begin(), rows.end(), [&f](const RowValues &a, const RowValues &b) {
             return store::compareValues(a.at(f.ktoNr), b.at(f.ktoNr), false) < 0;
@@ -212,8 +210,8 @@ void TKAS_Protokoll::buildBands()
     const double top = addRegisterHeading(header, width, m_session, heading);
     header.setHeight(top + addColumnHeads(header, cols, width, top));
 
-    Group &account = m_report.addGroup(
-        QStringLiteral("Konto"), GroupExpression([this](store::DataSet &ds) { return groupKey(ds); }), 6, 6);
+    Group &account = m_report.addGroup(QStringLiteral("Konto"),
+                                       GroupExpression([this](store::DataSet &ds) { return groupKey(ds); }), 6, 6);
     account.repeatHeaderOnNewPage = true;
     m_heading = &account.header->addLabel(QStringLiteral("Kontoueberschrift"), QRectF(0, 1, width, 4.5));
     m_heading->font.pointSize = 8.5;

@@ -28,6 +28,15 @@ double relativeTotal(const QVector<ReportColumn> &columns)
 }
 
 constexpr double kCellGap = 0.8;
+// Left-aligned cells keep clear of a right-aligned neighbour before them.
+constexpr double kLeftInset = 1.5;
+
+QRectF cellRect(const ReportColumn &column, double x, double w, double y, double height)
+{
+    if (column.alignment & Qt::AlignRight)
+        return QRectF(x, y, w - kCellGap, height);
+    return QRectF(x + kLeftInset, y, w - kLeftInset - kCellGap, height);
+}
 
 } // namespace
 
@@ -37,8 +46,7 @@ QString registerPeriod(const QString &nummer, const QString &fiscalYear)
     return month + QLatin1Char('/') + fiscalYear;
 }
 
-double addRegisterHeading(Band &band, double width, const app::SessionContext &session,
-                          const RegisterHeading &heading)
+double addRegisterHeading(Band &band, double width, const app::SessionContext &session, const RegisterHeading &heading)
 {
     BandElement &product =
         band.addLabel(QStringLiteral("Programm"), QRectF(0, 0, width * 0.4, 5), QString::fromUtf8(kProductName));
@@ -71,8 +79,7 @@ double addRegisterHeading(Band &band, double width, const app::SessionContext &s
         if (caption == QLatin1String("Druckdatum"))
             band.addPrintDate(caption, QRectF(x + 25, y, 80, rowHeight)).font = font(8);
         else
-            band.addLabel(caption, QRectF(x + 25, y, width * 0.45 - 25, rowHeight), items.at(i).value).font =
-                font(8);
+            band.addLabel(caption, QRectF(x + 25, y, width * 0.45 - 25, rowHeight), items.at(i).value).font = font(8);
     }
     return 13 + perColumn * rowHeight + 1;
 }
@@ -105,12 +112,12 @@ QPair<double, double> columnSpan(const QVector<ReportColumn> &columns, double to
     return {x, columns.at(column).width * scale};
 }
 
-ColumnCells::ColumnCells(Band &band, const QVector<ReportColumn> &columns, double totalWidth, double y,
-                         double height, double pointSize, bool bold)
+ColumnCells::ColumnCells(Band &band, const QVector<ReportColumn> &columns, double totalWidth, double y, double height,
+                         double pointSize, bool bold)
 {
     for (int i = 0; i < columns.size(); ++i) {
         const auto [x, w] = columnSpan(columns, totalWidth, i);
-        BandElement &cell = band.addLabel(columns.at(i).name, QRectF(x, y, w - kCellGap, height));
+        BandElement &cell = band.addLabel(columns.at(i).name, cellRect(columns.at(i), x, w, y, height));
         cell.font = font(pointSize, bold);
         cell.alignment = columns.at(i).alignment | Qt::AlignVCenter;
         m_cells.push_back(&cell);
@@ -133,7 +140,7 @@ double addColumnHeads(Band &band, const QVector<ReportColumn> &columns, double t
             if (text.isEmpty())
                 continue;
             BandElement &head = band.addLabel(QStringLiteral("Kopf%1_").arg(line + 1) + c.name,
-                                              QRectF(x, y + line * 3.5, w - kCellGap, 3.5), text);
+                                              cellRect(c, x, w, y + line * 3.5, 3.5), text);
             head.font = font(7, true);
             head.alignment = c.alignment | Qt::AlignVCenter;
         }

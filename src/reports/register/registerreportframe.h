@@ -16,15 +16,14 @@ namespace quendo::reports {
 // What every register report shows at the top of each page.
 struct RegisterHeading
 {
-    QString title;            // "Kassenprotokoll für Kasse: Hauptkasse"
+    QString title; // "Kassenprotokoll für Kasse: Hauptkasse"
     bool showCashAccount = true;
     QString currency;
 };
 
 // "Vornal Quendo'", the title and the block Mandant, Periode, Kassenkonto,
 // Währung, Druckdatum, Benutzer. Returns the height used.
-double addRegisterHeading(Band &band, double width, const app::SessionContext &session,
-                          const RegisterHeading &heading);
+double addRegisterHeading(Band &band, double width, const app::SessionContext &session, const RegisterHeading &heading);
 
 // The register's month from its number (the opening date YYMMDD first, one
 // digit of the year missing in the old nine-character numbers) and the year.

@@ -20,7 +20,8 @@ const QVector<ReportColumn> &columns()
         {QStringLiteral("Belegnummer"), QStringLiteral("Belegnummer"), {}, 22, Qt::AlignRight},
         {QStringLiteral("MwStSchl"), QStringLiteral("Steuer-"), QStringLiteral("Schlüssel"), 18, Qt::AlignRight},
         {QStringLiteral("MwstSatz"), QStringLiteral("Steuersatz"), QStringLiteral("in %"), 20, Qt::AlignRight},
-        {QStringLiteral("MwStSatzA"), QStringLiteral("Steuersatz"), QStringLiteral("anteilig in %"), 20, Qt::AlignRight},
+        {QStringLiteral("MwStSatzA"), QStringLiteral("Steuersatz"), QStringLiteral("anteilig in %"), 20,
+         Qt::AlignRight},
         {QStringLiteral("Netto"), QStringLiteral("Nettobetrag"), {}, 26, Qt::AlignRight},
         {QStringLiteral("MwStBetrag"), QStringLiteral("Steuerbetrag"), {}, 26, Qt::AlignRight},
         {QStringLiteral("Brutto"), QStringLiteral("Bruttobetrag"), {}, 26, Qt::AlignRight},
@@ -46,8 +47,7 @@ QString TKAS_Steuer::reportTitle(const app::SessionContext &session)
 
 QString TKAS_Steuer::availabilityText()
 {
-    return QStringLiteral(
-        "Diese Auswertung ist nur bei aktiver Option >Kassenzeilen mit Steuer erfassen< verfügbar.");
+    return QStringLiteral("Diese Auswertung ist nur bei aktiver Option >Kassenzeilen mit Steuer erfassen< verfügbar.");
 }
 
 TKAS_Steuer::Kind TKAS_Steuer::kindOf(const QString &a2)
@@ -114,16 +114,15 @@ void TKAS_Steuer::buildBands()
 
     Band &header = m_report.pageHeader();
     const QString currency = kasse.waehrung.isEmpty() ? QStringLiteral("EUR") : kasse.waehrung;
-    const double top = addRegisterHeading(
-        header, width, m_session,
-        {QStringLiteral("Steuerauswertung für Kasse: ") + kasse.beschreibung, kasse.kto, currency});
+    const double top =
+        addRegisterHeading(header, width, m_session,
+                           {QStringLiteral("Steuerauswertung für Kasse: ") + kasse.beschreibung, kasse.kto, currency});
     header.setHeight(top + addColumnHeads(header, cols, width, top));
 
     // A new group whenever the first letter of the tax code changes.
-    Group &kind = m_report.addGroup(QStringLiteral("Steuerart"), GroupExpression([this](store::DataSet &ds) {
-                                        return text(ds, m_f.a2).left(1);
-                                    }),
-                                    6, 6);
+    Group &kind =
+        m_report.addGroup(QStringLiteral("Steuerart"),
+                          GroupExpression([this](store::DataSet &ds) { return text(ds, m_f.a2).left(1); }), 6, 6);
     kind.repeatHeaderOnNewPage = true;
     m_heading = &kind.header->addLabel(QStringLiteral("Steuerart"), QRectF(0, 1, width, 4.5));
     m_heading->font.pointSize = 9;
