@@ -161,5 +161,57 @@ TEST_F(ProtocolTest, PreparingRefusesWithItsWarning)
     }
 }
 
+TEST_F(ProtocolTest, EditionWithTextGroupsOnAccountsBeginningWithNine)
+{
+    session.tesmo = true;
+    createAccounts({{9000, "Durchlaufende Posten"}, {4930, "Bürobedarf"}});
+    store::createTable(session.clientDir, store::tables::kKst, store::tables::konten());
+    {
+        store::Table kst;
+        open(kst, store::tables::kKst);
+        kst.append();
+        kst.fieldByName("KTONR").setInteger(100);
+        kst.fieldByName("LBZ1").setString("Verwaltung");
+        ASSERT_TRUE(kst.post());
+    }
+    createLines({
+        {.ea = "E", .zeile = 1, .beleg = 1, .kto = "9000", .brutto = 10.0, .text = "Spende"},
+        {.ea = "E", .zeile = 2, .beleg = 2, .kto = "9000", .brutto = 3.0, .text = "Pfand"},
+        {.ea = "E", .zeile = 3, .beleg = 3, .kto = "9000", .brutto = 20.0, .text = "Spende"},
+        {.ea = "A", .zeile = 4, .beleg = 4, .kto = "9000", .brutto = 1.0, .text = "Porto"},
+        {.ea = "A", .zeile = 5, .beleg = 5, .kto = "4930", .brutto = 2.0, .text = "Porto", .kst = "100"},
+        {.ea = "A", .zeile = 6, .beleg = 6, .kto = "4930", .brutto = 4.0, .text = "Porto", .kst = "100"},
+        {.ea = "A", .zeile = 7, .beleg = 7, .kto = "4930", .brutto = 8.0, .text = "Papier", .kst = "200"},
+    });
+    reports::TKAS_Protokoll protokoll(session);
+    ASSERT_TRUE(protokoll.prepare(prompts));
+    QStringList rows;
+    for (const QString &row : bandRows(reports::paginate(protokoll.report()))) {
+        if (!row.startsWith("Detail"))
+            rows.append(row);
+        else
+            rows.append("Detail|" + row.section('|', 3, 3));
+    }
+    const QStringList expected{
+        "KontoHeader|S 00004930 - Bürobedarf - (100 - Verwaltung)",
+        "Detail|Porto",
+        "Detail|Porto",
+        "KontoFooter|Zwischensummen Konto (00004930) - Kostenstelle (100)|0,00|6,00|0,00|6,00",
+        "KontoHeader|S 00004930 - Bürobedarf - (200 -  KST nicht vorhanden )",
+        "Detail|Papier",
+        "KontoFooter|Zwischensummen Konto (00004930) - Kostenstelle (200)|0,00|8,00|0,00|8,00",
+        "KontoHeader|S 00009000 - Durchlaufende Posten",
+        "Detail|Spende",
+        "Detail|Spende",
+        "TextgruppeFooter|Zwischensummen (Spende)|0,00|30,00|30,00|0,00",
+        "Detail|Pfand",
+        "Detail|Porto",
+        "TextgruppeFooter|Zwischensummen (sonstiges - Durchlaufende Posten)|0,00|4,00|3,00|1,00",
+        "KontoFooter|Zwischensummen Konto (00009000)|0,00|34,00|33,00|1,00",
+        "Summary|Gesamtsummen|0,00|18,00|33,00|15,00|Vortrag|0,00|Kassenbestand :|18,00",
+    };
+    EXPECT_EQ(rows, expected);
+}
+
 } // namespace
 } // namespace quendo::test

@@ -115,20 +115,40 @@ void TKAS_Protokoll::buildRows(const RegisterBooking &booking)
 {
     m_f = booking.positions();
     QVector<RowValues> rows = linesWithSplitsInPlace(booking);
-    if (m_session.tesmo) {
-        // Within an account the cost centres follow each other.
-        const BookingFields &f = m_f;
-        std::stable_sort(rows.begin(), rows.end(), [&f](const RowValues &a, const RowValues &b) {
-            const int byKst = store::compareValues(a.at(f.kstNr), b.at(f.kstNr), false);
-            return byKst != 0 ? byKst < 0 : store::compareValues(a.at(f.belegnummer), b.at(f.belegnummer), false) < 0;
-        });
-        std::stable_sort(rows.begin(), rows.end(), [&f](const RowValues &a, const RowValues &b) {
-            return store::compareValues(a.at(f.ktoNr), b.at(f.ktoNr), false) < 0;
-        });
-    } else {
+    QVector<store::FieldDef> fields = booking.fields;
+    if (!m_session.tesmo) {
         sortByAccount(rows, m_f);
+        m_textGroup = -1;
+    } else {
+        // One more field holds each row's text group: "0" + text for a text
+        // that occurs more than once on an account beginning with 9, "1" for
+        // the rest of such an account, empty elsewhere. Groups sort by it.
+        QHash<QPair<QString, QString>, int> occurrences;
+        for (const RowValues &row : std::as_const(rows))
+            ++occurrences[{text(row, m_f.ktoNr), text(row, m_f.text)}];
+        m_textGroup = int(fields.size());
+        fields.append({QStringLiteral("Textgruppe"), store::FieldType::Text, 60, false});
+        for (RowValues &row : rows) {
+            const QString account = text(row, m_f.ktoNr);
+            QString group;
+            if (account.trimmed().startsWith(QLatin1Char('9')))
+                group = occurrences.value({account, text(row, m_f.text)}) > 1
+                            ? QStringLiteral("0") + text(row, m_f.text)
+                            : QStringLiteral("1");
+            row.append(store::Value{group});
+        }
+        const BookingFields &f = m_f;
+        const int g = m_textGroup;
+        std::stable_sort(rows.begin(), rows.end(), [&f, g](const RowValues &a, const RowValues &b) {
+            for (const int p : {f.ktoNr, f.kstNr, g, f.text, f.belegnummer}) {
+                const int c = store::compareValues(a.at(p), b.at(p), false);
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
     }
-    m_rows.setFieldDefs(booking.fields);
+    m_rows.setFieldDefs(fields);
     m_rows.setRows(std::move(rows));
 }
 
@@ -181,6 +201,9 @@ void TKAS_Protokoll::addRow(const store::DataSet &row)
     (receipt ? m_accountReceipts : m_accountPayments).add(brutto);
     m_accountNet.add(netto);
     m_accountTax.add(tax);
+    (receipt ? m_groupReceipts : m_groupPayments).add(brutto);
+    m_groupNet.add(netto);
+    m_groupTax.add(tax);
     (receipt ? m_grandReceipts : m_grandPayments).add(brutto);
     if (receipt) {
         m_grandNet.add(netto);
@@ -194,6 +217,7 @@ void TKAS_Protokoll::addRow(const store::DataSet &row)
 void TKAS_Protokoll::resetTotals()
 {
     m_accountReceipts = m_accountPayments = m_accountNet = m_accountTax = {};
+    m_groupReceipts = m_groupPayments = m_groupNet = m_groupTax = {};
     m_grandReceipts = m_grandPayments = m_grandNet = m_grandTax = {};
 }
 
@@ -230,6 +254,36 @@ void TKAS_Protokoll::buildBands()
         m_footer.set(Ausgabe, amount(m_accountPayments.value(), true));
     };
     footer.afterPrint = [this](Band &) { m_accountReceipts = m_accountPayments = m_accountNet = m_accountTax = {}; };
+
+    // Text groups of one edition: no heading, a footer with their totals.
+    Group &texts = m_report.addGroup(QStringLiteral("Textgruppe"), GroupExpression([this](store::DataSet &ds) {
+                                         return m_textGroup < 0
+                                                    ? QString()
+                                                    : groupKey(ds) + QLatin1Char('|') + text(ds, m_textGroup);
+                                     }),
+                                     0, 5);
+    texts.header->beforePrint = [this](Band &, bool &print) {
+        print = false;
+        m_groupReceipts = m_groupPayments = m_groupNet = m_groupTax = {};
+    };
+    m_textFooter = ColumnCells(*texts.footer, cols, width, 0.4, kRowHeight, 7.5, true);
+    m_textFooter.cell(Marker).rect.setWidth(columnSpan(cols, width, Satz).first);
+    texts.footer->beforePrint = [this](Band &, bool &print) {
+        const QString group = m_textGroup < 0 ? QString() : text(m_rows, m_textGroup);
+        if (group.isEmpty()) {
+            print = false;
+            return;
+        }
+        const QString account = text(m_rows, m_f.ktoNr);
+        m_textFooter.set(Marker, group.startsWith(QLatin1Char('0'))
+                                     ? QStringLiteral("Zwischensummen (") + group.mid(1) + QLatin1Char(')')
+                                     : QStringLiteral("Zwischensummen (sonstiges - ") +
+                                           m_accountNames.value(numberKey(account)) + QLatin1Char(')'));
+        m_textFooter.set(Steuer, amount(m_groupTax.value()));
+        m_textFooter.set(Netto, amount(m_groupNet.value()));
+        m_textFooter.set(Einnahme, amount(m_groupReceipts.value()));
+        m_textFooter.set(Ausgabe, amount(m_groupPayments.value()));
+    };
 
     Band &detail = m_report.detail();
     detail.setHeight(kRowHeight);

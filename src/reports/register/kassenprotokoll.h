@@ -57,11 +57,14 @@ private:
     ColumnCells m_detail;
     ColumnCells m_footer;
     ColumnCells m_grand;
+    ColumnCells m_textFooter;
+    int m_textGroup = -1; // position of the text-group field; -1 without text groups
     BandElement *m_heading = nullptr;
     BandElement *m_vortrag = nullptr;
     BandElement *m_bestand = nullptr;
 
     common::Total m_accountReceipts, m_accountPayments, m_accountNet, m_accountTax;
+    common::Total m_groupReceipts, m_groupPayments, m_groupNet, m_groupTax;
     common::Total m_grandReceipts, m_grandPayments, m_grandNet, m_grandTax;
 };
 
