@@ -8,11 +8,11 @@ namespace {
 
 using Kind = ScriptedPrompts::Kind;
 
-class ProtocolTest : public RegisterFixture
+class CashProtocolTest : public RegisterFixture
 {
 };
 
-TEST_F(ProtocolTest, SplitLineBecomesOneRowMarkedAPerSplitLineUnderItsOwnAccount)
+TEST_F(CashProtocolTest, SplitLineBecomesOneRowMarkedAPerSplitLineUnderItsOwnAccount)
 {
     createAccounts({{4711, "Wareneingang"}, {4930, "Bürobedarf"}, {8400, "Erlöse"}});
     createLines({
@@ -50,7 +50,7 @@ TEST_F(ProtocolTest, SplitLineBecomesOneRowMarkedAPerSplitLineUnderItsOwnAccount
     EXPECT_EQ(rows, expected);
 }
 
-TEST_F(ProtocolTest, HeadingsForKnownMissingAndEmptyAccounts)
+TEST_F(CashProtocolTest, HeadingsForKnownMissingAndEmptyAccounts)
 {
     createAccounts({{4711, "Wareneingang"}});
     createLines({
@@ -65,7 +65,7 @@ TEST_F(ProtocolTest, HeadingsForKnownMissingAndEmptyAccounts)
                   {"- 00000000 -  ohne Konto ", "S 00004711 - Wareneingang", "? 00000815 -  Konto nicht vorhanden "}));
 }
 
-TEST_F(ProtocolTest, CashBalanceIsBroughtForwardPlusReceiptsMinusPayments)
+TEST_F(CashProtocolTest, CashBalanceIsBroughtForwardPlusReceiptsMinusPayments)
 {
     session.currentRegister.vortrag = 100.0;
     createAccounts({{8400, "Erlöse"}, {4930, "Bürobedarf"}});
@@ -86,7 +86,7 @@ TEST_F(ProtocolTest, CashBalanceIsBroughtForwardPlusReceiptsMinusPayments)
     EXPECT_EQ(rowsOf(reports::paginate(protokoll.report()), "Summary"), rowsOf(list, "Summary"));
 }
 
-TEST_F(ProtocolTest, RowsFollowAccountThenVoucherNumber)
+TEST_F(CashProtocolTest, RowsFollowAccountThenVoucherNumber)
 {
     createAccounts({{4930, "Bürobedarf"}, {8400, "Erlöse"}});
     createLines({
@@ -103,7 +103,7 @@ TEST_F(ProtocolTest, RowsFollowAccountThenVoucherNumber)
     EXPECT_EQ(vouchers, QStringList({"4", "5", "3", "9"}));
 }
 
-TEST_F(ProtocolTest, AccountHeadingRepeatsOnEveryFurtherPage)
+TEST_F(CashProtocolTest, AccountHeadingRepeatsOnEveryFurtherPage)
 {
     createAccounts({{4930, "Bürobedarf"}});
     QVector<TestLine> lines;
@@ -120,7 +120,7 @@ TEST_F(ProtocolTest, AccountHeadingRepeatsOnEveryFurtherPage)
     EXPECT_EQ(list.title, "Drucken Kassenprotokoll - Mandant (1000) Muster GmbH");
 }
 
-TEST_F(ProtocolTest, PreparingRefusesWithItsWarning)
+TEST_F(CashProtocolTest, PreparingRefusesWithItsWarning)
 {
     const QString noLines = "Für die Kasse 2403150001 wurden keine Erfassungen gefunden. Abbruch.";
     const struct
@@ -161,7 +161,7 @@ TEST_F(ProtocolTest, PreparingRefusesWithItsWarning)
     }
 }
 
-TEST_F(ProtocolTest, EditionWithTextGroupsOnAccountsBeginningWithNine)
+TEST_F(CashProtocolTest, EditionWithTextGroupsOnAccountsBeginningWithNine)
 {
     session.tesmo = true;
     createAccounts({{9000, "Durchlaufende Posten"}, {4930, "Bürobedarf"}});
