@@ -161,6 +161,42 @@ TEST_F(CashProtocolTest, PreparingRefusesWithItsWarning)
     }
 }
 
+TEST_F(CashProtocolTest, RowsAlternateInTheSchemeColourStartingAfreshPerAccount)
+{
+    createAccounts({{4930, "Bürobedarf"}, {8400, "Erlöse"}});
+    createLines({
+        {.zeile = 1, .beleg = 1, .kto = "4930", .brutto = 1.0},
+        {.zeile = 2, .beleg = 2, .kto = "4930", .brutto = 1.0},
+        {.zeile = 3, .beleg = 3, .kto = "4930", .brutto = 1.0},
+        {.zeile = 4, .beleg = 4, .kto = "8400", .brutto = 1.0},
+        {.zeile = 5, .beleg = 5, .kto = "8400", .brutto = 1.0},
+    });
+    const QColor shade(0xC0, 0xDC, 0xC0);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        reports::TKAS_Protokoll protokoll(session);
+        if (on)
+            protokoll.setRowShade(shade);
+        ASSERT_TRUE(protokoll.prepare(prompts));
+        const reports::DisplayList list = reports::paginate(protokoll.report());
+        QString pattern; // per detail row: "-" white, "#" shaded
+        int occurrence = -1;
+        for (const reports::PageItem &item : list.pages.first().items) {
+            if (item.bandName != "Detail")
+                continue;
+            if (item.bandOccurrence != occurrence) {
+                occurrence = item.bandOccurrence;
+                pattern += '-';
+            }
+            if (item.kind == reports::PageItem::Kind::Box) {
+                EXPECT_EQ(item.fill, shade);
+                pattern.back() = '#';
+            }
+        }
+        EXPECT_EQ(pattern, on ? "-#--#" : "-----");
+    }
+}
+
 TEST_F(CashProtocolTest, EditionWithTextGroupsOnAccountsBeginningWithNine)
 {
     session.tesmo = true;

@@ -229,11 +229,13 @@ void TKAS_Bericht::buildBands()
 
     Band &detail = m_report.detail();
     detail.setHeight(kRowHeight);
+    m_detailBox = &m_shading.addTo(detail, width, kRowHeight);
     m_detail = ColumnCells(detail, m_columns, width, 0, kRowHeight);
     m_placeholder = &detail.addLabel(QStringLiteral("KeineZeile"), QRectF(0, 0, width, kRowHeight),
                                      QStringLiteral("> keine Kassenzeile erfasst"));
     m_placeholder->font.pointSize = 7.5;
     detail.beforePrint = [this](Band &, bool &) {
+        m_shading.next(*m_detailBox);
         const store::DataSet &row = m_rows;
         const bool placeholder = valueAmount(row.value(m_f.zeile)) == double(kPlaceholderZeile);
         m_placeholder->visible = placeholder;
@@ -257,10 +259,12 @@ void TKAS_Bericht::buildBands()
 
     Band &sub = m_report.addSubDetail(QStringLiteral("Aufteilung"), kRowHeight, &m_splitRows,
                                       [this] { m_splitRows.setRows(m_currentSplits); });
+    m_subBox = &m_shading.addTo(sub, width, kRowHeight);
     m_sub = ColumnCells(sub, m_columns, width, 0, kRowHeight);
     for (int i = 0; i < m_sub.size(); ++i)
         m_sub.cell(i).font.italic = true;
     sub.beforePrint = [this](Band &, bool &) {
+        m_shading.next(*m_subBox);
         Cells values;
         fillSplitLine(values, m_splitRows);
         show(m_sub, values);
@@ -304,7 +308,10 @@ void TKAS_Bericht::buildBands()
     };
     // Each output run sums afresh.
     summary.afterPrint = [this](Band &) { m_receiptsTotal = m_paymentsTotal = {}; };
-    m_report.beforeReport = [this] { m_receiptsTotal = m_paymentsTotal = {}; };
+    m_report.beforeReport = [this] {
+        m_receiptsTotal = m_paymentsTotal = {};
+        m_shading.restart();
+    };
 
     addRegisterPageFooter(m_report);
 }

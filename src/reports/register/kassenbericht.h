@@ -44,6 +44,8 @@ public:
     // The rows alone, for a caller that has read the booking already.
     void buildRows(const RegisterBooking &booking, QChar sort);
 
+    // Rows alternate between white and this colour; none when invalid.
+    void setRowShade(const QColor &color) { m_shading.setColor(color); }
     Report &report() { return m_report; }
     RowSet &rows() { return m_rows; }
     CashReportLayout layout() const { return m_layout; }
@@ -96,6 +98,9 @@ private:
 
     QVector<ReportColumn> m_columns;
     QVector<Role> m_roles;
+    RowShading m_shading;
+    BandElement *m_detailBox = nullptr;
+    BandElement *m_subBox = nullptr;
     ColumnCells m_detail;
     ColumnCells m_sub;
     BandElement *m_placeholder = nullptr;

@@ -253,7 +253,10 @@ void TKAS_Protokoll::buildBands()
         m_footer.set(Einnahme, amount(m_accountReceipts.value(), true));
         m_footer.set(Ausgabe, amount(m_accountPayments.value(), true));
     };
-    footer.afterPrint = [this](Band &) { m_accountReceipts = m_accountPayments = m_accountNet = m_accountTax = {}; };
+    footer.afterPrint = [this](Band &) {
+        m_accountReceipts = m_accountPayments = m_accountNet = m_accountTax = {};
+        m_shading.restart();
+    };
 
     // Text groups of one edition: no heading, a footer with their totals.
     Group &texts = m_report.addGroup(QStringLiteral("Textgruppe"), GroupExpression([this](store::DataSet &ds) {
@@ -287,8 +290,10 @@ void TKAS_Protokoll::buildBands()
 
     Band &detail = m_report.detail();
     detail.setHeight(kRowHeight);
+    m_detailBox = &m_shading.addTo(detail, width, kRowHeight);
     m_detail = ColumnCells(detail, cols, width, 0, kRowHeight);
     detail.beforePrint = [this](Band &, bool &) {
+        m_shading.next(*m_detailBox);
         const store::DataSet &row = m_rows;
         const bool receipt = text(row, m_f.ea) == QLatin1String("E");
         const QString gross = amount(reports::amount(row, m_f.brutto));
@@ -342,7 +347,10 @@ void TKAS_Protokoll::buildBands()
 
     addRegisterPageFooter(m_report);
     // Every output run sums afresh.
-    m_report.beforeReport = [this] { resetTotals(); };
+    m_report.beforeReport = [this] {
+        resetTotals();
+        m_shading.restart();
+    };
 }
 
 } // namespace quendo::reports

@@ -34,6 +34,8 @@ public:
     // The rows alone, for a caller that has read the booking already.
     void buildRows(const RegisterBooking &booking);
 
+    // Rows alternate between white and this colour; none when invalid.
+    void setRowShade(const QColor &color) { m_shading.setColor(color); }
     Report &report() { return m_report; }
     RowSet &rows() { return m_rows; }
 
@@ -54,6 +56,8 @@ private:
     QHash<QString, QString> m_accountNames;
     QHash<QString, QString> m_costCentreNames; // one edition only
 
+    RowShading m_shading;
+    BandElement *m_detailBox = nullptr;
     ColumnCells m_detail;
     ColumnCells m_footer;
     ColumnCells m_grand;

@@ -8,6 +8,7 @@
 #include "reports/printercheck.h"
 #include "reports/reportservices.h"
 
+#include "app/look.h"
 #include "app/prompts.h"
 #include "app/registerchoice.h"
 #include "app/runcontext.h"
@@ -47,16 +48,19 @@ bool prepareAndShow(RegisterReport report, app::SessionContext &session, ReportS
     switch (report) {
     case RegisterReport::Kassenprotokoll: {
         TKAS_Protokoll protokoll(session);
+        protokoll.setRowShade(options.rowShade);
         return protokoll.prepare(services.prompts) &&
                PreviewReport(&protokoll.report(), services.prompts, services.viewer);
     }
     case RegisterReport::Steuerauswertung: {
         TKAS_Steuer steuer(session);
+        steuer.setRowShade(options.rowShade);
         return steuer.prepare(services.prompts) && PreviewReport(&steuer.report(), services.prompts, services.viewer);
     }
     default: {
         const QChar sort = options.chooseSort ? options.chooseSort() : QLatin1Char('B');
         TKAS_Bericht bericht(session, layoutOf(report, options.lirvana));
+        bericht.setRowShade(options.rowShade);
         return bericht.prepare(services.prompts, services.sysLog, sort) &&
                PreviewReport(&bericht.report(), services.prompts, services.viewer);
     }
@@ -139,6 +143,8 @@ void installRegisterReportCommands(const CommandInstaller &install, app::RunCont
         install(command, [&run, &services, &dialogs, report = report] {
             RegisterReportOptions options;
             options.lirvana = run.editions.lirvana;
+            if (const quint32 scheme = app::schemeColorValue(run.settings.colorSchema))
+                options.rowShade = QColor(app::redOf(scheme), app::greenOf(scheme), app::blueOf(scheme));
             options.chooseSort = [&run, &dialogs] {
                 app::SortOrderChoice choice;
                 run.sortChoice = choice.choose(dialogs);

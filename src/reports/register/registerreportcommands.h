@@ -3,6 +3,7 @@
 #include "app/menumodel.h"
 
 #include <QChar>
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -26,6 +27,8 @@ struct RegisterReportOptions
     bool lirvana = false;
     // The sort choice of the cash reports ("A" or "B"); asked after the start line.
     std::function<QChar()> chooseSort;
+    // The colour of the program's colour scheme for every second row; none when invalid.
+    QColor rowShade;
 };
 
 // The register-choice mode and the protocol title of a report.

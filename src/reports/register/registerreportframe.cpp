@@ -149,6 +149,24 @@ double addColumnHeads(Band &band, const QVector<ReportColumn> &columns, double t
     return 8.2;
 }
 
+BandElement &RowShading::addTo(Band &band, double width, double height)
+{
+    BandElement &box = band.addBox(QRectF(0, 0, width, height), 0.0, m_color);
+    box.name = QStringLiteral("Zeilenfarbe");
+    box.visible = false;
+    // The box must be drawn before the cells: move it to the front.
+    band.elements().push_front(band.elements().back());
+    band.elements().pop_back();
+    return band.elements().front();
+}
+
+void RowShading::next(BandElement &box)
+{
+    m_shaded = !m_shaded;
+    box.visible = m_color.isValid() && m_shaded;
+    box.fill = m_color;
+}
+
 namespace registerformat {
 
 QString amount(double value, bool thousands)

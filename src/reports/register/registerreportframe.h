@@ -65,6 +65,25 @@ double addColumnHeads(Band &band, const QVector<ReportColumn> &columns, double t
 // Left edge and width of a column in millimetres.
 QPair<double, double> columnSpan(const QVector<ReportColumn> &columns, double totalWidth, int column);
 
+// Alternating row backgrounds: white and the colour of the program's colour
+// scheme, when one is switched on. Each band that shades gets a box of its
+// own behind its cells; the alternation runs on across those bands.
+class RowShading
+{
+public:
+    void setColor(const QColor &color) { m_color = color; }
+    // A box behind the band's cells (drawn first, so under them).
+    BandElement &addTo(Band &band, double width, double height);
+    // Shades the next row's box, every second one.
+    void next(BandElement &box);
+    // The next row is white again.
+    void restart() { m_shaded = true; }
+
+private:
+    QColor m_color;
+    bool m_shaded = true;
+};
+
 namespace registerformat {
 // Two decimals, "0,00" for zero; optionally with thousands separators.
 QString amount(double value, bool thousands = false);

@@ -139,12 +139,17 @@ void TKAS_Steuer::buildBands()
         m_footer.set(Steuer, amount(m_group.tax.value(), true));
         m_footer.set(Brutto, amount(m_group.gross.value(), true));
     };
-    footer.afterPrint = [this](Band &) { m_group = {}; };
+    footer.afterPrint = [this](Band &) {
+        m_group = {};
+        m_shading.restart();
+    };
 
     Band &detail = m_report.detail();
     detail.setHeight(kRowHeight);
+    m_detailBox = &m_shading.addTo(detail, width, kRowHeight);
     m_detail = ColumnCells(detail, cols, width, 0, kRowHeight);
     detail.beforePrint = [this](Band &, bool &) {
+        m_shading.next(*m_detailBox);
         const store::DataSet &row = m_rows;
         const double net = reports::amount(row, m_f.netto);
         const double tax = reports::amount(row, m_f.mwstBetrag);
@@ -228,7 +233,10 @@ void TKAS_Steuer::buildBands()
         m_bestand->text = amount(m_session.currentRegister.bestand);
     };
     summary.afterPrint = [this](Band &) { resetTotals(); };
-    m_report.beforeReport = [this] { resetTotals(); };
+    m_report.beforeReport = [this] {
+        resetTotals();
+        m_shading.restart();
+    };
 
     addRegisterPageFooter(m_report);
 }

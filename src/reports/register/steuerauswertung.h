@@ -30,6 +30,8 @@ public:
     bool prepare(app::Prompts &prompts);
     void buildRows(const RegisterBooking &booking);
 
+    // Rows alternate between white and this colour; none when invalid.
+    void setRowShade(const QColor &color) { m_shading.setColor(color); }
     Report &report() { return m_report; }
     RowSet &rows() { return m_rows; }
 
@@ -61,6 +63,8 @@ private:
     RowSet m_rows;
     BookingFields m_f{{}};
 
+    RowShading m_shading;
+    BandElement *m_detailBox = nullptr;
     ColumnCells m_detail;
     ColumnCells m_footer;
     BandElement *m_heading = nullptr;
