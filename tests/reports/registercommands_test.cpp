@@ -6,6 +6,7 @@
 #include "reports/reportservices.h"
 
 #include "app/dialogs.h"
+#include "app/runcontext.h"
 
 namespace quendo::test {
 namespace {
@@ -182,6 +183,26 @@ TEST_F(RegisterCommandTest, FailedPreparingStillWritesTheEndLine)
     EXPECT_EQ(prompts.texts(Kind::Warning), QStringList{"Der Kontenstamm wurde nicht gefunden. Abbruch."});
     EXPECT_EQ(sysLog.lines(), QStringList({"Programmstart : Kassenprotokoll", "Programmende : Kassenprotokoll"}));
     EXPECT_TRUE(viewer.shown.isEmpty());
+}
+
+TEST_F(RegisterCommandTest, TheFiveMenuCommandsAreInstalled)
+{
+    app::RunContext run;
+    run.session = session;
+    run.session.options[4] = false;
+    QMap<app::Command, std::function<void()>> handlers;
+    reports::installRegisterReportCommands(
+        [&handlers](app::Command command, std::function<void()> handler) { handlers.insert(command, handler); }, run,
+        services, dialogs);
+    EXPECT_EQ(handlers.keys(), QList<app::Command>({app::Command::Kassenprotokoll, app::Command::Kassenbericht1,
+                                                    app::Command::Kassenbericht2, app::Command::Kassenbericht3,
+                                                    app::Command::Steuerauswertung}));
+    handlers.value(app::Command::Steuerauswertung)();
+    EXPECT_EQ(prompts.texts(Kind::Information),
+              QStringList{"Diese Auswertung ist nur bei aktiver Option >Kassenzeilen mit Steuer erfassen< verfügbar."});
+    handlers.value(app::Command::Kassenprotokoll)();
+    EXPECT_EQ(dialogs.modes, QStringList{"KASPROT"});
+    EXPECT_EQ(viewer.shown.size(), 1);
 }
 
 } // namespace

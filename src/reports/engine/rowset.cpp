@@ -52,6 +52,8 @@ QVector<store::DataSet::Row> RowSet::loadRows()
     qint64 rowId = 0;
     for (const Values &values : std::as_const(m_values))
         rows.append(Row{++rowId, values});
+    if (!orderFields().isEmpty())
+        sortRows(rows);
     return rows;
 }
 

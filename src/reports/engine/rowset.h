@@ -8,7 +8,8 @@
 namespace quendo::reports {
 
 // A read-only in-memory data set filled in one go with rows a report has
-// computed. Rows keep the order they are given in; reports that rebuild many
+// computed. Rows keep the order they are given in unless an order is set;
+// reports that rebuild many
 // rows (or swap a handful of sub-rows per detail row) avoid the append and
 // post of an in-memory table for each of them.
 class RowSet : public store::DataSet
