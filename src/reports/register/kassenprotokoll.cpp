@@ -316,9 +316,8 @@ void TKAS_Protokoll::buildBands()
     m_grand = ColumnCells(summary, cols, width, 1.5, kRowHeight, 8, true);
     m_grand.cell(Marker).rect.setWidth(columnSpan(cols, width, Satz).first);
     m_grand.set(Marker, QStringLiteral("Gesamtsummen"));
-    const auto [labelX, labelWidth] = columnSpan(cols, width, Text);
+    const double labelX = columnSpan(cols, width, Text).first;
     const auto [valueX, valueWidth] = columnSpan(cols, width, Ausgabe);
-    Q_UNUSED(labelWidth);
     auto captionAt = [&](const QString &name, double y, const QString &caption) {
         BandElement &e = summary.addLabel(name + QStringLiteral("Text"), QRectF(labelX, y, 60, kRowHeight), caption);
         e.font.pointSize = 8;
