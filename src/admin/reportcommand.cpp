@@ -4,14 +4,19 @@
 #include "commands.h"
 #include "console.h"
 
+#include "app/dialogs.h"
+#include "app/environment.h"
+#include "app/fiscalyear.h"
 #include "app/installation.h"
 #include "app/protocol.h"
 #include "app/sessioncontext.h"
+#include "masterdata/registerchoice.h"
 #include "reports/engine/exportformats.h"
 #include "reports/engine/reportviewer.h"
 #include "reports/lists/masterlistcommands.h"
 #include "reports/printercheck.h"
 #include "reports/protocolprint.h"
+#include "reports/register/registerreportcommands.h"
 #include "reports/reportservices.h"
 #include "store/store.h"
 #include "store/tables.h"
@@ -83,6 +88,60 @@ std::optional<reports::MasterList> masterListOf(const QString &name)
     return std::nullopt;
 }
 
+std::optional<reports::RegisterReport> registerReportOf(const QString &name)
+{
+    const struct
+    {
+        const char *name;
+        reports::RegisterReport report;
+    } list[] = {{"kassenprotokoll", reports::RegisterReport::Kassenprotokoll},
+                {"kassenbericht1", reports::RegisterReport::KassenberichtI},
+                {"kassenbericht2", reports::RegisterReport::KassenberichtII},
+                {"kassenbericht3", reports::RegisterReport::KassenberichtIII},
+                {"steuerauswertung", reports::RegisterReport::Steuerauswertung}};
+    for (const auto &r : list) {
+        if (name.compare(QLatin1String(r.name), Qt::CaseInsensitive) == 0)
+            return r.report;
+    }
+    return std::nullopt;
+}
+
+// The register choice answered by --register: the register of that number
+// among those the mode offers.
+class RegisterByNumber : public app::Dialogs
+{
+public:
+    RegisterByNumber(app::SessionContext &session, app::Prompts &prompts, QString nummer)
+        : m_session(session), m_prompts(prompts), m_nummer(std::move(nummer))
+    {
+    }
+
+    void login(app::LoginLogic &) override {}
+    void chooseClient(app::ClientChoiceLogic &) override {}
+    void askFiscalYear(app::FiscalYearEntry &) override {}
+    void askSortOrder(app::SortOrderChoice &) override {}
+    bool chooseRegister(const QString &mode, app::CurrentRegister &chosen) override
+    {
+        masterdata::RegisterChoice choice(mode, m_session, m_prompts);
+        if (!choice.open())
+            return false;
+        store::Table &kassen = choice.table();
+        if (!kassen.locate(QStringLiteral("Nummer"), {m_nummer})) {
+            m_prompts.warning(QStringLiteral("Die Kasse %1 wurde nicht gefunden. Abbruch.").arg(m_nummer));
+            choice.close();
+            return false;
+        }
+        masterdata::readCurrentRegister(kassen, chosen);
+        choice.close();
+        return true;
+    }
+
+private:
+    app::SessionContext &m_session;
+    app::Prompts &m_prompts;
+    QString m_nummer;
+};
+
 std::optional<QString> clientShortName(const QString &programDir, const QString &clientNr)
 {
     if (!store::tableExists(programDir, tables::kFStamm))
@@ -123,7 +182,8 @@ int usage(const QString &reason)
 int reportCommand(const QStringList &args)
 {
     const Arguments arguments(args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("year"),
-                                     QStringLiteral("out"), QStringLiteral("file"), QStringLiteral("title")});
+                                     QStringLiteral("out"), QStringLiteral("file"), QStringLiteral("title"),
+                                     QStringLiteral("register"), QStringLiteral("sort")});
     if (!arguments.ok())
         return usage(arguments.error());
     if (arguments.positional().size() != 1)
@@ -136,8 +196,15 @@ int reportCommand(const QStringList &args)
         return usage(QStringLiteral("--dir, --client und --out sind anzugeben."));
     const bool protocol = listName.compare(QLatin1String("protokoll"), Qt::CaseInsensitive) == 0;
     const auto masterList = masterListOf(listName);
-    if (!protocol && !masterList)
+    const auto registerReport = registerReportOf(listName);
+    if (!protocol && !masterList && !registerReport)
         return usage(QStringLiteral("Unbekannte Liste: ") + listName);
+    const auto registerNr = arguments.option(QStringLiteral("register"));
+    const QString sort = arguments.option(QStringLiteral("sort")).value_or(QStringLiteral("B")).toUpper();
+    if (registerReport && !registerNr)
+        return usage(QStringLiteral("Für die Auswertung einer Kasse ist --register anzugeben."));
+    if (sort != QLatin1String("A") && sort != QLatin1String("B"))
+        return usage(QStringLiteral("--sort ist A (nach Belegnummer) oder B (nach Zeilennummer)."));
     if (protocol && (!arguments.option(QStringLiteral("file")) || !arguments.option(QStringLiteral("title"))))
         return usage(QStringLiteral("Für das Protokoll sind --file und --title anzugeben."));
     const auto format = reports::exportFormatForFile(*target);
@@ -183,6 +250,15 @@ int reportCommand(const QStringList &args)
             }
             shown = reports::printProtocol(*arguments.option(QStringLiteral("title")), session.eventLogDir, fileName,
                                            services);
+        } else if (registerReport) {
+            app::GetShiftTime(session, prompts, app::ShiftTimeMode::Plain);
+            const app::EditionFlags editions = app::detectEditionMarkers(session.programDir);
+            session.tesmo = editions.tesmo;
+            RegisterByNumber dialogs(session, prompts, registerNr->trimmed());
+            reports::RegisterReportOptions options;
+            options.lirvana = editions.lirvana;
+            options.chooseSort = [&sort] { return sort.at(0); };
+            shown = reports::printRegisterReportCommand(*registerReport, session, services, dialogs, options);
         } else {
             shown = reports::printMasterListCommand(*masterList, session, services);
         }

@@ -40,6 +40,8 @@ struct CashLine
     double brutto;
     int taxKey; // 0: without tax
     const char *account;
+    const char *kst = "0"; // cost centre
+    const char *ktr = "0"; // cost unit
 };
 
 struct Amounts
@@ -97,8 +99,8 @@ void fillPosting(store::DataSet &t, const CashLine &line, const QHash<int, TaxKe
 {
     setText(t, QStringLiteral("KTOSTAMM"), QStringLiteral("S"));
     setText(t, QStringLiteral("KTONR"), QLatin1String(line.account));
-    setText(t, QStringLiteral("KstNr"), QStringLiteral("0"));
-    setText(t, QStringLiteral("I2"), QStringLiteral("0"));
+    setText(t, QStringLiteral("KstNr"), QLatin1String(line.kst));
+    setText(t, QStringLiteral("I2"), QLatin1String(line.ktr));
     setText(t, QStringLiteral("BuchungsText"), QString::fromUtf8(line.text));
     setText(t, QStringLiteral("Waehrung"), QStringLiteral("EUR"));
     t.fieldByName(QStringLiteral("Brutto")).setFloat(line.brutto);
@@ -182,7 +184,46 @@ void addFiscalYear(TDatamodule1 &dataModule, const SessionContext &session)
                       tables::registerTable(session.fiscalYear));
 }
 
-QString addRegister(SessionContext &session, store::Table &kassen, const QString &beschreibung, double vortrag)
+// Cost units for the demo's lines, and the accounts that ask for a cost
+// centre or cost unit on every line.
+void addCostUnitsAndDuties(const QString &clientDir)
+{
+    store::Table ktr;
+    openTable(ktr, clientDir, tables::kKtr);
+    const struct
+    {
+        int nummer;
+        const char *name;
+    } units[] = {{17, "Sommerfest"}, {20, "Messe Frühjahr"}, {30, "Schulungen"}};
+    for (const auto &u : units) {
+        ktr.append();
+        ktr.fieldByName(QStringLiteral("KTONR")).setInteger(u.nummer);
+        setText(ktr, QStringLiteral("KBZ"), QString::fromUtf8(u.name));
+        setText(ktr, QStringLiteral("LBZ1"), QString::fromUtf8(u.name));
+        setText(ktr, QStringLiteral("KTOART"), QStringLiteral("9"));
+        ktr.post();
+    }
+
+    store::Table konten;
+    openTable(konten, clientDir, tables::kKonten, QStringLiteral("KTONR"));
+    const struct
+    {
+        int nummer;
+        bool kst;
+        bool ktr;
+    } duties[] = {{4600, true, true}, {4650, true, true}, {4930, true, false}};
+    for (const auto &d : duties) {
+        if (!konten.findKey({d.nummer}))
+            continue;
+        konten.edit();
+        konten.fieldByName(QStringLiteral("KST")).setBoolean(d.kst);
+        konten.fieldByName(QStringLiteral("L1")).setBoolean(d.ktr);
+        konten.post();
+    }
+}
+
+QString addRegister(SessionContext &session, store::Table &kassen, const QString &beschreibung, double vortrag,
+                    bool costAccounting)
 {
     session.mode.clear();
     session.mayContinue = true;
@@ -196,6 +237,8 @@ QString addRegister(SessionContext &session, store::Table &kassen, const QString
     kassen.fieldByName(QStringLiteral("FIBU")).setBoolean(true);
     kassen.fieldByName(QStringLiteral("Vortrag")).setFloat(vortrag);
     kassen.fieldByName(QStringLiteral("Bestand")).setFloat(vortrag);
+    kassen.fieldByName(QStringLiteral("KST")).setBoolean(costAccounting);
+    kassen.fieldByName(QStringLiteral("L1")).setBoolean(costAccounting);
     kassen.post();
     return nummer;
 }
@@ -204,16 +247,22 @@ void bookLines(TDatamodule1 &dataModule, SessionContext &session, SysLog &sysLog
                const QString &nummer, const QDateTime &now)
 {
     const CashLine lines[] = {
-        {"E", "Barverkauf Waren", 119.00, 1, "8400"}, {"A", "Schreibwaren", 23.80, 3, "4930"},
-        {"A", "Briefmarken", 17.00, 0, "4910"},       {"E", "Barverkauf Bücher", 53.50, 2, "8300"},
-        {"A", "Bewirtung Kunde", 84.70, 3, "4650"},   {"A", "Geldtransit zur Bank", 300.00, 0, "1360"},
-        {"E", "Barverkauf Waren", 238.00, 1, "8400"}, {"A", "Anzeige Tageszeitung", 142.80, 3, "4600"},
-        {"A", "Gebühr Münzgeld", 4.50, 0, "4970"},    {"E", "Privateinlage", 200.00, 0, "1890"},
-        {"A", "Privatentnahme", 50.00, 0, "1800"},    {"A", "Einkauf Baumarkt", 71.40, 0, "0"}, // split below
+        {"E", "Barverkauf Waren", 119.00, 1, "8400", "200"},
+        {"A", "Schreibwaren", 23.80, 3, "4930", "100"},
+        {"A", "Briefmarken", 17.00, 0, "4910"},
+        {"E", "Barverkauf Bücher", 53.50, 2, "8300", "200"},
+        {"A", "Bewirtung Kunde", 84.70, 3, "4650", "200", "20"},
+        {"A", "Geldtransit zur Bank", 300.00, 0, "1360"},
+        {"E", "Barverkauf Sommerfest", 238.00, 1, "8400", "200", "17"},
+        {"A", "Anzeige Tageszeitung", 142.80, 3, "4600", "200", "20"},
+        {"A", "Gebühr Münzgeld", 4.50, 0, "4970"},
+        {"E", "Privateinlage", 200.00, 0, "1890"},
+        {"A", "Privatentnahme", 50.00, 0, "1800"},
+        {"A", "Einkauf Baumarkt", 71.40, 0, "0"}, // split below
     };
     const CashLine splitParts[] = {
-        {"A", "Einkauf Baumarkt Ware", 59.50, 3, "3400"},
-        {"A", "Einkauf Baumarkt Büro", 11.90, 3, "4930"},
+        {"A", "Einkauf Baumarkt Ware", 59.50, 3, "3400", "300", "17"},
+        {"A", "Einkauf Baumarkt Büro", 11.90, 3, "4930", "100"},
     };
     const int count = int(std::size(lines));
     const QHash<int, TaxKey> taxKeys = readTaxKeys(session.clientDir);
@@ -316,8 +365,9 @@ void buildDemoClient(SessionContext &session, Prompts &prompts, SysLog &sysLog, 
     store::Table kassen;
     openTable(kassen, session.clientDir, tables::registerTable(session.fiscalYear), QStringLiteral("Nummer"));
     dataModule.attachKassen(kassen);
-    const QString main = addRegister(session, kassen, QStringLiteral("Hauptkasse"), 500.00);
-    addRegister(session, kassen, QStringLiteral("Nebenkasse"), 150.00);
+    addCostUnitsAndDuties(session.clientDir);
+    const QString main = addRegister(session, kassen, QStringLiteral("Hauptkasse"), 500.00, true);
+    addRegister(session, kassen, QStringLiteral("Nebenkasse"), 150.00, false);
     bookLines(dataModule, session, sysLog, kassen, main, now);
 
     giveAdministratorTheClient(session.programDir);

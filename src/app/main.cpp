@@ -25,6 +25,7 @@
 #include "receipts/ui/receiptcommands.h"
 #include "users/ui/usercommands.h"
 #include "update/ui/updatecommands.h"
+#include "reports/register/registerreportcommands.h"
 #include "reports/reportservices.h"
 #include "reports/ui/previewwindow.h"
 #include "reports/ui/systemprinterquery.h"
@@ -166,6 +167,11 @@ int main(int argc, char *argv[])
     reports::ReportServices reportServices{*prompts, protocol, printers, viewer};
     ui::THauptPGM window(run, *prompts, protocol, *dialogs, printerCheck, ui::FormLook::of(run));
     ui::installReportCommands(window, run, reportServices);
+    reports::installRegisterReportCommands(
+        [&window](app::Command command, std::function<void()> handler) {
+            window.setCommandHandler(command, std::move(handler));
+        },
+        run, reportServices, *dialogs);
     masterdata::ui::installMasterDataCommands({window, run, *prompts, protocol, *dialogs, reportServices});
     entry::ui::installEntryCommands(window, run, *prompts, protocol, *dialogs);
     receipts::ui::installReceiptCommand(window, run, *prompts, *dialogs);
