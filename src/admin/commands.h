@@ -41,13 +41,11 @@ inline constexpr const char *kStueckelungUsage =
 int fibuCommand(const QStringList &args);
 
 inline constexpr const char *kFibuUsage =
-    "fibu export --dir VERZEICHNIS --client NUMMER --register KASSE [--format NAME]\n"
-    "      übergibt die abgeschlossene Kasse an die Finanzbuchhaltung: Buchungen in\n"
-    "      FIBU_KASBu.DB, Kennzeichen, Protokoll Kasse_FIBUExport.log, dann läuft der\n"
-    "      Generator des Formats NAME.FBX (Vorgabe Vornal_Finanzbuchhaltung) bis zu\n"
-    "      seinem Ende; gibt den Pfad der erzeugten Datei aus\n"
-    "  fibu beleg --dir VERZEICHNIS --client NUMMER --out DATEI\n"
-    "      schreibt den Buchungsbeleg des letzten Exports in DATEI (Format nach der\n"
-    "      Endung, wie bei report)";
+    "fibu export|beleg --dir VERZEICHNIS --client NUMMER [--register KASSE] [--format NAME] [--out DATEI]\n"
+    "      export: übergibt die abgeschlossene Kasse an die Finanzbuchhaltung (Buchungen in\n"
+    "      FIBU_KASBu.DB, Kennzeichen, Protokoll Kasse_FIBUExport.log), dann läuft der\n"
+    "      Generator des Formats NAME.FBX (Vorgabe Vornal_Finanzbuchhaltung) bis zu seinem\n"
+    "      Ende; gibt den Pfad der erzeugten Datei aus. beleg: schreibt den Buchungsbeleg\n"
+    "      des letzten Exports in DATEI (Format nach der Endung, wie bei report)";
 
 } // namespace quendo::admin
