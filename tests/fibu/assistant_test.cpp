@@ -121,8 +121,9 @@ TEST_F(FibuAssistantTest, EnterLeadsThroughThePagesAndTheRunFlagsTheBooks)
     // Without a register "weiter" stays on the first page.
     pressEnter(form);
     EXPECT_EQ(form.pages()->currentIndex(), 0);
-    EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Information),
-              QStringList(QStringLiteral("Bitte wählen Sie eine Kasse für die Übergabe an die Finanzbuchhaltung aus!")));
+    EXPECT_EQ(
+        prompts.texts(ScriptedPrompts::Kind::Information),
+        QStringList(QStringLiteral("Bitte wählen Sie eine Kasse für die Übergabe an die Finanzbuchhaltung aus!")));
     prompts.clear();
     dialogs.registerChosen(QLatin1String(kNummer), QStringLiteral("Hauptkasse"));
     form.searchButton()->click();
@@ -252,6 +253,24 @@ TEST_F(FibuAssistantTest, FaultyLineEndsWithoutFertigAndLeavesTheBooksAlone)
     EXPECT_TRUE(exportRows().isEmpty());
     EXPECT_TRUE(starter.calls.isEmpty());
     EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Error).size(), 1);
+}
+
+TEST(MailFollowUp, OnlyTheOutputFileWrittenTodayIsOffered)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("extb0077"));
+    const QDate today = QDate::currentDate();
+    EXPECT_FALSE(fibu::ExportAssistant::mailFileReady(path, today));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("extb");
+    file.flush();
+    EXPECT_TRUE(fibu::ExportAssistant::mailFileReady(path, today));
+    // A file of an earlier run the generator did not replace.
+    ASSERT_TRUE(file.setFileTime(QDateTime(today.addDays(-1), QTime(23, 59)), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_FALSE(fibu::ExportAssistant::mailFileReady(path, today));
+    EXPECT_FALSE(fibu::ExportAssistant::mailFileReady(QString(), today));
 }
 
 } // namespace

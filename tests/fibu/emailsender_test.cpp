@@ -44,9 +44,9 @@ protected:
 
     fibu::EmailSender sender()
     {
-        return fibu::EmailSender(file, QStringLiteral("ADMIN"), prompts, mail,
-                                 [this](const QString &line) { lines << line; },
-                                 app::userSettingsFile(dir.filePath(QStringLiteral("user.ini"))));
+        return fibu::EmailSender(
+            file, QStringLiteral("ADMIN"), prompts, mail, [this](const QString &line) { lines << line; },
+            app::userSettingsFile(dir.filePath(QStringLiteral("user.ini"))));
     }
 
     QTemporaryDir dir;

@@ -388,8 +388,9 @@ void TFIBUAssi::SendA_FIFile()
 {
     if (!ExportAssistant::mailFileReady(m_result.mailFile, QDate::currentDate()))
         return;
-    EmailSender logic(m_result.mailFile, m_session.userKbz, m_services.prompts, m_mail,
-                      [this](const QString &line) { m_run.SL1(line); }, m_look.userSettings);
+    EmailSender logic(
+        m_result.mailFile, m_session.userKbz, m_services.prompts, m_mail,
+        [this](const QString &line) { m_run.SL1(line); }, m_look.userSettings);
     TFibuEmailSender form(logic, m_look, this);
     form.exec();
 }
