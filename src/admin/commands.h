@@ -40,4 +40,14 @@ inline constexpr const char *kStueckelungUsage =
 
 int updateCommand(const QStringList &args);
 
+int fibuCommand(const QStringList &args);
+
+inline constexpr const char *kFibuUsage =
+    "fibu export|beleg --dir VERZEICHNIS --client NUMMER [--register KASSE] [--format NAME] [--out DATEI]\n"
+    "      export: übergibt die abgeschlossene Kasse an die Finanzbuchhaltung (Buchungen in\n"
+    "      FIBU_KASBu.DB, Kennzeichen, Protokoll Kasse_FIBUExport.log), dann läuft der\n"
+    "      Generator des Formats NAME.FBX (Vorgabe Vornal_Finanzbuchhaltung) bis zu seinem\n"
+    "      Ende; gibt den Pfad der erzeugten Datei aus. beleg: schreibt den Buchungsbeleg\n"
+    "      des letzten Exports in DATEI (Format nach der Endung, wie bei report)";
+
 } // namespace quendo::admin

@@ -68,9 +68,13 @@ const QList<Command> &commandTable()
          "      import: erfasst die Zeilen der Datei (Kopfzeile Belegdatum;Belegnummer;EA;Brutto;\n"
          "      MWSTSCHL;KTONR;KSTNR;KTR;Buchungstext) mit allen Prüfungen und speichert sie;\n"
          "      list: die Kassenzeilen der Kasse und zuletzt der Saldo",
-         linesCommand, "quendo-admin lines import --dir /srv/quendo --client 1000 --register 2403150001 --file zeilen.csv"},
+         linesCommand,
+         "quendo-admin lines import --dir /srv/quendo --client 1000 --register 2403150001 --file zeilen.csv"},
         {"receipt", kReceiptUsage, receiptCommand,
          "quendo-admin receipt --dir /srv/quendo --client 1000 --register 2403150001 --zeile 3 --out quittung.pdf"},
+        {"fibu", kFibuUsage, fibuCommand,
+         "quendo-admin fibu export --dir /srv/quendo --client 1000 --register 2403150001 --format "
+         "DATEV_Buchungsstapel"},
         {"stueckelung", kStueckelungUsage, stueckelungCommand,
          "quendo-admin stueckelung 187,43 0,03 --out auszahlung.pdf"},
         {"update",

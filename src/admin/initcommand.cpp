@@ -3,6 +3,7 @@
 #include "console.h"
 
 #include "app/installation.h"
+#include "fibu/formatfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,6 +56,7 @@ int initCommand(const QStringList &args)
 
     try {
         installation::initInstallation(dir, admin);
+        fibu::writeDefaultFormatFiles(dir);
     } catch (const installation::InstallationError &e) {
         err() << e.message() << Qt::endl;
         return kExitFailed;

@@ -18,6 +18,7 @@
 #include "entry/ui/entrycommands.h"
 #include "backup/ui/backupcommands.h"
 #include "counting/ui/countingcommands.h"
+#include "fibu/ui/fibucommands.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
 #include "masterdata/ui/tselkonto.h"
@@ -179,6 +180,7 @@ int main(int argc, char *argv[])
     users::ui::installUserCommands(window, run, *prompts, protocol);
     counting::ui::installCountingCommands(window, run, *prompts, protocol, *dialogs, reportServices);
     update::ui::installUpdateCommands(window, run, *prompts, protocol);
+    fibu::ui::installFibuCommands(window, run, *prompts, protocol, *dialogs, reportServices);
     mainWindow = &window;
     window.show();
     if (hook)

@@ -1,0 +1,167 @@
+#include "arguments.h"
+#include "clientsession.h"
+#include "commands.h"
+#include "console.h"
+
+#include "app/environment.h"
+#include "app/installation.h"
+#include "app/protocol.h"
+#include "app/sessioncontext.h"
+#include "fibu/exportrun.h"
+#include "fibu/formatfile.h"
+#include "fibu/generatorstart.h"
+#include "fibu/postingvoucher.h"
+#include "reports/engine/exportformats.h"
+#include "store/store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace quendo::admin {
+
+namespace {
+
+int usage(const QString &reason)
+{
+    if (!reason.isEmpty())
+        err() << reason << Qt::endl;
+    err() << QStringLiteral("Aufruf: quendo-admin ") << QString::fromUtf8(kFibuUsage) << Qt::endl;
+    return kExitUsage;
+}
+
+// The session of the client as the program has it after the client choice,
+// with its event-log folder and the private directory of this user.
+bool prepareSession(app::SessionContext &session, ConsolePrompts &prompts, const QString &dir, const QString &client)
+{
+    session.programDir = QFileInfo(dir).absoluteFilePath();
+    session.eventLogDir = session.programDir;
+    session.userKbz = QStringLiteral("ADMIN");
+    session.clientNr = client.trimmed();
+    if (!app::installation::isInstallation(session.programDir)) {
+        prompts.error(QStringLiteral("Im Verzeichnis %1 befindet sich keine Installation.")
+                          .arg(QDir::toNativeSeparators(session.programDir)));
+        return false;
+    }
+    if (!loadClient(session, prompts, app::ShiftTimeMode::SelMand))
+        return false;
+    const app::DirectoryResult privateDir = app::preparePrivateDirectory();
+    if (!privateDir.ok()) {
+        prompts.error(privateDir.message);
+        return false;
+    }
+    session.privateDir = privateDir.path;
+    QDir().mkpath(session.eventLogDir);
+    return true;
+}
+
+int exportCommand(const Arguments &arguments)
+{
+    const auto dir = arguments.option(QStringLiteral("dir"));
+    const auto client = arguments.option(QStringLiteral("client"));
+    const auto nummer = arguments.option(QStringLiteral("register"));
+    const QString format = arguments.option(QStringLiteral("format")).value_or(QString(fibu::kMakerFormat));
+    if (!dir || !client || !nummer)
+        return usage(QStringLiteral("--dir, --client und --register sind anzugeben."));
+
+    app::SessionContext session;
+    ConsolePrompts prompts;
+    try {
+        if (!prepareSession(session, prompts, *dir, *client))
+            return kExitFailed;
+        app::ProtocolWriter sysLog(session, prompts);
+        fibu::ProcessGeneratorStarter starter(true);
+        fibu::ExportRun run(session, prompts, sysLog, starter, QCoreApplication::applicationDirPath());
+        if (!run.startChecks())
+            return kExitFailed;
+        if (!run.eligibleRegisters().contains(nummer->trimmed())) {
+            prompts.error(QStringLiteral("Die Kasse %1 kann nicht exportiert werden: sie ist nicht für den "
+                                         "FIBU-Export vorgesehen, nicht abgeschlossen oder schon exportiert.")
+                              .arg(nummer->trimmed()));
+            return kExitFailed;
+        }
+        sysLog.WriteSysLogFile(QStringLiteral("Programmstart : FiBu-Export"));
+        const fibu::RunResult result = run.run({nummer->trimmed(), format, false});
+        run.writeProtocol();
+        sysLog.WriteSysLogFile(QStringLiteral("Programmende : FiBu-Export"));
+        switch (result.outcome) {
+        case fibu::RunOutcome::NoRecords:
+            return kExitOk;
+        case fibu::RunOutcome::Exported:
+            break;
+        default:
+            err() << QStringLiteral("Die Buchungen wurden nicht übergeben; siehe %1.")
+                         .arg(QDir::toNativeSeparators(run.logFilePath()))
+                  << Qt::endl;
+            return kExitFailed;
+        }
+        if (!result.generatorStarted) {
+            err() << QStringLiteral("Der Generator des Formats %1 wurde nicht gestartet; siehe %2.")
+                         .arg(format, QDir::toNativeSeparators(run.logFilePath()))
+                  << Qt::endl;
+            return kExitFailed;
+        }
+        if (result.generator.failed) {
+            err() << result.generator.message << Qt::endl;
+            return kExitFailed;
+        }
+        out() << (result.generator.output.isEmpty() ? QDir::toNativeSeparators(result.exportTablePath)
+                                                    : result.generator.output)
+              << Qt::endl;
+        return kExitOk;
+    } catch (const store::StoreError &e) {
+        err() << e.text() << Qt::endl;
+        return kExitFailed;
+    }
+}
+
+int belegCommand(const Arguments &arguments)
+{
+    const auto dir = arguments.option(QStringLiteral("dir"));
+    const auto client = arguments.option(QStringLiteral("client"));
+    const auto target = arguments.option(QStringLiteral("out"));
+    if (!dir || !client || !target)
+        return usage(QStringLiteral("--dir, --client und --out sind anzugeben."));
+    const auto format = reports::exportFormatForFile(*target);
+    if (!format)
+        return usage(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target));
+    app::SessionContext session;
+    ConsolePrompts prompts;
+    try {
+        if (!prepareSession(session, prompts, *dir, *client))
+            return kExitFailed;
+        const std::optional<reports::DisplayList> list = fibu::postingVoucher(session, prompts, QDate::currentDate());
+        if (!list)
+            return kExitFailed;
+        const QStringList files = reports::exportDocument(*list, *format, QFileInfo(*target).absoluteFilePath());
+        for (const QString &file : files)
+            out() << QDir::toNativeSeparators(file) << Qt::endl;
+        return kExitOk;
+    } catch (const reports::ExportError &e) {
+        err() << e.message() << Qt::endl;
+        return kExitFailed;
+    } catch (const store::StoreError &e) {
+        err() << e.text() << Qt::endl;
+        return kExitFailed;
+    }
+}
+
+} // namespace
+
+int fibuCommand(const QStringList &args)
+{
+    const Arguments arguments(args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("register"),
+                                     QStringLiteral("format"), QStringLiteral("out")});
+    if (!arguments.ok())
+        return usage(arguments.error());
+    if (arguments.positional().size() != 1)
+        return usage({});
+    const QString sub = arguments.positional().front();
+    if (sub == QLatin1String("export"))
+        return exportCommand(arguments);
+    if (sub == QLatin1String("beleg"))
+        return belegCommand(arguments);
+    return usage(QStringLiteral("Unbekannter Unterbefehl %1.").arg(sub));
+}
+
+} // namespace quendo::admin

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace quendo::app {
+class Dialogs;
+class Prompts;
+class SysLog;
+struct RunContext;
+struct SessionContext;
+} // namespace quendo::app
+
+namespace quendo::reports {
+struct ReportServices;
+}
+
+namespace quendo::ui {
+class THauptPGM;
+}
+
+namespace quendo::fibu::ui {
+
+// "Daten exportieren" and "Buchungsbeleg drucken" of the menu
+// "Datenexport an Finanzbuchhaltung".
+void installFibuCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+                         app::SysLog &sysLog, app::Dialogs &dialogs, reports::ReportServices &services);
+
+// The posting voucher of the last export in the preview; the warning when
+// there is none.
+void printPostingVoucher(const app::SessionContext &session, reports::ReportServices &services);
+
+} // namespace quendo::fibu::ui
