@@ -71,6 +71,8 @@ const QList<Command> &commandTable()
          linesCommand, "quendo-admin lines import --dir /srv/quendo --client 1000 --register 2403150001 --file zeilen.csv"},
         {"receipt", kReceiptUsage, receiptCommand,
          "quendo-admin receipt --dir /srv/quendo --client 1000 --register 2403150001 --zeile 3 --out quittung.pdf"},
+        {"exchange", kExchangeUsage, exchangeCommand,
+         "quendo-admin exchange export --dir /srv/quendo --client 1000 --register 2403150001 --to /media/stick"},
         {"stueckelung", kStueckelungUsage, stueckelungCommand,
          "quendo-admin stueckelung 187,43 0,03 --out auszahlung.pdf"},
     };
