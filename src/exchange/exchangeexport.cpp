@@ -55,7 +55,10 @@ QString writeTemporary(const QString &dir, const QByteArray &bytes)
     return temp;
 }
 
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 } // namespace
 
@@ -82,8 +85,9 @@ bool checkTarget(const ExportTarget &target, app::Prompts &prompts)
         return true;
     }
     if (target.folder.trimmed().isEmpty() || !QFileInfo(target.folder).isDir()) {
-        prompts.warning(QStringLiteral("Das Verzeichnis zur Ausgabe der Exportdatei existiert nicht! Bitte geben Sie ein "
-                                       "anderes Verzeichnis ein!"));
+        prompts.warning(
+            QStringLiteral("Das Verzeichnis zur Ausgabe der Exportdatei existiert nicht! Bitte geben Sie ein "
+                           "anderes Verzeichnis ein!"));
         return false;
     }
     return true;
@@ -144,8 +148,8 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
 
     m_sysLog.WriteSysLogFile(QStringLiteral("... lege Exportdatei (ASCII) an."));
     try {
-        const ExchangeContent content = buildExchangeFile(
-            ExchangeSource{m_session.clientDir, registerName, nummer, today, m_session.userKbz});
+        const ExchangeContent content =
+            buildExchangeFile(ExchangeSource{m_session.clientDir, registerName, nummer, today, m_session.userKbz});
         if (!QDir().mkpath(m_session.backupDir))
             throw ExchangeError(QStringLiteral("Das Verzeichnis ") + m_session.backupDir +
                                 QStringLiteral(" kann nicht angelegt werden."));
@@ -163,7 +167,8 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
             if (error == EEXIST && attempt < 100)
                 continue;
             // Folders without hard links: the name was found free just now.
-            if (error != EEXIST && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0) {
+            if (error != EEXIST &&
+                ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0) {
                 outcome.backupPath = path;
                 break;
             }
@@ -243,7 +248,8 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
         transaction.commit();
     }
 
-    outcome.dispatched = target.byMail ? dispatchByMail(target, outcome, today) : dispatchToFolder(target, outcome, today);
+    outcome.dispatched =
+        target.byMail ? dispatchByMail(target, outcome, today) : dispatchToFolder(target, outcome, today);
     m_protocol.add(QStringLiteral("... Bearbeitung abgeschlossen."));
     m_protocol.add(QStringLiteral("... fertig."));
     return outcome;
@@ -256,12 +262,14 @@ bool InternExport::dispatchToFolder(const ExportTarget &target, ExportOutcome &o
         folder.chop(1);
     const qint64 size = QFileInfo(outcome.backupPath).size();
     QDir().mkpath(folder);
-    struct statvfs fs{};
+    struct statvfs fs
+    {
+    };
     if (::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
         qint64(fs.f_bavail) * qint64(fs.f_frsize) < size) {
         m_prompts.warning(kNoSpace);
-        m_protocol.add(QStringLiteral("... Fehler: nicht genügend freier Speicherplatz auf Zieldatenträger (") + folder +
-                       QStringLiteral(")."));
+        m_protocol.add(QStringLiteral("... Fehler: nicht genügend freier Speicherplatz auf Zieldatenträger (") +
+                       folder + QStringLiteral(")."));
         return false;
     }
     const QString name = exportFileName(today);
@@ -325,27 +333,29 @@ bool InternExport::dispatchByMail(const ExportTarget &target, ExportOutcome &out
         m_prompts.error(e.text());
         return false;
     }
-    m_protocol.add(QStringLiteral("... ") + QString::number(outcome.lines) + QStringLiteral(" Kassenzeilen exportiert."));
+    m_protocol.add(QStringLiteral("... ") + QString::number(outcome.lines) +
+                   QStringLiteral(" Kassenzeilen exportiert."));
     outcome.targetPath = attachment;
     m_protocol.add(QStringLiteral("... Email-Versand erfolgt an Adresse ") + target.recipient + QStringLiteral(" an."));
     m_protocol.add(QStringLiteral("... Datei ") + name + QStringLiteral(" als Anlage zur Email angefügt."));
     // The desktop's own mail program stands where the texts named one product.
-    const QString client = m_mail && !m_mail->profileName().isEmpty() ? m_mail->profileName()
-                                                                       : QStringLiteral("Email-Programm");
+    const QString client =
+        m_mail && !m_mail->profileName().isEmpty() ? m_mail->profileName() : QStringLiteral("Email-Programm");
     m_protocol.add(QStringLiteral("... ") + client +
                    QStringLiteral(" als Email-Client gestartet und Email mit Anhang übergeben."));
     m_protocol.add(QStringLiteral("Der Benutzer ") + m_session.userKbz +
                    QStringLiteral(" wurde darauf hingewiesen, das die Email erst nach Betätigung der Schalftfläche  "
                                   "\"Senden\" im Email-Client abgeschickt wird."));
-    m_prompts.information(QStringLiteral("Die Email wurde erstellt und die Exportdaten als Anlage angefügt. Das Programm ") +
-                          client +
-                          QStringLiteral(" wird nun als Email-Client gestartet. Bitte betätigen Sie in dem Programm die "
-                                         "Schaltfläche senden, um die Email mit Anlage an ") +
-                          target.recipient + QStringLiteral(" abzusenden!"));
+    m_prompts.information(
+        QStringLiteral("Die Email wurde erstellt und die Exportdaten als Anlage angefügt. Das Programm ") + client +
+        QStringLiteral(" wird nun als Email-Client gestartet. Bitte betätigen Sie in dem Programm die "
+                       "Schaltfläche senden, um die Email mit Anlage an ") +
+        target.recipient + QStringLiteral(" abzusenden!"));
     m_protocol.add(QStringLiteral("... fertig."));
     if (!m_mail || !m_mail->send(app::MailMessage{target.recipient, target.subject, target.body, attachment})) {
-        m_prompts.error(QStringLiteral("Das Email-Programm konnte nicht gestartet werden. Die Exportdatei liegt unter ") +
-                        attachment + QLatin1Char('.'));
+        m_prompts.error(
+            QStringLiteral("Das Email-Programm konnte nicht gestartet werden. Die Exportdatei liegt unter ") +
+            attachment + QLatin1Char('.'));
         return false;
     }
     return true;

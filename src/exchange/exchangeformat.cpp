@@ -59,7 +59,10 @@ QString amountText(double value)
     return common::PadLeft(text, QStringLiteral("0"), kAmountWidth);
 }
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 bool isBlank(QStringView text)
 {
@@ -238,26 +241,13 @@ const QVector<Slot> &periodSlots()
 const QVector<Slot> &masterSlots()
 {
     static const QVector<Slot> layout{
-        slot(2, 8, Code::Number, "KTONR"),
-        slot(10, 8, Code::Number, "HKTONR"),
-        slot(18, 2, Code::Number, "KTOART"),
-        slot(20, 27, Code::Text, "KBZ"),
-        slot(47, 60, Code::Text, "LBZ1"),
-        slot(107, 20, Code::Text, "LBZ2"),
-        slot(127, 1, Code::Logical, "KST"),
-        slot(128, 11, Code::Number, "I1"),
-        slot(139, 11, Code::Number, "I2"),
-        slot(150, 1, Code::Logical, "L1"),
-        slot(151, 1, Code::Logical, "L2"),
-        slot(152, 20, Code::Amount, "N1"),
-        slot(172, 20, Code::Amount, "N2"),
-        slot(192, 20, Code::Amount, "EUR1"),
-        slot(212, 20, Code::Amount, "EUR2"),
-        slot(232, 10, Code::Date, "D1"),
-        slot(242, 10, Code::Date, "D2"),
-        slot(252, 11, Code::Number, "Bebucht"),
-        slot(263, 10, Code::Date, "Datum"),
-        slot(273, 8, Code::Time, "Zeit"),
+        slot(2, 8, Code::Number, "KTONR"),  slot(10, 8, Code::Number, "HKTONR"), slot(18, 2, Code::Number, "KTOART"),
+        slot(20, 27, Code::Text, "KBZ"),    slot(47, 60, Code::Text, "LBZ1"),    slot(107, 20, Code::Text, "LBZ2"),
+        slot(127, 1, Code::Logical, "KST"), slot(128, 11, Code::Number, "I1"),   slot(139, 11, Code::Number, "I2"),
+        slot(150, 1, Code::Logical, "L1"),  slot(151, 1, Code::Logical, "L2"),   slot(152, 20, Code::Amount, "N1"),
+        slot(172, 20, Code::Amount, "N2"),  slot(192, 20, Code::Amount, "EUR1"), slot(212, 20, Code::Amount, "EUR2"),
+        slot(232, 10, Code::Date, "D1"),    slot(242, 10, Code::Date, "D2"),     slot(252, 11, Code::Number, "Bebucht"),
+        slot(263, 10, Code::Date, "Datum"), slot(273, 8, Code::Time, "Zeit"),
     };
     return layout;
 }
@@ -272,9 +262,9 @@ QString slotText(const Slot &s, const Value &value, FieldType type)
     case Code::Date: {
         // Stored as yyyy-MM-dd.
         const QString iso = type == FieldType::Date ? storedText(value) : QString();
-        const QString text = iso.size() >= 10 ? iso.mid(8, 2) + QLatin1Char('.') + iso.mid(5, 2) + QLatin1Char('.') +
-                                                    iso.left(4)
-                                              : QString();
+        const QString text = iso.size() >= 10
+                                 ? iso.mid(8, 2) + QLatin1Char('.') + iso.mid(5, 2) + QLatin1Char('.') + iso.left(4)
+                                 : QString();
         return common::PadRight(text, QStringLiteral(" "), s.len);
     }
     case Code::Time: {
@@ -314,7 +304,8 @@ std::optional<double> readAmount(QStringView text)
     const auto parts = signedDigits(text.left(comma));
     if (!parts)
         return std::nullopt;
-    const auto value = common::parseAmount(parts->second.toString() + QLatin1Char(',') + text.mid(comma + 1).toString());
+    const auto value =
+        common::parseAmount(parts->second.toString() + QLatin1Char(',') + text.mid(comma + 1).toString());
     if (!value)
         return std::nullopt;
     return parts->first ? -*value : *value;

@@ -33,7 +33,8 @@ namespace {
 
 const QString kNotChosen =
     QStringLiteral("Die von Ihnen ausgewählte Datei existiert nicht oder es wurde keine Datei ausgewählt!");
-const QString kNotExchange = QStringLiteral("Die von Ihnen ausgewählte Datei ist KEINE Exportdatei aus Vornal Quendo'!");
+const QString kNotExchange =
+    QStringLiteral("Die von Ihnen ausgewählte Datei ist KEINE Exportdatei aus Vornal Quendo'!");
 
 // Another workstation drew the predicted register counter meanwhile.
 struct CounterTaken
@@ -112,7 +113,8 @@ std::optional<ImportFile> chooseImportFile(const QString &path, app::Prompts &pr
     const qsizetype firstEnd = chosen.bytes.indexOf('\n');
     const QString first = QString::fromLatin1(chosen.bytes.left(firstEnd));
     const qsizetype secondEnd = chosen.bytes.indexOf('\n', firstEnd + 1);
-    const QString second = QString::fromLatin1(chosen.bytes.mid(firstEnd + 1, secondEnd < 0 ? -1 : secondEnd - firstEnd - 1));
+    const QString second =
+        QString::fromLatin1(chosen.bytes.mid(firstEnd + 1, secondEnd < 0 ? -1 : secondEnd - firstEnd - 1));
     chosen.beschreibung = first.mid(60, 40).trimmed();
     chosen.periode = second.mid(30, 2);
     chosen.jahr = second.mid(33, 4);
@@ -140,8 +142,8 @@ ImportOutcome InternImport::refuse(const QString &text)
 ImportOutcome InternImport::run(const ImportFile &file, bool askToDelete, const QDateTime &now)
 {
     m_protocol.setHeaderSource([&] {
-        return importProtocolHeader(ImportHeaderData{m_session.userKbz, now, file.path, file.beschreibung,
-                                                     file.jahr, file.periode, file.records});
+        return importProtocolHeader(ImportHeaderData{m_session.userKbz, now, file.path, file.beschreibung, file.jahr,
+                                                     file.periode, file.records});
     });
     m_protocol.add(QString());
     m_protocol.add(QStringLiteral("... Datenimport aus Datei ") + file.path);
@@ -163,9 +165,8 @@ ImportOutcome InternImport::run(const ImportFile &file, bool askToDelete, const 
         return refuse(QStringLiteral("Das Geschäftsjahr wurde nicht gefunden. Abbruch."));
 
     bool needSplits = false;
-    QHash<QChar, QString> masterTables{{QLatin1Char('K'), tables::kKonten},
-                                       {QLatin1Char('O'), tables::kKst},
-                                       {QLatin1Char('T'), tables::kKtr}};
+    QHash<QChar, QString> masterTables{
+        {QLatin1Char('K'), tables::kKonten}, {QLatin1Char('O'), tables::kKst}, {QLatin1Char('T'), tables::kKtr}};
     QSet<QChar> masterKinds;
     {
         QString key;
@@ -210,7 +211,8 @@ ImportOutcome InternImport::run(const ImportFile &file, bool askToDelete, const 
         const QString bookingName = tables::bookingTable(nummer);
         const QString splitName = tables::splitTable(nummer);
         if (!app::copyBookingTemplate(sourceDir, m_session.clientDir, bookingName))
-            return refuse(QStringLiteral("Die Tabelle ") + bookingName + QStringLiteral(" existiert bereits. Abbruch."));
+            return refuse(QStringLiteral("Die Tabelle ") + bookingName +
+                          QStringLiteral(" existiert bereits. Abbruch."));
         counts = Counts{};
         try {
             if (needSplits) {
@@ -301,7 +303,8 @@ ImportOutcome InternImport::run(const ImportFile &file, bool askToDelete, const 
                     const store::Table &table = isSplit ? *splits : *lines;
                     const QHash<QString, int> &pos = isSplit ? splitPositions : linePositions;
                     QVector<Value> row(table.fieldCount());
-                    setRowSlots(row, table.fieldDefs(), pos, lineSlots(), view, isSplit ? splitSkipped : QSet<QString>());
+                    setRowSlots(row, table.fieldDefs(), pos, lineSlots(), view,
+                                isSplit ? splitSkipped : QSet<QString>());
                     if (r.text.size() == kLongLineRecordLength && pos.contains(f::kSPeriode.toUpper()) &&
                         (isSplit || linePeriod))
                         setRowSlots(row, table.fieldDefs(), pos, periodSlots(), view, {});
@@ -371,13 +374,14 @@ ImportOutcome InternImport::run(const ImportFile &file, bool askToDelete, const 
                                  QStringLiteral("\" im Kassenimport durch Benutzer \"") + m_session.userKbz +
                                  QStringLiteral("\" angelegt!"));
     m_session.currentRegister.nummer = nummer;
-    m_protocol.add(QStringLiteral("... neue Kasse unter der Nummer \"") + nummer + QStringLiteral("\" und dem Namen \"") +
-                   file.beschreibung + QStringLiteral("\" angelegt."));
+    m_protocol.add(QStringLiteral("... neue Kasse unter der Nummer \"") + nummer +
+                   QStringLiteral("\" und dem Namen \"") + file.beschreibung + QStringLiteral("\" angelegt."));
     m_protocol.add(QStringLiteral("... übernehme Stammdaten."));
     m_protocol.add(QStringLiteral("... Stammdaten übernommen."));
     m_protocol.add(QStringLiteral("... Kasse für Import von ") + QString::number(file.records) +
                    QStringLiteral(" Datensätzen geöffnet."));
-    m_protocol.add(QStringLiteral("... ") + QString::number(counts.lines) + QStringLiteral(" Kassenzeilen importiert."));
+    m_protocol.add(QStringLiteral("... ") + QString::number(counts.lines) +
+                   QStringLiteral(" Kassenzeilen importiert."));
     m_protocol.add(QStringLiteral("...  Informationen für ") + QString::number(counts.accounts) +
                    QStringLiteral(" Konten aktualisiert."));
     m_protocol.add(QStringLiteral("...  Informationen für ") + QString::number(counts.costCentres) +
@@ -387,7 +391,8 @@ ImportOutcome InternImport::run(const ImportFile &file, bool askToDelete, const 
 
     if (askToDelete &&
         m_prompts.question(QStringLiteral("Soll die Importdatei ") + file.path + QStringLiteral(" gelöscht werden?"))) {
-        m_protocol.add(QStringLiteral("... lösche importierte Datei ") + file.path + QStringLiteral(" auf Benutzerwunsch."));
+        m_protocol.add(QStringLiteral("... lösche importierte Datei ") + file.path +
+                       QStringLiteral(" auf Benutzerwunsch."));
         QFile::remove(file.path);
         if (QFileInfo::exists(file.path))
             m_protocol.add(QStringLiteral("Fehler: ...importierte Datei ") + file.path +

@@ -107,17 +107,16 @@ QVector<ExchangeRecord> readExchangeFile(const QByteArray &bytes)
         if (s < 0)
             fault(lineNo, kind, QStringLiteral("Unbekannte Satzart."));
         const bool isLine = kind == QLatin1Char('Z') || kind == QLatin1Char('Y');
-        const bool lengthOk =
-            text.size() == kRecordLength || (isLine && text.size() == kLongLineRecordLength);
+        const bool lengthOk = text.size() == kRecordLength || (isLine && text.size() == kLongLineRecordLength);
         if (!lengthOk)
             fault(lineNo, kind,
                   QStringLiteral("Der Satz hat %1 statt %2 Zeichen.")
                       .arg(text.size())
                       .arg(isLine && text.size() > kRecordLength ? kLongLineRecordLength : kRecordLength));
-        const bool inOrder = (current < 0 && s == 0) ||
-                             (current == 0 && kind == QLatin1Char('Z')) ||
-                             (current >= 1 && s >= current && s != 0 &&
-                              (kind != QLatin1Char('Y') || previous == QLatin1Char('Z') || previous == QLatin1Char('Y')));
+        const bool inOrder =
+            (current < 0 && s == 0) || (current == 0 && kind == QLatin1Char('Z')) ||
+            (current >= 1 && s >= current && s != 0 &&
+             (kind != QLatin1Char('Y') || previous == QLatin1Char('Z') || previous == QLatin1Char('Y')));
         if (!inOrder)
             fault(lineNo, kind, QStringLiteral("Der Satz steht an falscher Stelle."));
 

@@ -27,8 +27,8 @@ struct ExchangeSource
     QString clientDir;
     QString registerTableName; // Kasse_Kassen<Jahr>.DB
     QString nummer;
-    QDate today;        // the date of the export
-    QString userKbz;    // who exports
+    QDate today;     // the date of the export
+    QString userKbz; // who exports
 };
 
 // Builds the exchange file of a register from its tables: the A record, each

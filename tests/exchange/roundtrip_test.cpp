@@ -268,9 +268,9 @@ TEST_F(ExchangeTest, RoundTripGivesTheSameLinesSplitLinesAndMasterData)
 TEST_F(ExchangeTest, FileLayoutFollowsTheRecordRules)
 {
     buildSource(source);
-    const exchange::ExchangeContent content = exchange::buildExchangeFile(
-        {source.session.clientDir, store::tables::registerTable(QStringLiteral("2024")), kNummer, kNow.date(),
-         QStringLiteral("ADMIN")});
+    const exchange::ExchangeContent content =
+        exchange::buildExchangeFile({source.session.clientDir, store::tables::registerTable(QStringLiteral("2024")),
+                                     kNummer, kNow.date(), QStringLiteral("ADMIN")});
     const QStringList records = recordsOf(content.bytes);
     QString kinds;
     for (const QString &r : records)
@@ -289,15 +289,16 @@ TEST_F(ExchangeTest, FileLayoutFollowsTheRecordRules)
     EXPECT_EQ(records.at(5).mid(131, 40), QString(40, QLatin1Char('x')));
     EXPECT_EQ(records.at(6).mid(1, 8), QStringLiteral("00004711"));
     // One byte per character.
-    EXPECT_TRUE(content.bytes.contains("Umsatz M\xe4rz Gr\xf6\xdf" "e"));
+    EXPECT_TRUE(content.bytes.contains("Umsatz M\xe4rz Gr\xf6\xdf"
+                                       "e"));
 }
 
 TEST_F(ExchangeTest, LineTableWithoutStatisticalPeriodGivesShortRecords)
 {
     buildSource(source, false);
-    const exchange::ExchangeContent content = exchange::buildExchangeFile(
-        {source.session.clientDir, store::tables::registerTable(QStringLiteral("2024")), kNummer, kNow.date(),
-         QStringLiteral("ADMIN")});
+    const exchange::ExchangeContent content =
+        exchange::buildExchangeFile({source.session.clientDir, store::tables::registerTable(QStringLiteral("2024")),
+                                     kNummer, kNow.date(), QStringLiteral("ADMIN")});
     for (const QString &r : recordsOf(content.bytes))
         EXPECT_EQ(r.size(), 461) << r.left(1).toStdString();
 }
