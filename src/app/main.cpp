@@ -18,6 +18,7 @@
 #include "entry/ui/entrycommands.h"
 #include "backup/ui/backupcommands.h"
 #include "counting/ui/countingcommands.h"
+#include "exchange/ui/exchangecommands.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
 #include "masterdata/ui/tselkonto.h"
@@ -171,6 +172,7 @@ int main(int argc, char *argv[])
     backup::ui::installBackupCommands(window, run, *prompts, protocol);
     users::ui::installUserCommands(window, run, *prompts, protocol);
     counting::ui::installCountingCommands(window, run, *prompts, protocol, *dialogs, reportServices);
+    exchange::ui::installExchangeCommands(window, run, *prompts, protocol, *dialogs, reportServices);
     mainWindow = &window;
     window.show();
     if (hook)
