@@ -12,8 +12,8 @@
 
 namespace quendo::exchange {
 
-InternExportAssistant::InternExportAssistant(app::SessionContext &session, app::Prompts &prompts,
-                                             app::SysLog &sysLog, app::Dialogs &dialogs, app::MailClient *mail)
+InternExportAssistant::InternExportAssistant(app::SessionContext &session, app::Prompts &prompts, app::SysLog &sysLog,
+                                             app::Dialogs &dialogs, app::MailClient *mail)
     : m_session(session), m_prompts(prompts), m_sysLog(sysLog), m_dialogs(dialogs), m_mail(mail)
 {
 }

@@ -8,8 +8,7 @@
 
 namespace quendo::exchange {
 
-InternImportAssistant::InternImportAssistant(app::SessionContext &session, app::Prompts &prompts,
-                                             app::SysLog &sysLog)
+InternImportAssistant::InternImportAssistant(app::SessionContext &session, app::Prompts &prompts, app::SysLog &sysLog)
     : m_session(session), m_prompts(prompts), m_sysLog(sysLog)
 {
 }

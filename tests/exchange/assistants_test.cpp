@@ -4,6 +4,7 @@
 
 #include "exchangefixture.h"
 
+#include "app/maildispatch.h"
 #include "app/ui/formlook.h"
 #include "app/usersettings.h"
 #include "exchange/exchangeexport.h"
@@ -82,6 +83,19 @@ void buildRegister(Installation &inst)
     konten->post();
 }
 
+class OfferedMail : public app::MailClient
+{
+public:
+    bool available() override { return true; }
+    QString profileName() override { return QStringLiteral("thunderbird"); }
+    bool send(const app::MailMessage &) override
+    {
+        ++sent;
+        return true;
+    }
+    int sent = 0;
+};
+
 class AssistantTest : public ::testing::Test
 {
 protected:
@@ -106,11 +120,13 @@ TEST_F(AssistantTest, ExportAssistantChecksEachPageAndWritesTheFileWithEnter)
     exchange::InternExportAssistant logic(source.session, source.prompts, source.sysLog, dialogs, nullptr);
     ASSERT_TRUE(logic.FormCreate());
     int printed = 0;
-    exchange::ui::TInternExportAssi form(logic, [&printed] { ++printed; }, look());
+    exchange::ui::TInternExportAssi form(
+        logic, [&printed] { ++printed; }, look());
     form.show();
     QApplication::setActiveWindow(&form);
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Erstellung Übergabedatei Quendo' an Quendo' - Mandant 9996 Benutzer:") +
-                                      source.session.userKbz);
+    EXPECT_EQ(form.windowTitle(),
+              QStringLiteral("Erstellung Übergabedatei Quendo' an Quendo' - Mandant 9996 Benutzer:") +
+                  source.session.userKbz);
     EXPECT_EQ(form.titleLabel()->text(), QStringLiteral("Willkommen bei der Erstellung der Übergabedatei"));
     // Without a mail program the folder is the one way, already chosen.
     ASSERT_EQ(form.dispatchBox()->count(), 1);
@@ -185,6 +201,53 @@ TEST_F(AssistantTest, ExportAssistantChecksEachPageAndWritesTheFileWithEnter)
     EXPECT_FALSE(source.sysLog.lines().contains(QStringLiteral("Datenübergabe durch Benutzer abgebrochen!")));
 }
 
+TEST_F(AssistantTest, ExportByMailWantsWayAndRecipientAndCancelWritesNothing)
+{
+    buildRegister(source);
+    ScriptedDialogs dialogs;
+    dialogs.registerChosen(kNummer, QStringLiteral("Filiale Nord"));
+    OfferedMail mail;
+    exchange::InternExportAssistant logic(source.session, source.prompts, source.sysLog, dialogs, &mail);
+    ASSERT_TRUE(logic.FormCreate());
+    exchange::ui::TInternExportAssi form(logic, {}, look());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_EQ(form.dispatchBox()->count(), 2);
+    EXPECT_EQ(form.dispatchBox()->currentIndex(), -1);
+    form.searchButton()->click();
+    form.dispatchBox()->setFocus();
+    pressEnter(form);
+    EXPECT_EQ(form.pages()->currentIndex(), 0);
+    EXPECT_EQ(source.prompts.texts().last(), QStringLiteral("Sie müssen eine Versandart auswählen"));
+
+    // Enter stays with the way of dispatch that was missing.
+    form.dispatchBox()->setCurrentIndex(1);
+    pressEnter(form);
+    ASSERT_EQ(form.pages()->currentIndex(), 1);
+    EXPECT_TRUE(source.sysLog.lines().contains(QStringLiteral("Versandart Email.")));
+    EXPECT_EQ(form.subjectEdit()->text(), QStringLiteral("Übergabe Kasse (2403010001) Filiale Nord"));
+    EXPECT_EQ(form.bodyEdit()->text(), QStringLiteral("Diese Email enthält als Anlage eine Datei, die mit dem Programm "
+                                                      "Vornal Quendo' verabeitet werden kann."));
+    saveShot(form, QStringLiteral("export-2-email.png"));
+    pressEnter(form);
+    EXPECT_EQ(form.pages()->currentIndex(), 1);
+    EXPECT_EQ(source.prompts.texts().last(), QStringLiteral("Sie müssen einen Empfänger für die Email eingeben!"));
+
+    // Back to page 1 empties the register field.
+    form.backButton()->click();
+    EXPECT_EQ(form.pages()->currentIndex(), 0);
+    EXPECT_TRUE(form.registerEdit()->text().isEmpty());
+
+    form.findChild<QPushButton *>(QStringLiteral("AbbruchBTN"))->click();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_TRUE(source.sysLog.lines().contains(QStringLiteral("Datenübergabe durch Benutzer abgebrochen!")));
+    EXPECT_EQ(mail.sent, 0);
+    EXPECT_FALSE(QDir(source.session.backupDir).exists());
+    auto kassen = source.open(store::tables::registerTable(QStringLiteral("2024")));
+    ASSERT_TRUE(kassen->locate(QStringLiteral("Nummer"), {kNummer}));
+    EXPECT_FALSE(kassen->fieldByName(QStringLiteral("Export")).asBoolean());
+}
+
 TEST_F(AssistantTest, ImportAssistantRefusesWrongFilesAndReadsTheRegisterWithEnter)
 {
     buildRegister(source);
@@ -206,7 +269,8 @@ TEST_F(AssistantTest, ImportAssistantRefusesWrongFilesAndReadsTheRegisterWithEnt
     Installation target;
     exchange::InternImportAssistant logic(target.session, target.prompts, target.sysLog);
     int printed = 0;
-    exchange::ui::TInternImportAssi form(logic, [&printed] { ++printed; }, look());
+    exchange::ui::TInternImportAssi form(
+        logic, [&printed] { ++printed; }, look());
     form.show();
     QApplication::setActiveWindow(&form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Import Übergabedatei aus Vornal Quendo' - Mandant 9996 Benutzer:") +

@@ -4,8 +4,8 @@
 
 #include "exchange/exportassistant.h"
 
-#include "app/ui/helpbutton.h"
 #include "app/helpandsupport.h"
+#include "app/ui/helpbutton.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -49,8 +49,7 @@ TInternExportAssi::TInternExportAssi(InternExportAssistant &logic, std::function
     connect(m_finish, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &TInternExportAssi::AbbruchBTNClick);
     connect(m_protocol, &QPushButton::clicked, this, &TInternExportAssi::ProtokollBTNClick);
-    quendo::ui::connectHelp(buttons.help, this, app::topicPageName(InternExportAssistant::kHelpTopic),
-                            look.programDir);
+    quendo::ui::connectHelp(buttons.help, this, app::topicPageName(InternExportAssistant::kHelpTopic), look.programDir);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_title);
@@ -186,9 +185,9 @@ void TInternExportAssi::showPage()
             m_folder->setFocus();
         break;
     case InternExportAssistant::Summary:
-        m_summary->setText(QStringLiteral("Kasse:\t\t%1\nGeschäftsjahr:\t%2\nPeriode:\t\t%3\nVersandart:\t%4")
-                               .arg(m_logic.beschreibung(), m_logic.fiscalYear(), m_logic.periode(),
-                                    m_logic.dispatchText()));
+        m_summary->setText(
+            QStringLiteral("Kasse:\t\t%1\nGeschäftsjahr:\t%2\nPeriode:\t\t%3\nVersandart:\t%4")
+                .arg(m_logic.beschreibung(), m_logic.fiscalYear(), m_logic.periode(), m_logic.dispatchText()));
         m_next->setFocus();
         break;
     case InternExportAssistant::Run:
@@ -218,6 +217,9 @@ void TInternExportAssi::nextBTNClick()
         takeTarget();
     const bool moved = m_logic.nextBTNClick();
     showPage();
+    // A refused page 1 points at what is missing.
+    if (!moved && m_logic.page() == InternExportAssistant::Welcome && !m_logic.nummer().isEmpty())
+        m_dispatch->setFocus();
     if (moved && m_logic.page() == InternExportAssistant::Run)
         run();
 }

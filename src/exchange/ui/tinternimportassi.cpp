@@ -46,8 +46,7 @@ TInternImportAssi::TInternImportAssi(InternImportAssistant &logic, std::function
     connect(m_finish, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_protocol, &QPushButton::clicked, this, &TInternImportAssi::ProtokollBTNClick);
-    quendo::ui::connectHelp(buttons.help, this, app::topicPageName(InternImportAssistant::kHelpTopic),
-                            look.programDir);
+    quendo::ui::connectHelp(buttons.help, this, app::topicPageName(InternImportAssistant::kHelpTopic), look.programDir);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_title);
