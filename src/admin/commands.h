@@ -50,4 +50,14 @@ inline constexpr const char *kFibuUsage =
     "      Ende; gibt den Pfad der erzeugten Datei aus. beleg: schreibt den Buchungsbeleg\n"
     "      des letzten Exports in DATEI (Format nach der Endung, wie bei report)";
 
+int exchangeCommand(const QStringList &args);
+
+inline constexpr const char *kExchangeUsage =
+    "exchange export|import --dir VERZEICHNIS --client NUMMER [...]\n"
+    "      export --register KASSE --to ORDNER [--year JJJJ]: schreibt die Übergabedatei der\n"
+    "      abgeschlossenen Kasse (Sicherungskopie im Sicherungsverzeichnis), markiert die Kasse\n"
+    "      als übergeben und gibt den Pfad der Datei im ORDNER aus\n"
+    "      import --file DATEI [--year JJJJ]: liest die Übergabedatei in eine neue Kasse ein und\n"
+    "      gibt deren Nummer aus; eine fehlerhafte Datei wird abgewiesen, ohne etwas zu ändern";
+
 } // namespace quendo::admin

@@ -75,6 +75,8 @@ const QList<Command> &commandTable()
         {"fibu", kFibuUsage, fibuCommand,
          "quendo-admin fibu export --dir /srv/quendo --client 1000 --register 2403150001 --format "
          "DATEV_Buchungsstapel"},
+        {"exchange", kExchangeUsage, exchangeCommand,
+         "quendo-admin exchange export --dir /srv/quendo --client 1000 --register 2403150001 --to /media/stick"},
         {"stueckelung", kStueckelungUsage, stueckelungCommand,
          "quendo-admin stueckelung 187,43 0,03 --out auszahlung.pdf"},
         {"update",

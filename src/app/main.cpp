@@ -19,6 +19,7 @@
 #include "backup/ui/backupcommands.h"
 #include "counting/ui/countingcommands.h"
 #include "fibu/ui/fibucommands.h"
+#include "exchange/ui/exchangecommands.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
 #include "masterdata/ui/tselkonto.h"
@@ -181,6 +182,7 @@ int main(int argc, char *argv[])
     counting::ui::installCountingCommands(window, run, *prompts, protocol, *dialogs, reportServices);
     update::ui::installUpdateCommands(window, run, *prompts, protocol);
     fibu::ui::installFibuCommands(window, run, *prompts, protocol, *dialogs, reportServices);
+    exchange::ui::installExchangeCommands(window, run, *prompts, protocol, *dialogs, reportServices);
     mainWindow = &window;
     window.show();
     if (hook)

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+namespace quendo::exchange {
+
+// What the exchange file of one register holds besides its bytes.
+struct ExchangeContent
+{
+    QByteArray bytes;
+    int lines = 0;
+    int splitLines = 0;
+    // Split lines written after each line, in line order.
+    QVector<int> splitsPerLine;
+    int accounts = 0;
+    int costCentres = 0;
+    int costUnits = 0;
+};
+
+struct ExchangeSource
+{
+    QString clientDir;
+    QString registerTableName; // Kasse_Kassen<Jahr>.DB
+    QString nummer;
+    QDate today;     // the date of the export
+    QString userKbz; // who exports
+};
+
+// Builds the exchange file of a register from its tables: the A record, each
+// line's Z record followed by its split lines' Y records, then one K, O and T
+// record per account, cost centre and cost unit the lines use. Reads only.
+// Throws ExchangeError (register missing, amount too large) and StoreError.
+ExchangeContent buildExchangeFile(const ExchangeSource &source);
+
+} // namespace quendo::exchange

@@ -1,0 +1,241 @@
+#include "exchangefixture.h"
+
+#include "exchange/exchangeerror.h"
+#include "exchange/exchangeimport.h"
+#include "exchange/exchangereader.h"
+#include "support/adminrun.h"
+
+#include <QTemporaryDir>
+
+#include <random>
+
+namespace quendo::test {
+namespace {
+
+QByteArray record(char kind, int length = 461)
+{
+    QByteArray r(length, ' ');
+    r[0] = kind;
+    const auto put = [&r](int pos, const QByteArray &text) { r.replace(pos - 1, text.size(), text); };
+    if (kind == 'A') {
+        put(5, "J00000000001");
+        put(61, "Filiale");
+        for (int pos : {176, 196, 216})
+            put(pos, "00000000000000000,00");
+        put(280, "+00000000000000000,00+00000000000000000,00");
+        for (int pos : {322, 342, 362})
+            put(pos, "00000000000000000,00");
+        put(127, "JN");
+        put(142, "N");
+        put(156, "N");
+        put(170, "NNNNNN");
+        for (int pos : {6, 17, 28, 39, 50, 101, 112, 236, 247, 258, 269, 422, 433})
+            put(pos, "00000000000");
+    } else if (kind == 'Z' || kind == 'Y') {
+        for (int pos : {3, 14, 38, 49, 121, 192, 203, 318, 380, 391})
+            put(pos, "00000000000");
+        put(28, "15.03.2024");
+        put(49, "00000000005");
+        for (int pos : {61, 81, 101, 172, 215, 235, 255, 275, 295, 404, 424})
+            put(pos, "00000000000000000,00");
+        put(295, "00000000000001234,50");
+        put(329, "N");
+        put(402, "NN");
+        put(132, "Text \xe4");
+        if (length == 482)
+            put(472, "00000000000");
+    } else {
+        put(2, "0000471100000000");
+        put(18, "01");
+        put(20, "Konto");
+        put(127, "N");
+        put(128, "0000000000000000000000NN");
+        for (int pos : {152, 172, 192, 212})
+            put(pos, "00000000000000000,00");
+        put(252, "00000000000");
+    }
+    return r;
+}
+
+QByteArray file(const QList<QByteArray> &records)
+{
+    QByteArray bytes;
+    for (const QByteArray &r : records)
+        bytes += r + "\r\n";
+    return bytes;
+}
+
+const QByteArray kGood =
+    file({record('A'), record('Z'), record('Y'), record('Z', 482), record('K'), record('O'), record('T')});
+
+TEST(ExchangeReader, AcceptsAWellFormedFile)
+{
+    EXPECT_EQ(exchange::readExchangeFile(kGood).size(), 7);
+}
+
+TEST(ExchangeReader, RefusesDamagedFilesNamingLineAndKind)
+{
+    QByteArray letterInAmount = kGood;
+    letterInAmount[463 + 300] = 'x'; // Brutto of line 2
+    QByteArray badDate = kGood;
+    badDate.replace(463 + 27, 10, "31.02.2024");
+    QByteArray truncated = kGood.left(kGood.size() - 100);
+    QByteArray oneShort = kGood;
+    oneShort.remove(463 + 200, 1);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"truncated in a record", truncated, "Zeile 7 (Satzart T): Die Datei endet mitten in einem Satz."},
+        {"record one short", oneShort, "Zeile 2 (Satzart Z): Der Satz hat 460 statt 461 Zeichen."},
+        {"letter in an amount", letterInAmount,
+         "Zeile 2 (Satzart Z): Das Feld Brutto (Stelle 295-314) ist kein Betrag."},
+        {"bad date", badDate, "Zeile 2 (Satzart Z): Das Feld Belegdatum (Stelle 28-37) ist kein Datum."},
+        {"Z before A", file({record('Z'), record('A')}), "Zeile 1 (Satzart Z): Der Satz steht an falscher Stelle."},
+        {"unknown kind", file({record('A'), record('Z'), record('Q')}), "Zeile 3 (Satzart Q): Unbekannte Satzart."},
+        {"K before Z", file({record('A'), record('K'), record('Z')}),
+         "Zeile 2 (Satzart K): Der Satz steht an falscher Stelle."},
+        {"O after T", file({record('A'), record('Z'), record('T'), record('O')}),
+         "Zeile 4 (Satzart O): Der Satz steht an falscher Stelle."},
+        {"Y right after A", file({record('A'), record('Y')}),
+         "Zeile 2 (Satzart Y): Der Satz steht an falscher Stelle."},
+        {"long master record", file({record('A'), record('Z'), record('K', 482)}),
+         "Zeile 3 (Satzart K): Der Satz hat 482 statt 461 Zeichen."},
+        {"binary", QByteArray("\x00\x01\xff\r\n", 5), "Zeile 1 (Satzart 0x00): Unbekannte Satzart."},
+        {"empty", QByteArray(), "Die Übergabedatei ist leer."},
+    };
+    for (const auto &c : cases) {
+        try {
+            exchange::readExchangeFile(c.bytes);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const exchange::ExchangeError &e) {
+            EXPECT_TRUE(e.text().endsWith(QString::fromUtf8(c.message))) << c.name << ": " << e.text().toStdString();
+        }
+    }
+}
+
+class DamagedImport : public ::testing::Test
+{
+protected:
+    // Imports bytes; true when imported. Refused files change no file of the client.
+    bool import(const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(QStringLiteral("Kassenexport.TXT")));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        f.close();
+        const auto before = inst.fingerprint();
+        const auto chosen = exchange::chooseImportFile(f.fileName(), inst.prompts);
+        if (!chosen) {
+            EXPECT_EQ(inst.fingerprint(), before);
+            return false;
+        }
+        exchange::InternImport run(inst.session, inst.prompts, inst.sysLog, inst.protocol);
+        const exchange::ImportOutcome outcome = run.run(*chosen, false);
+        if (!outcome.imported) {
+            EXPECT_EQ(inst.fingerprint(), before);
+            EXPECT_TRUE(inst.protocol.lines().contains(QStringLiteral("Fehler: ") + outcome.error));
+        }
+        return outcome.imported;
+    }
+
+    Installation inst;
+    QTemporaryDir dir;
+};
+
+TEST_F(DamagedImport, RefusedFileLeavesTheInstallationAsItWas)
+{
+    QByteArray late = kGood;
+    late.replace(late.size() - 463 + 262, 10, "99.99.2024"); // a fault in the very last record
+    EXPECT_FALSE(import(late));
+    EXPECT_TRUE(inst.prompts.texts(ScriptedPrompts::Kind::Error)
+                    .value(0)
+                    .endsWith(QStringLiteral("Zeile 7 (Satzart T): Das Feld Datum (Stelle 263-272) ist kein Datum.")));
+    EXPECT_FALSE(import(QByteArray("\x7f"
+                                   "ELF\x02\x01",
+                                   6)));
+    EXPECT_EQ(inst.prompts.texts(ScriptedPrompts::Kind::Warning).value(0),
+              QStringLiteral("Die von Ihnen ausgewählte Datei ist KEINE Exportdatei aus Vornal Quendo'!"));
+    EXPECT_TRUE(import(kGood)) << inst.prompts.texts().join('\n').toStdString();
+}
+
+// Deterministic mutations of a good file: whatever the reader lets through
+// imports whole, whatever it refuses leaves every file as it was, and
+// nothing crashes.
+TEST_F(DamagedImport, MutatedFilesAreImportedWholeOrRefusedCleanly)
+{
+    std::mt19937 random(20240402);
+    const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    int imported = 0;
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes = kGood;
+        const int edits = 1 + pick(3);
+        for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+            const int at = pick(int(bytes.size()));
+            switch (pick(4)) {
+            case 0:
+                bytes[at] = char(pick(256));
+                break;
+            case 1:
+                bytes.remove(at, 1 + pick(4));
+                break;
+            case 2:
+                bytes.insert(at, char(pick(256)));
+                break;
+            default:
+                bytes.truncate(at);
+            }
+        }
+        bool ok = true;
+        try {
+            exchange::readExchangeFile(bytes);
+        } catch (const exchange::ExchangeError &) {
+            ok = false;
+        }
+        // The full import for a sample, so the run stays short.
+        if (round % 20 == 0) {
+            const bool done = import(bytes);
+            EXPECT_EQ(done, ok && exchange::looksLikeExchangeFile(bytes)) << round;
+            imported += done;
+        }
+    }
+    SUCCEED() << imported << " mutated files imported";
+}
+
+TEST(ExchangeAdmin, ExportsAndImportsHeadlessAndRefusesADamagedFile)
+{
+    Installation inst;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kaputt.TXT"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kGood.left(kGood.size() - 3));
+    f.close();
+    const AdminRun refused = runAdmin(
+        {"exchange", "import", "--dir", inst.session.programDir, "--client", "9996", "--file", path, "--year", "2024"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Zeile 7 (Satzart T): Die Datei endet mitten in einem Satz.")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.isEmpty());
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(kGood);
+    f.close();
+    const AdminRun done = runAdmin(
+        {"exchange", "import", "--dir", inst.session.programDir, "--client", "9996", "--file", path, "--year", "2024"});
+    EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+    const QString nummer = done.out.trimmed();
+    EXPECT_EQ(nummer, QStringLiteral("2403010001"));
+
+    // The imported register is closed and marked as exported: it may not leave again.
+    const AdminRun again = runAdmin({"exchange", "export", "--dir", inst.session.programDir, "--client", "9996",
+                                     "--register", nummer, "--to", dir.path(), "--year", "2024"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("bereits übergeben"))) << again.err.toStdString();
+    EXPECT_EQ(runAdmin({"exchange", "export", "--dir", inst.session.programDir}).exitCode, 2);
+}
+
+} // namespace
+} // namespace quendo::test
