@@ -2,6 +2,7 @@
 #include "clientsession.h"
 #include "commands.h"
 #include "console.h"
+#include "documentfile.h"
 
 #include "app/installation.h"
 #include "app/sessioncontext.h"
@@ -23,35 +24,15 @@ namespace {
 
 // Writing the receipt into the file is its printing: a written file advances
 // the number, a failed one does not.
-class FileReceiptOutput : public receipts::ReceiptOutput
+class FileReceiptOutput : public receipts::ReceiptOutput, public DocumentFile
 {
 public:
-    FileReceiptOutput(reports::ExportFormat format, QString path) : m_format(format), m_path(std::move(path)) {}
-
+    using DocumentFile::DocumentFile;
     void showReceipt(const reports::DisplayList &list, const std::function<void()> &printed) override
     {
-        try {
-            m_files = reports::exportDocument(list, m_format, m_path);
-        } catch (const reports::ExportError &e) {
-            m_error = e.message();
-            return;
-        }
-        printed();
+        if (write(list))
+            printed();
     }
-    const QStringList &files() const { return m_files; }
-    const QString &error() const { return m_error; }
-
-private:
-    reports::ExportFormat m_format;
-    QString m_path;
-    QStringList m_files;
-    QString m_error;
-};
-
-class FilePrinter : public reports::PrinterQuery
-{
-public:
-    reports::DefaultPrinter defaultPrinter() override { return {true, QStringLiteral("Datei")}; }
 };
 
 // Nobody types a payer or picks a line without a screen.

@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "console.h"
+#include "documentfile.h"
 
 #include "app/dialogs.h"
 #include "app/environment.h"
@@ -33,34 +34,11 @@ namespace {
 namespace tables = store::tables;
 
 // Writes the paginated report into the file instead of showing it.
-class FileViewer : public reports::ReportViewer
+class FileViewer : public reports::ReportViewer, public DocumentFile
 {
 public:
-    FileViewer(reports::ExportFormat format, QString path) : m_format(format), m_path(std::move(path)) {}
-
-    void showReport(const reports::DisplayList &list) override
-    {
-        try {
-            m_files = reports::exportDocument(list, m_format, m_path);
-        } catch (const reports::ExportError &e) {
-            m_error = e.message();
-        }
-    }
-    const QStringList &files() const { return m_files; }
-    const QString &error() const { return m_error; }
-
-private:
-    reports::ExportFormat m_format;
-    QString m_path;
-    QStringList m_files;
-    QString m_error;
-};
-
-// Writing a file needs no printer.
-class FilePrinter : public reports::PrinterQuery
-{
-public:
-    reports::DefaultPrinter defaultPrinter() override { return {true, QStringLiteral("Datei")}; }
+    using DocumentFile::DocumentFile;
+    void showReport(const reports::DisplayList &list) override { write(list); }
 };
 
 // Before the client's event-log folder exists nothing is logged.

@@ -22,19 +22,11 @@ namespace {
 
 constexpr double kRow = 5.5;
 
-ReportFont font(double size, bool bold = false)
-{
-    ReportFont f;
-    f.pointSize = size;
-    f.bold = bold;
-    return f;
-}
-
 BandElement &label(Band &band, const QString &name, const QRectF &rect, const QString &text, double size = 9,
                    bool bold = false, Qt::Alignment alignment = Qt::AlignLeft)
 {
     BandElement &e = band.addLabel(name, rect, text);
-    e.font = font(size, bold);
+    e.font = reports::ReportFont::sized(size, bold);
     e.alignment = alignment | Qt::AlignVCenter;
     return e;
 }
@@ -82,7 +74,7 @@ void CountListReport::buildBands(const app::SessionContext &session)
         label(header, caption + QStringLiteral("Text"), QRectF(0, y, 24, 5), caption);
         label(header, caption + QStringLiteral("Doppelpunkt"), QRectF(24, y, 3, 5), QStringLiteral(":"));
         if (caption == QLatin1String("Druckdatum"))
-            header.addPrintDate(caption, QRectF(28, y, 80, 5)).font = font(9);
+            header.addPrintDate(caption, QRectF(28, y, 80, 5)).font = reports::ReportFont::sized(9);
         else
             label(header, caption, QRectF(28, y, 150, 5), value);
         y += 5.5;
@@ -116,7 +108,7 @@ void CountListReport::buildBands(const app::SessionContext &session)
         BandElement &pieces =
             detail.addDataField(QStringLiteral("Stueck_") + field, QRectF(xPieces, row, wPieces, kRow), field,
                                 [](const store::Field &f) { return QString::number(f.isNull() ? 0 : f.asInteger()); });
-        pieces.font = font(9);
+        pieces.font = reports::ReportFont::sized(9);
         pieces.alignment = Qt::AlignRight | Qt::AlignVCenter;
         const qint64 value = d.units;
         BandElement &amount =
@@ -124,7 +116,7 @@ void CountListReport::buildBands(const app::SessionContext &session)
                                 [value, currency](const store::Field &f) {
                                     return amountText((f.isNull() ? 0 : f.asInteger()) * value) + currency;
                                 });
-        amount.font = font(9);
+        amount.font = reports::ReportFont::sized(9);
         amount.alignment = Qt::AlignRight | Qt::AlignVCenter;
         row += kRow;
     }

@@ -23,19 +23,11 @@ constexpr double kAmountWidth = 26;
 constexpr double kPieceWidth = 12;
 constexpr double kGap = 1;
 
-ReportFont font(double size, bool bold = false)
-{
-    ReportFont f;
-    f.pointSize = size;
-    f.bold = bold;
-    return f;
-}
-
 BandElement &label(Band &band, const QString &name, const QRectF &rect, const QString &text, double size = 8,
                    bool bold = false, Qt::Alignment alignment = Qt::AlignLeft)
 {
     BandElement &e = band.addLabel(name, rect, text);
-    e.font = font(size, bold);
+    e.font = reports::ReportFont::sized(size, bold);
     e.alignment = alignment | Qt::AlignVCenter;
     return e;
 }
@@ -94,7 +86,7 @@ void DenominationListReport::buildBands(const app::SessionContext &session)
         label(header, caption + QStringLiteral("Text"), QRectF(0, y, 22, 4.5), caption);
         label(header, caption + QStringLiteral("Doppelpunkt"), QRectF(22, y, 3, 4.5), QStringLiteral(":"));
         if (caption == QLatin1String("Druckdatum"))
-            header.addPrintDate(caption, QRectF(26, y, 80, 4.5)).font = font(8);
+            header.addPrintDate(caption, QRectF(26, y, 80, 4.5)).font = reports::ReportFont::sized(8);
         else
             label(header, caption, QRectF(26, y, 150, 4.5), value);
         y += 4.5;
@@ -127,7 +119,7 @@ void DenominationListReport::buildBands(const app::SessionContext &session)
     const auto add = [&detail](const QString &field, double x, double w, Qt::Alignment alignment,
                                BandElement::Format format = {}) {
         BandElement &e = detail.addDataField(field, QRectF(x, 0, w - kGap, kRow), field, std::move(format));
-        e.font = font(8);
+        e.font = reports::ReportFont::sized(8);
         e.alignment = alignment | Qt::AlignVCenter;
     };
     add(QStringLiteral("LFNR"), 0, kNumberWidth, Qt::AlignLeft);

@@ -50,6 +50,46 @@ bool RowPrompts::question(const QString &text, const QString &caption, bool defa
 
 namespace {
 
+// The columns a line and a split line share: gross amount, tax key, account,
+// cost centre and cost unit, each left as the screen leaves it. Returns the
+// refusal, or nothing.
+QString enterAmountAndAccounts(store::DataSet &lines, LineRules &rules, const LineSwitches &sw, RowPrompts &prompts,
+                               const QStringList &cells)
+{
+    const auto cell = [&](int i) { return cells.value(i).trimmed(); };
+    const auto refusedNow = [&] { return !prompts.firstMessage().isEmpty(); };
+    if (cell(3).isEmpty()) {
+        lines.fieldByName(f::kBrutto).clear();
+    } else {
+        const auto amount = common::parseAmount(cell(3));
+        if (!amount)
+            return QStringLiteral("Ungültiger Betrag: ") + cell(3);
+        lines.fieldByName(f::kBrutto).setFloat(*amount);
+    }
+    rules.leaveGross();
+    if (sw.kz4) {
+        lines.fieldByName(f::kMwstSchl).setString(cell(4).isEmpty() ? QStringLiteral("0") : cell(4));
+        rules.leaveTaxKey();
+    }
+    if (refusedNow())
+        return prompts.firstMessage();
+    if (sw.kto) {
+        lines.fieldByName(f::kKtoNr).setString(cell(5));
+        rules.leaveAccount(LeftWith::EnterOrTab);
+        if (refusedNow())
+            return prompts.firstMessage();
+        if (rules.costCentreEnabled()) {
+            lines.fieldByName(f::kKstNr).setString(cell(6).isEmpty() ? QStringLiteral("0") : cell(6));
+            rules.leaveCostCentre();
+        }
+        if (rules.costUnitEnabled()) {
+            lines.fieldByName(f::kI2).setString(cell(7).isEmpty() ? QStringLiteral("0") : cell(7));
+            rules.leaveCostUnit();
+        }
+    }
+    return {};
+}
+
 // Enters one row; the first message of the rules or of the reading refuses it.
 QString enterRow(CashEntry &entry, RowPrompts &prompts, const QStringList &cells)
 {
@@ -81,35 +121,8 @@ QString enterRow(CashEntry &entry, RowPrompts &prompts, const QStringList &cells
     entry.leaveVoucherNumber();
     lines.fieldByName(f::kEa).setString(cell(2).toUpper());
     entry.leaveKind();
-    if (cell(3).isEmpty()) {
-        lines.fieldByName(f::kBrutto).clear();
-    } else {
-        const auto amount = common::parseAmount(cell(3));
-        if (!amount)
-            return QStringLiteral("Ungültiger Betrag: ") + cell(3);
-        lines.fieldByName(f::kBrutto).setFloat(*amount);
-    }
-    rules.leaveGross();
-    if (sw.kz4) {
-        lines.fieldByName(f::kMwstSchl).setString(cell(4).isEmpty() ? QStringLiteral("0") : cell(4));
-        rules.leaveTaxKey();
-    }
-    if (refusedNow())
-        return prompts.firstMessage();
-    if (sw.kto) {
-        lines.fieldByName(f::kKtoNr).setString(cell(5));
-        rules.leaveAccount(LeftWith::EnterOrTab);
-        if (refusedNow())
-            return prompts.firstMessage();
-        if (rules.costCentreEnabled()) {
-            lines.fieldByName(f::kKstNr).setString(cell(6).isEmpty() ? QStringLiteral("0") : cell(6));
-            rules.leaveCostCentre();
-        }
-        if (rules.costUnitEnabled()) {
-            lines.fieldByName(f::kI2).setString(cell(7).isEmpty() ? QStringLiteral("0") : cell(7));
-            rules.leaveCostUnit();
-        }
-    }
+    if (const QString refused = enterAmountAndAccounts(lines, rules, sw, prompts, cells); !refused.isEmpty())
+        return refused;
     lines.fieldByName(f::kText).setString(cell(8));
     rules.leaveText(LeftWith::Other, false, false);
     if (refusedNow())
@@ -143,35 +156,8 @@ QString enterSplitRow(VoucherSplit &split, RowPrompts &prompts, const QStringLis
 
     if (!split.newLine().ok)
         return prompts.firstMessage();
-    if (cell(3).isEmpty()) {
-        lines.fieldByName(f::kBrutto).clear();
-    } else {
-        const auto amount = common::parseAmount(cell(3));
-        if (!amount)
-            return QStringLiteral("Ungültiger Betrag: ") + cell(3);
-        lines.fieldByName(f::kBrutto).setFloat(*amount);
-    }
-    rules.leaveGross();
-    if (sw.kz4) {
-        lines.fieldByName(f::kMwstSchl).setString(cell(4).isEmpty() ? QStringLiteral("0") : cell(4));
-        rules.leaveTaxKey();
-    }
-    if (refusedNow())
-        return prompts.firstMessage();
-    if (sw.kto) {
-        lines.fieldByName(f::kKtoNr).setString(cell(5));
-        rules.leaveAccount(LeftWith::EnterOrTab);
-        if (refusedNow())
-            return prompts.firstMessage();
-        if (rules.costCentreEnabled()) {
-            lines.fieldByName(f::kKstNr).setString(cell(6).isEmpty() ? QStringLiteral("0") : cell(6));
-            rules.leaveCostCentre();
-        }
-        if (rules.costUnitEnabled()) {
-            lines.fieldByName(f::kI2).setString(cell(7).isEmpty() ? QStringLiteral("0") : cell(7));
-            rules.leaveCostUnit();
-        }
-    }
+    if (const QString refused = enterAmountAndAccounts(lines, rules, sw, prompts, cells); !refused.isEmpty())
+        return refused;
     // Without a text of its own the split line keeps the line's.
     if (!cell(8).isEmpty())
         lines.fieldByName(f::kText).setString(cell(8));

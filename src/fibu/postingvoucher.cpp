@@ -17,14 +17,6 @@ namespace {
 
 constexpr double kLineHeight = 4.5;
 
-reports::ReportFont font(double size, bool bold = false)
-{
-    reports::ReportFont f;
-    f.pointSize = size;
-    f.bold = bold;
-    return f;
-}
-
 QString text(store::DataSet &t, const QString &name)
 {
     const auto field = t.findField(name);
@@ -91,15 +83,15 @@ void PostingVoucher::build()
     header
         .addLabel(QStringLiteral("Ueberschrift"), QRectF(0, 0, width, 7),
                   QStringLiteral("Buchungsbeleg Datenexport Vornal Quendo' -> Finanzbuchhaltung"))
-        .font = font(12, true);
-    header.addLabel(QStringLiteral("MandantText"), QRectF(0, 9, 22, 4), QStringLiteral("Mandant:")).font = font(8);
-    header.addLabel(QStringLiteral("Mandant"), QRectF(25, 9, 120, 4), client).font = font(8);
-    header.addLabel(QStringLiteral("BenutzerText"), QRectF(0, 13.5, 22, 4), QStringLiteral("Benutzer")).font = font(8);
-    header.addLabel(QStringLiteral("BenutzerDP"), QRectF(22, 13.5, 3, 4), QStringLiteral(":")).font = font(8);
-    header.addLabel(QStringLiteral("Benutzer"), QRectF(25, 13.5, 60, 4), m_session.userKbz).font = font(8);
-    header.addLabel(QStringLiteral("DatumText"), QRectF(0, 18, 22, 4), QStringLiteral("Datum")).font = font(8);
-    header.addLabel(QStringLiteral("DatumDP"), QRectF(22, 18, 3, 4), QStringLiteral(":")).font = font(8);
-    header.addPrintDate(QStringLiteral("Datum"), QRectF(25, 18, 60, 4)).font = font(8);
+        .font = reports::ReportFont::sized(12, true);
+    header.addLabel(QStringLiteral("MandantText"), QRectF(0, 9, 22, 4), QStringLiteral("Mandant:")).font = reports::ReportFont::sized(8);
+    header.addLabel(QStringLiteral("Mandant"), QRectF(25, 9, 120, 4), client).font = reports::ReportFont::sized(8);
+    header.addLabel(QStringLiteral("BenutzerText"), QRectF(0, 13.5, 22, 4), QStringLiteral("Benutzer")).font = reports::ReportFont::sized(8);
+    header.addLabel(QStringLiteral("BenutzerDP"), QRectF(22, 13.5, 3, 4), QStringLiteral(":")).font = reports::ReportFont::sized(8);
+    header.addLabel(QStringLiteral("Benutzer"), QRectF(25, 13.5, 60, 4), m_session.userKbz).font = reports::ReportFont::sized(8);
+    header.addLabel(QStringLiteral("DatumText"), QRectF(0, 18, 22, 4), QStringLiteral("Datum")).font = reports::ReportFont::sized(8);
+    header.addLabel(QStringLiteral("DatumDP"), QRectF(22, 18, 3, 4), QStringLiteral(":")).font = reports::ReportFont::sized(8);
+    header.addPrintDate(QStringLiteral("Datum"), QRectF(25, 18, 60, 4)).font = reports::ReportFont::sized(8);
 
     struct Column
     {
@@ -131,7 +123,7 @@ void PostingVoucher::build()
         if (*c.head) {
             reports::BandElement &head = header.addLabel(QStringLiteral("Kopf_") + field, QRectF(x, 24, c.width - 1, 4),
                                                          QString::fromUtf8(c.head));
-            head.font = font(7.5, true);
+            head.font = reports::ReportFont::sized(7.5, true);
             head.alignment = c.align | Qt::AlignVCenter;
         }
         reports::BandElement::Format format;
@@ -142,7 +134,7 @@ void PostingVoucher::build()
             };
         }
         reports::BandElement &cell = detail.addDataField(field, QRectF(x, 0, c.width - 1, kLineHeight), field, format);
-        cell.font = font(8);
+        cell.font = reports::ReportFont::sized(8);
         cell.alignment = c.align | Qt::AlignVCenter;
         x += c.width;
     }
@@ -166,14 +158,14 @@ void PostingVoucher::build()
                           bool hide) {
         band.addLine(QPointF(0, 0.5), QPointF(width, 0.5), 0.3);
         band.addLabel(QStringLiteral("SollText"), QRectF(width - 110, 1.5, 30, 4), QStringLiteral("Summe SOLL")).font =
-            font(8, true);
+            reports::ReportFont::sized(8, true);
         reports::BandElement &s = band.addLabel(QStringLiteral("Soll"), QRectF(width - 80, 1.5, 28, 4));
-        s.font = font(8, true);
+        s.font = reports::ReportFont::sized(8, true);
         s.alignment = Qt::AlignRight | Qt::AlignVCenter;
         band.addLabel(QStringLiteral("HabenText"), QRectF(width - 110, 6, 30, 4), QStringLiteral("Summe HABEN")).font =
-            font(8, true);
+            reports::ReportFont::sized(8, true);
         reports::BandElement &h = band.addLabel(QStringLiteral("Haben"), QRectF(width - 80, 6, 28, 4));
-        h.font = font(8, true);
+        h.font = reports::ReportFont::sized(8, true);
         h.alignment = Qt::AlignRight | Qt::AlignVCenter;
         band.beforePrint = [suffix, &soll, &haben, hide](reports::Band &b, bool &print) {
             const bool any = !soll.isZero() || !haben.isZero();

@@ -16,6 +16,14 @@ struct ReportFont
     bool italic = false;
 
     static ReportFont monospace(double pointSize = 8.0);
+    // The default family at this size.
+    static ReportFont sized(double pointSize, bool bold = false)
+    {
+        ReportFont f;
+        f.pointSize = pointSize;
+        f.bold = bold;
+        return f;
+    }
     QFont toQFont() const;
     friend bool operator==(const ReportFont &, const ReportFont &) = default;
 };

@@ -16,14 +16,6 @@ constexpr double kHeaderHeight = 30.0;
 constexpr double kFooterHeight = 8.0;
 constexpr double kCellGap = 1.0;
 
-ReportFont font(double size, bool bold = false)
-{
-    ReportFont f;
-    f.pointSize = size;
-    f.bold = bold;
-    return f;
-}
-
 } // namespace
 
 QString clientText(const app::SessionContext &session)
@@ -40,10 +32,10 @@ void addCreationNoteFooter(Report &report)
     footer
         .addLabel(QStringLiteral("Erstellungshinweis"), QRectF(0, 2.5, width * 0.75, 4),
                   app::reportCreationNote(report.printDate().year()))
-        .font = font(7);
+        .font = reports::ReportFont::sized(7);
     BandElement &page = footer.addPageNumber(QStringLiteral("Seite"), QRectF(width * 0.75, 2.5, width * 0.25, 4),
                                              QStringLiteral("Seite "));
-    page.font = font(7);
+    page.font = reports::ReportFont::sized(7);
     page.alignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 
@@ -78,10 +70,10 @@ void MasterListReport::buildBands(const app::SessionContext &session)
     Band &header = m_report.columnHeader();
     header.setHeight(kHeaderHeight);
     header.addLabel(QStringLiteral("Ueberschrift"), QRectF(0, 0, width * 0.6, 7), m_layout.heading).font =
-        font(13, true);
+        reports::ReportFont::sized(13, true);
     BandElement &product = header.addLabel(QStringLiteral("Produkt"), QRectF(width * 0.6, 0, width * 0.4, 7),
                                            QString::fromUtf8(kProductName));
-    product.font = font(9, true);
+    product.font = reports::ReportFont::sized(9, true);
     product.alignment = Qt::AlignRight | Qt::AlignVCenter;
 
     const struct
@@ -96,13 +88,13 @@ void MasterListReport::buildBands(const app::SessionContext &session)
     double y = 9;
     for (const auto &row : rows) {
         const QString caption = QString::fromUtf8(row.name);
-        header.addLabel(caption + QStringLiteral("Text"), QRectF(0, y, 22, 4), caption).font = font(8);
+        header.addLabel(caption + QStringLiteral("Text"), QRectF(0, y, 22, 4), caption).font = reports::ReportFont::sized(8);
         header.addLabel(caption + QStringLiteral("Doppelpunkt"), QRectF(22, y, 3, 4), QStringLiteral(":")).font =
-            font(8);
+            reports::ReportFont::sized(8);
         if (caption == QLatin1String("Druckdatum"))
-            header.addPrintDate(caption, QRectF(25, y, 80, 4)).font = font(8);
+            header.addPrintDate(caption, QRectF(25, y, 80, 4)).font = reports::ReportFont::sized(8);
         else
-            header.addLabel(caption, QRectF(25, y, 120, 4), row.value).font = font(8);
+            header.addLabel(caption, QRectF(25, y, 120, 4), row.value).font = reports::ReportFont::sized(8);
         y += 4.5;
     }
 
@@ -112,11 +104,11 @@ void MasterListReport::buildBands(const app::SessionContext &session)
     for (const ListColumn &column : m_layout.columns) {
         const QRectF headRect(x, 24, column.width - kCellGap, 4);
         BandElement &head = header.addLabel(QStringLiteral("Kopf_") + column.fieldName, headRect, column.head);
-        head.font = font(7.5, true);
+        head.font = reports::ReportFont::sized(7.5, true);
         head.alignment = column.alignment | Qt::AlignVCenter;
         BandElement &cell = detail.addDataField(column.fieldName, QRectF(x, 0, column.width - kCellGap, kLineHeight),
                                                 column.fieldName, column.format);
-        cell.font = font(8);
+        cell.font = reports::ReportFont::sized(8);
         cell.alignment = column.alignment | Qt::AlignVCenter;
         x += column.width;
     }

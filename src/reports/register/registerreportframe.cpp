@@ -11,14 +11,6 @@ namespace quendo::reports {
 
 namespace {
 
-ReportFont font(double size, bool bold = false)
-{
-    ReportFont f;
-    f.pointSize = size;
-    f.bold = bold;
-    return f;
-}
-
 double relativeTotal(const QVector<ReportColumn> &columns)
 {
     double total = 0;
@@ -50,8 +42,8 @@ double addRegisterHeading(Band &band, double width, const app::SessionContext &s
 {
     BandElement &product =
         band.addLabel(QStringLiteral("Programm"), QRectF(0, 0, width * 0.4, 5), QString::fromUtf8(kProductName));
-    product.font = font(8, true);
-    band.addLabel(QStringLiteral("Titel"), QRectF(0, 5, width * 0.7, 7), heading.title).font = font(12, true);
+    product.font = reports::ReportFont::sized(8, true);
+    band.addLabel(QStringLiteral("Titel"), QRectF(0, 5, width * 0.7, 7), heading.title).font = reports::ReportFont::sized(12, true);
 
     struct Item
     {
@@ -73,13 +65,13 @@ double addRegisterHeading(Band &band, double width, const app::SessionContext &s
         const double x = i < perColumn ? 0 : width * 0.55;
         const double y = 13 + (i % perColumn) * rowHeight;
         const QString caption = QString::fromUtf8(items.at(i).caption);
-        band.addLabel(caption + QStringLiteral("Text"), QRectF(x, y, 22, rowHeight), caption).font = font(8);
+        band.addLabel(caption + QStringLiteral("Text"), QRectF(x, y, 22, rowHeight), caption).font = reports::ReportFont::sized(8);
         band.addLabel(caption + QStringLiteral("Doppelpunkt"), QRectF(x + 22, y, 3, rowHeight), QStringLiteral(":"))
-            .font = font(8);
+            .font = reports::ReportFont::sized(8);
         if (caption == QLatin1String("Druckdatum"))
-            band.addPrintDate(caption, QRectF(x + 25, y, 80, rowHeight)).font = font(8);
+            band.addPrintDate(caption, QRectF(x + 25, y, 80, rowHeight)).font = reports::ReportFont::sized(8);
         else
-            band.addLabel(caption, QRectF(x + 25, y, width * 0.45 - 25, rowHeight), items.at(i).value).font = font(8);
+            band.addLabel(caption, QRectF(x + 25, y, width * 0.45 - 25, rowHeight), items.at(i).value).font = reports::ReportFont::sized(8);
     }
     return 13 + perColumn * rowHeight + 1;
 }
@@ -93,13 +85,13 @@ void addRegisterPageFooter(Report &report)
     footer
         .addLabel(QStringLiteral("Erstellungshinweis"), QRectF(0, 2.5, width * 0.75, 4),
                   app::reportCreationNote(report.printDate().year()))
-        .font = font(7);
+        .font = reports::ReportFont::sized(7);
     BandElement &caption =
         footer.addLabel(QStringLiteral("SeiteText"), QRectF(width - 22, 2.5, 12, 4), QStringLiteral("Seite:"));
-    caption.font = font(7);
+    caption.font = reports::ReportFont::sized(7);
     caption.alignment = Qt::AlignRight | Qt::AlignVCenter;
     BandElement &page = footer.addPageNumber(QStringLiteral("Seite"), QRectF(width - 10, 2.5, 10, 4));
-    page.font = font(7);
+    page.font = reports::ReportFont::sized(7);
     page.alignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 
@@ -118,7 +110,7 @@ ColumnCells::ColumnCells(Band &band, const QVector<ReportColumn> &columns, doubl
     for (int i = 0; i < columns.size(); ++i) {
         const auto [x, w] = columnSpan(columns, totalWidth, i);
         BandElement &cell = band.addLabel(columns.at(i).name, cellRect(columns.at(i), x, w, y, height));
-        cell.font = font(pointSize, bold);
+        cell.font = reports::ReportFont::sized(pointSize, bold);
         cell.alignment = columns.at(i).alignment | Qt::AlignVCenter;
         m_cells.push_back(&cell);
     }
@@ -141,7 +133,7 @@ double addColumnHeads(Band &band, const QVector<ReportColumn> &columns, double t
                 continue;
             BandElement &head = band.addLabel(QStringLiteral("Kopf%1_").arg(line + 1) + c.name,
                                               cellRect(c, x, w, y + line * 3.5, 3.5), text);
-            head.font = font(7, true);
+            head.font = reports::ReportFont::sized(7, true);
             head.alignment = c.alignment | Qt::AlignVCenter;
         }
     }
