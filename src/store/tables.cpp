@@ -439,6 +439,28 @@ TableDef steuer()
     return def;
 }
 
+TableDef journal()
+{
+    TableDef def;
+    def.fields = {
+        integer(QStringLiteral("LFDNR")),
+        {QStringLiteral("ZEITUTC"), FieldType::DateTime, 0, false},
+        {QStringLiteral("ZEITLOKAL"), FieldType::DateTime, 0, false},
+        text(QStringLiteral("BENUTZER"), 20),
+        text(QStringLiteral("TERMINAL"), 60),
+        text(QStringLiteral("AKTION"), 10),
+        text(QStringLiteral("TABELLE"), 40),
+        text(QStringLiteral("KASSE"), 10),
+        text(QStringLiteral("SCHLUESSEL"), 40),
+        {QStringLiteral("ALT"), FieldType::Memo, 0, false},
+        {QStringLiteral("NEU"), FieldType::Memo, 0, false},
+        text(QStringLiteral("KETTE"), 64),
+    };
+    // Unique: two writers that both took the same number could not both land.
+    def.indexes = {primary(QStringLiteral("LFDNR"), {QStringLiteral("LFDNR")})};
+    return def;
+}
+
 TableDef muster()
 {
     TableDef def = buchungen();

@@ -45,6 +45,9 @@ inline constexpr QLatin1String kKst{"Kasse_KST.DB"};
 inline constexpr QLatin1String kKtr{"Kasse_KTR.DB"};
 inline constexpr QLatin1String kSteuer{"Kasse_Steuer.DB"};
 inline constexpr QLatin1String kMuster{"Kasse_Muster.DB"};
+// Change journal: in every client directory (client tables) and in the program
+// directory (users, profiles and rights).
+inline constexpr QLatin1String kJournal{"Kasse_Journal.DB"};
 
 // Templates in SOURCEDB that are copied under another name.
 inline constexpr QLatin1String kKassenTemplate{"Kasse_Kassen.DB"};
@@ -92,6 +95,9 @@ TableDef buchungen(); // Kasse_Bu<Nummer>.DB, its _AT table, saved splits
 TableDef konten();    // also Kasse_KST.DB and Kasse_KTR.DB
 TableDef steuer();
 TableDef muster(); // booking layout with the text index
+// Kasse_Journal.DB: LFDNR, ZEITUTC, ZEITLOKAL, BENUTZER, TERMINAL, AKTION,
+// TABELLE, KASSE, SCHLUESSEL, ALT, NEU, KETTE (see store/changejournal.h).
+TableDef journal();
 TableDef fibuExport();
 TableDef fibuExportTesmo();
 
