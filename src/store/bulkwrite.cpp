@@ -44,15 +44,42 @@ sqlite3_stmt *BulkWrite::statement(sqlite3_stmt *&slot, const QString &sql)
     return m_table.d->cached(slot, sql);
 }
 
+std::optional<QVector<Value>> BulkWrite::stored(qint64 key)
+{
+    Table::Impl &d = *m_table.d;
+    const QVector<FieldDef> &defs = m_table.fieldDefs();
+    sqlite3_stmt *read = statement(m_read, d.rereadSql);
+    StmtReset reset(read);
+    bindInt64(read, 1, key, d.path);
+    if (step(read, d.path, QStringLiteral("Lesen")) != SQLITE_ROW)
+        return std::nullopt;
+    QVector<Value> values(defs.size());
+    for (int i = 0; i < defs.size(); ++i)
+        values[i] = columnValue(read, i, defs.at(i).type);
+    return values;
+}
+
 bool BulkWrite::remove(qint64 key)
 {
     Table::Impl &d = *m_table.d;
     followRoute();
-    sqlite3_stmt *stmt = statement(m_delete, d.deleteSql);
-    StmtReset reset(stmt);
-    bindInt64(stmt, 1, key, d.path);
-    step(stmt, d.path, QStringLiteral("Datensatz löschen"));
-    return sqlite3_changes64(d.db) == 1;
+    std::optional<QVector<Value>> before;
+    if (d.journal) {
+        before = stored(key);
+        if (!before)
+            return false;
+    }
+    bool removed = false;
+    d.journaled(
+        [&] {
+            sqlite3_stmt *stmt = statement(m_delete, d.deleteSql);
+            StmtReset reset(stmt);
+            bindInt64(stmt, 1, key, d.path);
+            step(stmt, d.path, QStringLiteral("Datensatz löschen"));
+            removed = sqlite3_changes64(d.db) == 1;
+        },
+        m_table.fieldDefs(), journal::Action::Delete, before ? &*before : nullptr, nullptr);
+    return removed;
 }
 
 BulkWrite::Outcome BulkWrite::write(const QVector<Value> &values)
@@ -67,7 +94,14 @@ BulkWrite::Outcome BulkWrite::write(const QVector<Value> &values)
     const auto *key = std::get_if<qint64>(&values.at(m_key));
     bool stored = false;
     bool same = true;
-    if (key && *key > 0) {
+    std::optional<QVector<Value>> before;
+    if (key && *key > 0 && d.journal) {
+        // The journal needs the whole stored row anyway.
+        before = this->stored(*key);
+        stored = before.has_value();
+        for (int i = 0; stored && i < n && same; ++i)
+            same = i == m_key || valuesEqual(before->at(i), values.at(i), false);
+    } else if (key && *key > 0) {
         sqlite3_stmt *read = statement(m_read, d.rereadSql);
         {
             StmtReset reset(read);
@@ -80,6 +114,28 @@ BulkWrite::Outcome BulkWrite::write(const QVector<Value> &values)
     if (stored) {
         if (same)
             return Outcome::Unchanged;
+        d.journaled([&] { update(*key, values); }, defs, journal::Action::Change, before ? &*before : nullptr, &values);
+        return Outcome::Updated;
+    }
+
+    QVector<Value> inserted;
+    d.journaled(
+        [&] {
+            insert(values);
+            if (d.journal) {
+                inserted = values;
+                inserted[m_key] = Value{qint64(sqlite3_last_insert_rowid(d.db))};
+            }
+        },
+        defs, journal::Action::Insert, nullptr, &inserted);
+    return Outcome::Inserted;
+}
+
+void BulkWrite::update(qint64 key, const QVector<Value> &values)
+{
+    Table::Impl &d = *m_table.d;
+    const int n = values.size();
+    {
         if (!m_update) {
             QStringList sets;
             for (int i = 0; i < n; ++i)
@@ -93,14 +149,18 @@ BulkWrite::Outcome BulkWrite::write(const QVector<Value> &values)
         for (int i = 0; i < n; ++i)
             if (i != m_key)
                 bindValue(m_update, k++, values.at(i), d.path);
-        bindInt64(m_update, k, *key, d.path);
+        bindInt64(m_update, k, key, d.path);
         step(m_update, d.path, QStringLiteral("Datensatz speichern"));
         if (sqlite3_changes64(d.db) != 1)
             throw StoreError(StoreError::Kind::RecordDeleted, d.path,
                              QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht und kann nicht gespeichert werden"));
-        return Outcome::Updated;
     }
+}
 
+void BulkWrite::insert(const QVector<Value> &values)
+{
+    Table::Impl &d = *m_table.d;
+    const int n = values.size();
     if (!m_insert) {
         QStringList names, marks;
         for (int i = 0; i < n; ++i) {
@@ -118,7 +178,6 @@ BulkWrite::Outcome BulkWrite::write(const QVector<Value> &values)
         if (i != m_key)
             bindValue(m_insert, k++, values.at(i), d.path);
     step(m_insert, d.path, QStringLiteral("Datensatz anfügen"));
-    return Outcome::Inserted;
 }
 
 } // namespace quendo::store

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -40,6 +42,9 @@ public:
     Outcome write(const QVector<Value> &values);
 
 private:
+    std::optional<QVector<Value>> stored(qint64 key);
+    void update(qint64 key, const QVector<Value> &values);
+    void insert(const QVector<Value> &values);
     sqlite3_stmt *statement(sqlite3_stmt *&slot, const QString &sql);
     void followRoute();
 

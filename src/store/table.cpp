@@ -67,6 +67,7 @@ void Table::open()
     impl->columnList = cols.join(QLatin1Char(','));
     impl->columns = cols;
     impl->buildSql();
+    impl->journal = journal::bindingFor(m_dir, m_name, def.fields);
     d = std::move(impl);
     setStructure(def.fields, def.indexes);
     try {
@@ -140,6 +141,11 @@ std::optional<DataSet::Row> Table::rereadRow(const Row &row)
 
 void Table::storeInsert(Row &row)
 {
+    d->journaled([&] { insertRow(row); }, fieldDefs(), journal::Action::Insert, nullptr, &row.values);
+}
+
+void Table::insertRow(Row &row)
+{
     const int n = fieldCount();
     QByteArray pattern(n, '0');
     for (int i = 0; i < n; ++i)
@@ -175,6 +181,19 @@ void Table::storeInsert(Row &row)
 
 void Table::storeUpdate(const Row &before, const Row &after)
 {
+    bool differs = false;
+    for (int i = 0; i < fieldCount() && !differs; ++i) {
+        const Value &a = before.values.at(i);
+        const Value &b = after.values.at(i);
+        differs = a.index() != b.index() || compareValues(a, b, false) != 0;
+    }
+    if (!differs)
+        return;
+    d->journaled([&] { updateRow(before, after); }, fieldDefs(), journal::Action::Change, &before.values, &after.values);
+}
+
+void Table::updateRow(const Row &before, const Row &after)
+{
     QStringList sets;
     QVector<int> changed;
     for (int i = 0; i < fieldCount(); ++i) {
@@ -208,6 +227,11 @@ void Table::requireOneChange(const QString &message)
 
 void Table::storeDelete(const Row &row)
 {
+    d->journaled([&] { deleteRow(row); }, fieldDefs(), journal::Action::Delete, &row.values, nullptr);
+}
+
+void Table::deleteRow(const Row &row)
+{
     sqlite3_stmt *stmt = d->cached(d->deleteStmt, d->deleteSql);
     StmtReset reset(stmt);
     bindInt64(stmt, 1, row.rowId, d->path);
@@ -221,9 +245,36 @@ void Table::emptyTable()
     // Every row at once: no row may be in edit anywhere while it vanishes.
     d->locks.lockAll(QStringLiteral("Die Tabelle kann nicht geleert werden, weil ein anderer Benutzer Datensätze bearbeitet"));
     try {
-        sqlite3_stmt *stmt = d->statement(QStringLiteral("DELETE FROM ") + d->data());
-        StmtReset reset(stmt);
-        step(stmt, d->path, QStringLiteral("Tabelle leeren"));
+        auto empty = [this] {
+            sqlite3_stmt *stmt = d->statement(QStringLiteral("DELETE FROM ") + d->data());
+            StmtReset reset(stmt);
+            step(stmt, d->path, QStringLiteral("Tabelle leeren"));
+        };
+        if (d->journal) {
+            d->withJournal([&] {
+                // Every row is journaled as deleted, read as stored (not as
+                // a filter may show it).
+                QVector<Row> stored;
+                {
+                    sqlite3_stmt *all = d->statement(QStringLiteral("SELECT ") + d->columnList + QStringLiteral(" FROM ")
+                                                     + d->data() + QStringLiteral(" ORDER BY rowid"));
+                    StmtReset reset(all);
+                    const QVector<FieldDef> &defs = fieldDefs();
+                    while (step(all, d->path, QStringLiteral("Lesen")) == SQLITE_ROW) {
+                        Row row;
+                        row.values.resize(defs.size());
+                        for (int i = 0; i < defs.size(); ++i)
+                            row.values[i] = columnValue(all, i, defs.at(i).type);
+                        stored.append(std::move(row));
+                    }
+                }
+                empty();
+                for (const Row &row : std::as_const(stored))
+                    d->writeJournal(fieldDefs(), journal::Action::Delete, &row.values, nullptr);
+            });
+        } else {
+            empty();
+        }
     } catch (...) {
         d->locks.unlockAll();
         throw;

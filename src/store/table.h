@@ -52,6 +52,9 @@ protected:
 
 private:
     void requireOneChange(const QString &message);
+    void insertRow(Row &row);
+    void updateRow(const Row &before, const Row &after);
+    void deleteRow(const Row &row);
 
     friend class Transaction;
     friend class BulkWrite;

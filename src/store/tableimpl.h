@@ -2,6 +2,7 @@
 
 // Internal: the connection state behind a Table handle, shared with Transaction.
 
+#include "journalwriter.h"
 #include "rowlocks.h"
 #include "sqlitefile.h"
 #include "table.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -40,6 +42,26 @@ struct Table::Impl
 
     // Counts clearStatements() so holders of raw statement pointers notice.
     int statementGeneration = 0;
+
+    // Set when the table's directory keeps a change journal for it.
+    std::optional<journal::Binding> journal;
+    // Where the journal is attached on db; empty while it is not.
+    QString journalSchema;
+    // Attached as "jrnl" to the own connection (at the first change made
+    // outside a transaction), and kept so.
+    bool journalOnOwn = false;
+
+    void attachJournalOnOwn();
+    // Runs change (a write of the table) and writes its journal row in the
+    // same transaction: the caller's one, or one of its own when there is
+    // none. after is read once change has run (an insert learns its key).
+    void journaled(const std::function<void()> &change, const QVector<FieldDef> &fields, journal::Action action,
+                   const QVector<Value> *before, const QVector<Value> *after);
+    // Runs work (writes and writeJournal calls) in the caller's transaction,
+    // or in one of its own when there is none.
+    void withJournal(const std::function<void()> &work);
+    void writeJournal(const QVector<FieldDef> &fields, journal::Action action, const QVector<Value> *before,
+                      const QVector<Value> *after);
 
     void clearStatements()
     {
@@ -78,7 +100,11 @@ struct Table::Impl
         schema = toSchema;
         buildSql();
     }
-    void routeHome() { route(own.get(), QStringLiteral("main")); }
+    void routeHome()
+    {
+        route(own.get(), QStringLiteral("main"));
+        journalSchema = journalOnOwn ? QStringLiteral("jrnl") : QString();
+    }
 
     void buildSql()
     {

@@ -5,6 +5,8 @@
 #include "table.h"
 #include "tableimpl.h"
 
+#include <QHash>
+
 #include <sqlite3.h>
 
 namespace quendo::store {
@@ -23,12 +25,38 @@ struct Transaction::Impl
     QVector<Table::Impl *> stores;
     sqlite3 *db = nullptr;
     int attached = 0;
+    QStringList attachedJournals; // aliases attached for the journals
     bool open = false;
 
     void begin();
     void finish(bool commit);
     void detachAll() noexcept;
+    void attachJournals();
 };
+
+// The change journals of the tables join the transaction on its connection,
+// so every change and its journal rows commit together.
+void Transaction::Impl::attachJournals()
+{
+    Table::Impl *main = stores.first();
+    QHash<QString, QString> aliasOf;
+    if (main->journal && main->journalOnOwn)
+        aliasOf.insert(main->journal->journalPath, QStringLiteral("jrnl"));
+    for (Table::Impl *t : std::as_const(stores)) {
+        if (!t->journal)
+            continue;
+        const QString &path = t->journal->journalPath;
+        if (!aliasOf.contains(path)) {
+            const QString alias = QStringLiteral("j%1").arg(attachedJournals.size() + 1);
+            Statement stmt = prepare(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), path);
+            bindText(stmt.get(), 1, path, path);
+            step(stmt.get(), path, QStringLiteral("Transaktion beginnen"));
+            attachedJournals.append(alias);
+            aliasOf.insert(path, alias);
+        }
+        t->journalSchema = aliasOf.value(path);
+    }
+}
 
 Transaction::Transaction(std::initializer_list<Table *> tables) : Transaction(QVector<Table *>(tables)) {}
 
@@ -70,6 +98,11 @@ void Transaction::Impl::detachAll() noexcept
     for (int i = 1; i <= attached; ++i)
         sqlite3_exec(db, QStringLiteral("DETACH DATABASE t%1").arg(i).toUtf8().constData(), nullptr, nullptr, nullptr);
     attached = 0;
+    for (const QString &alias : std::as_const(attachedJournals))
+        sqlite3_exec(db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8().constData(), nullptr, nullptr, nullptr);
+    attachedJournals.clear();
+    Table::Impl *main = stores.first();
+    main->journalSchema = main->journalOnOwn ? QStringLiteral("jrnl") : QString();
 }
 
 void Transaction::Impl::begin()
@@ -86,6 +119,7 @@ void Transaction::Impl::begin()
             ++attached;
             t->route(db, alias);
         }
+        attachJournals();
         main->clearStatements();
         exec(db, QStringLiteral("BEGIN IMMEDIATE"), main->path, QStringLiteral("Transaktion beginnen"));
     } catch (...) {

@@ -1,0 +1,199 @@
+#include "changejournal.h"
+
+#include "sqlitefile.h"
+#include "sqlnames.h"
+#include "tablefiles.h"
+#include "tables.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QMutex>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quendo::store::journal {
+
+using namespace sqlitefile;
+
+namespace {
+
+struct ActorState
+{
+    QMutex mutex;
+    QString user;
+    QString terminal;
+};
+
+ActorState &actorState()
+{
+    static ActorState state;
+    return state;
+}
+
+const QStringList &columnNames()
+{
+    static const QStringList names = {
+        QStringLiteral("LFDNR"),  QStringLiteral("ZEITUTC"), QStringLiteral("ZEITLOKAL"),  QStringLiteral("BENUTZER"),
+        QStringLiteral("TERMINAL"), QStringLiteral("AKTION"), QStringLiteral("TABELLE"),   QStringLiteral("KASSE"),
+        QStringLiteral("SCHLUESSEL"), QStringLiteral("ALT"),  QStringLiteral("NEU"),       QStringLiteral("KETTE"),
+    };
+    return names;
+}
+
+QString text(sqlite3_stmt *stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)));
+}
+
+} // namespace
+
+QString actionText(Action action)
+{
+    switch (action) {
+    case Action::Insert:
+        return QStringLiteral("Neu");
+    case Action::Change:
+        return QStringLiteral("Geändert");
+    case Action::Delete:
+        return QStringLiteral("Gelöscht");
+    }
+    return {};
+}
+
+void setActor(const QString &user, const QString &terminal)
+{
+    ActorState &s = actorState();
+    QMutexLocker lock(&s.mutex);
+    s.user = user;
+    s.terminal = terminal;
+}
+
+QString actorUser()
+{
+    ActorState &s = actorState();
+    QMutexLocker lock(&s.mutex);
+    return s.user;
+}
+
+QString actorTerminal()
+{
+    ActorState &s = actorState();
+    QMutexLocker lock(&s.mutex);
+    // Before anyone named the workstation, its host name stands for it.
+    return s.terminal.isEmpty() ? QSysInfo::machineHostName() : s.terminal;
+}
+
+QString chainValue(const QString &previous, const Entry &e)
+{
+    // Unit separators between the fields: no text of a field can make two
+    // different rows read the same.
+    const QChar sep(0x1f);
+    const QString content = QString::number(e.seq) + sep + e.utc + sep + e.local + sep + e.user + sep + e.terminal + sep
+                            + e.action + sep + e.table + sep + e.kasse + sep + e.key + sep + e.oldValues + sep
+                            + e.newValues;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(previous.toLatin1());
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(content.toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool exists(const QString &dir)
+{
+    return tableExists(dir, tables::kJournal);
+}
+
+bool createIfMissing(const QString &dir)
+{
+    if (exists(dir))
+        return false;
+    const QString target = dir + QLatin1Char('/') + tables::kJournal;
+    const QString temp = dir + QStringLiteral("/.creating-%1-").arg(::getpid()) + tables::kJournal;
+    QFile::remove(temp);
+    writeNewTableFile(temp, tables::journal());
+    // A hard link never replaces: of two workstations creating it at once,
+    // one links its file, the other finds the name taken and keeps that one.
+    const int rc = ::link(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData());
+    const int err = errno;
+    QFile::remove(temp);
+    if (rc == 0)
+        return true;
+    if (err == EEXIST)
+        return false;
+    throw StoreError(StoreError::Kind::FileOperation, target, QStringLiteral("Das Änderungsjournal kann nicht angelegt werden"),
+                     QString::fromLocal8Bit(strerror(err)));
+}
+
+QVector<Entry> readAll(const QString &dir)
+{
+    const QString path = resolvePath(dir, tables::kJournal);
+    Connection db = openTableFile(path);
+    QStringList cols;
+    for (const QString &c : columnNames())
+        cols.append(quoteIdentifier(c));
+    Statement stmt = prepare(db.get(), QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM main.data ORDER BY rowid"), path);
+    QVector<Entry> entries;
+    while (step(stmt.get(), path, QStringLiteral("Lesen")) == SQLITE_ROW) {
+        Entry e;
+        e.seq = sqlite3_column_int64(stmt.get(), 0);
+        e.utc = text(stmt.get(), 1);
+        e.local = text(stmt.get(), 2);
+        e.user = text(stmt.get(), 3);
+        e.terminal = text(stmt.get(), 4);
+        e.action = text(stmt.get(), 5);
+        e.table = text(stmt.get(), 6);
+        e.kasse = text(stmt.get(), 7);
+        e.key = text(stmt.get(), 8);
+        e.oldValues = text(stmt.get(), 9);
+        e.newValues = text(stmt.get(), 10);
+        e.chain = text(stmt.get(), 11);
+        entries.append(std::move(e));
+    }
+    return entries;
+}
+
+Verification verify(const QVector<Entry> &entries)
+{
+    Verification v;
+    QString previous;
+    qint64 expected = 1;
+    for (const Entry &e : entries) {
+        ++v.count;
+        if (e.seq != expected) {
+            v.firstBad = expected;
+            v.problem = e.seq > expected
+                            ? QStringLiteral("Eintrag %1 fehlt (gefunden: Eintrag %2).").arg(expected).arg(e.seq)
+                            : QStringLiteral("Eintrag %1 steht nicht an seiner Stelle (gefunden: Eintrag %2).").arg(expected).arg(e.seq);
+            return v;
+        }
+        if (chainValue(previous, e) != e.chain) {
+            v.firstBad = expected;
+            v.problem = QStringLiteral("Eintrag %1 wurde verändert (Prüfwert stimmt nicht).").arg(expected);
+            return v;
+        }
+        previous = e.chain;
+        ++expected;
+    }
+    return v;
+}
+
+bool matches(const Entry &entry, const Filter &filter)
+{
+    if (!filter.kasse.isEmpty() && entry.kasse != filter.kasse)
+        return false;
+    if (filter.from.isValid() || filter.to.isValid()) {
+        const QDate day = QDate::fromString(entry.local.left(10), Qt::ISODate);
+        if (filter.from.isValid() && day < filter.from)
+            return false;
+        if (filter.to.isValid() && day > filter.to)
+            return false;
+    }
+    return true;
+}
+
+} // namespace quendo::store::journal

@@ -1,0 +1,73 @@
+#pragma once
+
+// The change journal of a directory (Kasse_Journal.DB): one row per record
+// that a save inserted, changed or deleted in a journaled table of that
+// directory, written by the store in the same transaction as the change. Each
+// row carries a SHA-256 chain value over the previous row's chain value and
+// its own content, so a row altered, removed or moved afterwards is found.
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+namespace quendo::store::journal {
+
+enum class Action { Insert, Change, Delete };
+// "Neu", "Geändert", "Gelöscht": the text stored in AKTION.
+QString actionText(Action action);
+
+// Who is changing: stored with every row written from now on by this
+// process. Set when the user is known (login, an admin command).
+void setActor(const QString &user, const QString &terminal);
+QString actorUser();
+QString actorTerminal();
+
+struct Entry
+{
+    qint64 seq = 0;
+    QString utc;   // "yyyy-MM-ddThh:mm:ss.zzz", as stored
+    QString local; // the same moment in local time
+    QString user;
+    QString terminal;
+    QString action;
+    QString table;  // table name without ".DB"
+    QString kasse;  // register number of line and register rows, else empty
+    QString key;    // "<register>/<INTNR>" or the master record's number
+    QString oldValues; // changed fields only: "NAME=value; NAME=value"
+    QString newValues;
+    QString chain;  // lower-case hex
+};
+
+// Chain value of entry following a row with chain value previous (empty
+// before the first row).
+QString chainValue(const QString &previous, const Entry &entry);
+
+bool exists(const QString &dir);
+// Creates dir/Kasse_Journal.DB when it is missing; an existing journal is
+// never replaced, also when another workstation creates it at the same
+// moment. True when this call created it.
+bool createIfMissing(const QString &dir);
+
+// Every row in the order written. StoreError when missing or unreadable.
+QVector<Entry> readAll(const QString &dir);
+
+struct Verification
+{
+    qint64 count = 0;    // rows read
+    qint64 firstBad = 0; // sequence number of the first broken or missing row, 0 when none
+    QString problem;     // German text naming it
+    bool ok() const { return firstBad == 0; }
+};
+Verification verify(const QVector<Entry> &entries);
+
+// Rows of a list or report: local date from..to (either may be null) and
+// register number (empty for all).
+struct Filter
+{
+    QDate from;
+    QDate to;
+    QString kasse;
+};
+bool matches(const Entry &entry, const Filter &filter);
+
+} // namespace quendo::store::journal

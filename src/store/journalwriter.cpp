@@ -1,0 +1,286 @@
+#include "journalwriter.h"
+
+#include "sqlitefile.h"
+#include "sqlnames.h"
+#include "tableimpl.h"
+#include "tablefiles.h"
+#include "tables.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace quendo::store {
+
+namespace journal {
+
+namespace {
+
+int fieldIndex(const QVector<FieldDef> &fields, const QString &name)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVector<int> indexes(const QVector<FieldDef> &fields, const QStringList &names)
+{
+    QVector<int> out;
+    for (const QString &n : names) {
+        const int i = fieldIndex(fields, n);
+        if (i >= 0)
+            out.append(i);
+    }
+    return out;
+}
+
+QString formatNumber(double v)
+{
+    // Money reads with two decimals; rates and quarter cents keep theirs.
+    const double cents = v * 100.0;
+    QString s;
+    if (std::fabs(cents - std::round(cents)) < 1e-6) {
+        s = QString::number(v, 'f', 2);
+    } else {
+        s = QString::number(v, 'f', 6);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+    }
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QString formatValue(const FieldDef &field, const Value &v)
+{
+    if (isNull(v))
+        return {};
+    if (const auto *n = std::get_if<qint64>(&v)) {
+        if (field.type == FieldType::Logical)
+            return *n ? QStringLiteral("ja") : QStringLiteral("nein");
+        return QString::number(*n);
+    }
+    if (const auto *d = std::get_if<double>(&v))
+        return formatNumber(*d);
+    const QString &s = std::get<QString>(v);
+    if (field.type == FieldType::Date && s.size() == 10)
+        return s.mid(8, 2) + QLatin1Char('.') + s.mid(5, 2) + QLatin1Char('.') + s.left(4);
+    return s;
+}
+
+// "; " separates the fields, so the separator and the escape in a value are
+// escaped; a line break would split a printed row.
+void appendEscaped(QString &out, const QString &value)
+{
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char(';'))
+            out += QLatin1Char('\\');
+        if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c != QLatin1Char('\r'))
+            out += c;
+    }
+}
+
+void appendField(QString &out, const Binding &b, const FieldDef &field, int i, const Value &v)
+{
+    if (!out.isEmpty())
+        out += QStringLiteral("; ");
+    out += field.name;
+    out += QLatin1Char('=');
+    if (i < b.masked.size() && b.masked.at(i))
+        out += QStringLiteral("***");
+    else
+        appendEscaped(out, formatValue(field, v));
+}
+
+} // namespace
+
+std::optional<Binding> bindingFor(const QString &dir, const QString &tableName, const QVector<FieldDef> &fields)
+{
+    const QString base = tables::baseName(QFileInfo(tableName).fileName());
+    auto is = [&base](QLatin1String name) { return base.compare(tables::baseName(name), Qt::CaseInsensitive) == 0; };
+
+    Binding b;
+    static const QRegularExpression lines(QStringLiteral("^Kasse_Bu(\\d+)(_AT)?$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression registers(QStringLiteral("^Kasse_Kassen\\d{4}$"), QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = lines.match(base); m.hasMatch()) {
+        b.kasse = m.captured(1);
+        b.keyFields = indexes(fields, {QStringLiteral("INTNR")});
+    } else if (registers.match(base).hasMatch()) {
+        b.kasseField = fieldIndex(fields, QStringLiteral("Nummer"));
+        b.keyFields = {b.kasseField};
+    } else if (is(tables::kKonten) || is(tables::kKst) || is(tables::kKtr)) {
+        b.keyFields = indexes(fields, {QStringLiteral("KTONR")});
+    } else if (is(tables::kSteuer)) {
+        b.keyFields = indexes(fields, {QStringLiteral("Nummer")});
+    } else if (is(tables::kUser) || is(tables::kProfile)) {
+        b.keyFields = indexes(fields, {QStringLiteral("INTNR")});
+    } else if (is(tables::kUser2)) {
+        b.keyFields = indexes(fields, {QStringLiteral("USERID")});
+    } else if (is(tables::kUserId)) {
+        b.keyFields = indexes(fields, {QStringLiteral("Mandant"), QStringLiteral("USERID")});
+    } else {
+        return std::nullopt;
+    }
+    if (b.keyFields.contains(-1))
+        b.keyFields.removeAll(-1);
+    // Checked last: most tables a program opens are not journaled at all.
+    if (!exists(dir))
+        return std::nullopt;
+    b.journalPath = resolvePath(dir, tables::kJournal);
+    b.table = base;
+    b.masked.fill(false, fields.size());
+    if (is(tables::kUser)) {
+        const int pass = fieldIndex(fields, QStringLiteral("PASS"));
+        if (pass >= 0)
+            b.masked[pass] = true;
+    }
+    return b;
+}
+
+void describe(const Binding &b, const QVector<FieldDef> &fields, Action action, const QVector<Value> *before,
+              const QVector<Value> *after, Entry &e)
+{
+    const QVector<Value> &row = after ? *after : *before;
+    e.action = actionText(action);
+    e.table = b.table;
+    e.kasse = b.kasseField >= 0 ? formatValue(fields.at(b.kasseField), row.at(b.kasseField)) : b.kasse;
+    QStringList key;
+    if (!b.kasse.isEmpty())
+        key.append(b.kasse);
+    for (int i : b.keyFields)
+        key.append(formatValue(fields.at(i), row.at(i)));
+    e.key = key.join(QLatin1Char('/'));
+    e.oldValues.clear();
+    e.newValues.clear();
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldDef &f = fields.at(i);
+        switch (action) {
+        case Action::Insert:
+            if (!isNull(after->at(i)))
+                appendField(e.newValues, b, f, i, after->at(i));
+            break;
+        case Action::Delete:
+            if (!isNull(before->at(i)))
+                appendField(e.oldValues, b, f, i, before->at(i));
+            break;
+        case Action::Change: {
+            const Value &o = before->at(i);
+            const Value &n = after->at(i);
+            if (o.index() != n.index() || compareValues(o, n, false) != 0) {
+                appendField(e.oldValues, b, f, i, o);
+                appendField(e.newValues, b, f, i, n);
+            }
+            break;
+        }
+        }
+    }
+}
+
+const QString &columnList()
+{
+    static const QString list = [] {
+        QStringList cols;
+        for (const FieldDef &f : tables::journal().fields)
+            cols.append(quoteIdentifier(f.name));
+        return cols.join(QLatin1Char(','));
+    }();
+    return list;
+}
+
+} // namespace journal
+
+using namespace sqlitefile;
+
+void Table::Impl::attachJournalOnOwn()
+{
+    if (journalOnOwn)
+        return;
+    Statement stmt = prepare(own.get(), QStringLiteral("ATTACH DATABASE ? AS jrnl"), journal->journalPath);
+    bindText(stmt.get(), 1, journal->journalPath, journal->journalPath);
+    step(stmt.get(), journal->journalPath, QStringLiteral("Änderungsjournal öffnen"));
+    journalOnOwn = true;
+    if (db == own.get())
+        journalSchema = QStringLiteral("jrnl");
+}
+
+void Table::Impl::journaled(const std::function<void()> &change, const QVector<FieldDef> &fields, journal::Action action,
+                            const QVector<Value> *before, const QVector<Value> *after)
+{
+    if (!journal) {
+        change();
+        return;
+    }
+    withJournal([&] {
+        change();
+        writeJournal(fields, action, before, after);
+    });
+}
+
+void Table::Impl::withJournal(const std::function<void()> &work)
+{
+    if (sqlite3_get_autocommit(db) == 0) {
+        // Inside a transaction the journal lands with everything else.
+        if (journalSchema.isEmpty())
+            throw StoreError(StoreError::Kind::BadState, path,
+                             QStringLiteral("Das Änderungsjournal ist nicht Teil der Transaktion"));
+        work();
+        return;
+    }
+    // A change on its own: it and its journal rows in one transaction.
+    attachJournalOnOwn();
+    exec(db, QStringLiteral("BEGIN IMMEDIATE"), path, QStringLiteral("Änderungen speichern"));
+    try {
+        work();
+        exec(db, QStringLiteral("COMMIT"), path, QStringLiteral("Änderungen speichern"));
+    } catch (...) {
+        if (sqlite3_get_autocommit(db) == 0)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void Table::Impl::writeJournal(const QVector<FieldDef> &fields, journal::Action action, const QVector<Value> *before,
+                               const QVector<Value> *after)
+{
+    const QString &jpath = journal->journalPath;
+    qint64 previousSeq = 0;
+    QString previousChain;
+    {
+        sqlite3_stmt *last = statement(QStringLiteral("SELECT \"LFDNR\",\"KETTE\" FROM ") + journalSchema
+                                       + QStringLiteral(".data ORDER BY rowid DESC LIMIT 1"));
+        StmtReset reset(last);
+        if (step(last, jpath, QStringLiteral("Änderungsjournal lesen")) == SQLITE_ROW) {
+            previousSeq = sqlite3_column_int64(last, 0);
+            previousChain = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(last, 1)));
+        }
+    }
+    journal::Entry e;
+    e.seq = previousSeq + 1;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    static const QString format = QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz");
+    e.utc = now.toString(format);
+    e.local = now.toLocalTime().toString(format);
+    e.user = journal::actorUser();
+    e.terminal = journal::actorTerminal();
+    journal::describe(*journal, fields, action, before, after, e);
+    e.chain = journal::chainValue(previousChain, e);
+
+    sqlite3_stmt *insert = statement(QStringLiteral("INSERT INTO ") + journalSchema + QStringLiteral(".data(")
+                                     + journal::columnList() + QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"));
+    StmtReset reset(insert);
+    bindInt64(insert, 1, e.seq, jpath);
+    const QString *texts[] = {&e.utc,  &e.local, &e.user,      &e.terminal,  &e.action, &e.table,
+                              &e.kasse, &e.key,  &e.oldValues, &e.newValues, &e.chain};
+    int k = 2;
+    for (const QString *t : texts)
+        bindText(insert, k++, *t, jpath);
+    step(insert, jpath, QStringLiteral("Änderungsjournal schreiben"));
+}
+
+} // namespace quendo::store

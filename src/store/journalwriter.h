@@ -1,0 +1,41 @@
+#pragma once
+
+// Internal: which tables the store journals and how a change reads in the
+// journal. The writing itself is Table::Impl::writeJournal (tableimpl.h).
+
+#include "changejournal.h"
+#include "fielddef.h"
+#include "value.h"
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+namespace quendo::store::journal {
+
+// What a journaled table writes, resolved when the table is opened.
+struct Binding
+{
+    QString journalPath;    // the directory's Kasse_Journal.DB
+    QString table;          // table name without ".DB"
+    QString kasse;          // register number from the table name (line tables)
+    int kasseField = -1;    // or the field holding it (register table)
+    QVector<int> keyFields; // joined with "/" after the register number
+    QVector<bool> masked;   // per field: the value is never written out
+};
+
+// A binding for the line, split, register, account, cost-centre, cost-unit,
+// tax-key and user tables of a directory that has a journal; none otherwise.
+std::optional<Binding> bindingFor(const QString &dir, const QString &tableName, const QVector<FieldDef> &fields);
+
+// Fills table, register, key and the old and new values of entry. Changes
+// list only the fields that differ; inserts and deletes every field that
+// has a value.
+void describe(const Binding &binding, const QVector<FieldDef> &fields, Action action, const QVector<Value> *before,
+              const QVector<Value> *after, Entry &entry);
+
+// The journal's columns in table order, quoted for SQL.
+const QString &columnList();
+
+} // namespace quendo::store::journal

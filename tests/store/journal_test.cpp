@@ -1,0 +1,316 @@
+#include "storefixture.h"
+
+#include "store/bulkwrite.h"
+#include "store/changejournal.h"
+#include "store/tables.h"
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace quendo::store;
+namespace journal = quendo::store::journal;
+namespace tables = quendo::store::tables;
+
+namespace {
+
+class JournalTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        dir = m_tmp.path();
+        ASSERT_TRUE(journal::createIfMissing(dir));
+        createTable(dir, tables::bookingTable("0001"), tables::buchungen());
+        createTable(dir, tables::kKonten, tables::konten());
+        journal::setActor("KA", "00001234");
+    }
+
+    void open(Table &t, const QString &name)
+    {
+        t.setDirectory(dir);
+        t.setTableName(name);
+        t.open();
+    }
+
+    void addLine(Table &t, const QString &text, double brutto)
+    {
+        t.append();
+        t.fieldByName("BuchungsText").setString(text);
+        t.fieldByName("Brutto").setFloat(brutto);
+        t.fieldByName("EA").setString("E");
+        ASSERT_TRUE(t.post());
+    }
+
+    QVector<journal::Entry> entries() { return journal::readAll(dir); }
+
+    // Runs raw SQL on the journal file, as someone tampering with it would.
+    void tamper(const char *sql)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir + "/" + tables::kJournal).toUtf8().constData(), &db), SQLITE_OK);
+        char *err = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        const std::string message = err ? err : "";
+        sqlite3_free(err);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << message;
+    }
+
+    QTemporaryDir m_tmp;
+    QString dir;
+};
+
+TEST_F(JournalTest, InsertChangeDeleteOfALineEachWriteOneChainedRow)
+{
+    Table t;
+    open(t, tables::bookingTable("0001"));
+    addLine(t, "Porto", 12.5);
+    t.edit();
+    t.fieldByName("Brutto").setFloat(13.0);
+    t.fieldByName("BuchungsText").setString("Porto; Briefe");
+    ASSERT_TRUE(t.post());
+    ASSERT_TRUE(t.deleteRecord());
+
+    const auto e = entries();
+    ASSERT_EQ(e.size(), 3);
+    EXPECT_EQ(e[0].seq, 1);
+    EXPECT_EQ(e[0].action, "Neu");
+    EXPECT_EQ(e[0].table, "Kasse_Bu0001");
+    EXPECT_EQ(e[0].kasse, "0001");
+    EXPECT_EQ(e[0].key, "0001/1");
+    EXPECT_EQ(e[0].user, "KA");
+    EXPECT_EQ(e[0].terminal, "00001234");
+    EXPECT_TRUE(e[0].oldValues.isEmpty());
+    EXPECT_EQ(e[0].newValues, "INTNR=1; EA=E; BuchungsText=Porto; Brutto=12,50");
+    EXPECT_EQ(e[1].action, "Geändert");
+    EXPECT_EQ(e[1].oldValues, "BuchungsText=Porto; Brutto=12,50");
+    EXPECT_EQ(e[1].newValues, "BuchungsText=Porto\\; Briefe; Brutto=13,00");
+    EXPECT_EQ(e[2].action, "Gelöscht");
+    EXPECT_EQ(e[2].key, "0001/1");
+    EXPECT_EQ(e[2].oldValues, "INTNR=1; EA=E; BuchungsText=Porto\\; Briefe; Brutto=13,00");
+    EXPECT_TRUE(e[2].newValues.isEmpty());
+    EXPECT_EQ(e[2].seq, 3);
+    EXPECT_EQ(e[0].utc.size(), 23);
+    const auto v = journal::verify(e);
+    EXPECT_TRUE(v.ok()) << v.problem.toStdString();
+    EXPECT_EQ(v.count, 3);
+}
+
+TEST_F(JournalTest, RolledBackTransactionAndFailedPostLeaveNoRow)
+{
+    Table lines, konten;
+    open(lines, tables::bookingTable("0001"));
+    open(konten, tables::kKonten);
+    {
+        Transaction tx({&lines, &konten});
+        addLine(lines, "weg", 1.0);
+        konten.append();
+        konten.fieldByName("KTONR").setInteger(4930);
+        ASSERT_TRUE(konten.post());
+        // no commit
+    }
+    EXPECT_TRUE(entries().isEmpty());
+
+    konten.append();
+    konten.fieldByName("KTONR").setInteger(4930);
+    ASSERT_TRUE(konten.post());
+    konten.append();
+    konten.fieldByName("KTONR").setInteger(4930); // unique key taken
+    EXPECT_THROW(konten.post(), StoreError);
+    konten.cancel();
+    const auto e = entries();
+    ASSERT_EQ(e.size(), 1);
+    EXPECT_EQ(e[0].table, "Kasse_Konten");
+    EXPECT_EQ(e[0].key, "4930");
+    EXPECT_TRUE(e[0].kasse.isEmpty());
+}
+
+TEST_F(JournalTest, CommittedTransactionAndBulkWriteJournalEveryRow)
+{
+    Table lines;
+    open(lines, tables::bookingTable("0001"));
+    addLine(lines, "a", 1.0);
+    addLine(lines, "b", 2.0);
+    Table writer, konten;
+    writer.setWriteOnly(true);
+    open(writer, tables::bookingTable("0001"));
+    open(konten, tables::kKonten);
+    {
+        Transaction tx({&konten, &writer});
+        BulkWrite bulk(writer, "gesperrt");
+        QVector<Value> changed(writer.fieldCount());
+        const int intnr = writer.fieldPosition("INTNR");
+        const int brutto = writer.fieldPosition("Brutto");
+        const int text = writer.fieldPosition("BuchungsText");
+        changed[intnr] = Value{qint64(1)};
+        changed[text] = Value{QString("a")};
+        changed[brutto] = Value{5.25};
+        changed[writer.fieldPosition("EA")] = Value{QString("E")};
+        EXPECT_EQ(bulk.write(changed), BulkWrite::Outcome::Updated);
+        QVector<Value> fresh(writer.fieldCount());
+        fresh[text] = Value{QString("neu")};
+        EXPECT_EQ(bulk.write(fresh), BulkWrite::Outcome::Inserted);
+        EXPECT_TRUE(bulk.remove(2));
+        konten.append();
+        konten.fieldByName("KTONR").setInteger(1000);
+        ASSERT_TRUE(konten.post());
+        tx.commit();
+    }
+    const auto e = entries();
+    ASSERT_EQ(e.size(), 6);
+    EXPECT_EQ(e[2].action, "Geändert");
+    EXPECT_EQ(e[2].key, "0001/1");
+    EXPECT_EQ(e[2].oldValues, "Brutto=1,00");
+    EXPECT_EQ(e[2].newValues, "Brutto=5,25");
+    EXPECT_EQ(e[3].action, "Neu");
+    EXPECT_EQ(e[3].key, "0001/3");
+    EXPECT_EQ(e[3].newValues, "INTNR=3; BuchungsText=neu");
+    EXPECT_EQ(e[4].action, "Gelöscht");
+    EXPECT_EQ(e[4].key, "0001/2");
+    EXPECT_EQ(e[5].table, "Kasse_Konten");
+    EXPECT_TRUE(journal::verify(e).ok());
+}
+
+TEST_F(JournalTest, EmptyingATableJournalsEachRowAndPasswordsNeverShow)
+{
+    Table konten;
+    open(konten, tables::kKonten);
+    for (int nr : {1000, 1200}) {
+        konten.append();
+        konten.fieldByName("KTONR").setInteger(nr);
+        ASSERT_TRUE(konten.post());
+    }
+    konten.emptyTable();
+
+    createTable(dir, tables::kUser, tables::user());
+    Table users;
+    open(users, tables::kUser);
+    users.append();
+    users.fieldByName("KBZ").setString("KA");
+    users.fieldByName("PASS").setString("$argon2id$geheim");
+    ASSERT_TRUE(users.post());
+
+    const auto e = entries();
+    ASSERT_EQ(e.size(), 5);
+    EXPECT_EQ(e[2].action, "Gelöscht");
+    EXPECT_EQ(e[2].key, "1000");
+    EXPECT_EQ(e[3].key, "1200");
+    EXPECT_EQ(e[4].newValues, "INTNR=1; KBZ=KA; PASS=***");
+    EXPECT_TRUE(journal::verify(e).ok());
+}
+
+TEST_F(JournalTest, TablesOfADirectoryWithoutJournalAreNotJournaled)
+{
+    QTemporaryDir other;
+    createTable(other.path(), tables::kKonten, tables::konten());
+    Table konten;
+    konten.setDirectory(other.path());
+    konten.setTableName(tables::kKonten);
+    konten.open();
+    konten.append();
+    konten.fieldByName("KTONR").setInteger(1000);
+    ASSERT_TRUE(konten.post());
+    EXPECT_FALSE(journal::exists(other.path()));
+    // And a second creation keeps the journal that is there.
+    Table lines;
+    open(lines, tables::bookingTable("0001"));
+    addLine(lines, "x", 1.0);
+    EXPECT_FALSE(journal::createIfMissing(dir));
+    EXPECT_EQ(entries().size(), 1);
+}
+
+TEST_F(JournalTest, VerifyFindsTheFirstAlteredMissingOrMovedRow)
+{
+    struct Case
+    {
+        const char *what;
+        const char *sql;
+        qint64 firstBad;
+    };
+    const Case cases[] = {
+        {"altered", "UPDATE data SET NEU='Brutto=99,00' WHERE LFDNR=3", 3},
+        {"deleted", "DELETE FROM data WHERE LFDNR=2", 2},
+        {"moved to the end",
+         "CREATE TEMP TABLE x AS SELECT * FROM data WHERE LFDNR=2; DELETE FROM data WHERE LFDNR=2;"
+         "INSERT INTO data SELECT * FROM x;",
+         2},
+        {"chain rewritten without the rest", "UPDATE data SET KETTE='00' WHERE LFDNR=4", 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir fresh;
+        dir = fresh.path();
+        ASSERT_TRUE(journal::createIfMissing(dir));
+        createTable(dir, tables::bookingTable("0001"), tables::buchungen());
+        {
+            Table t;
+            open(t, tables::bookingTable("0001"));
+            for (int i = 1; i <= 5; ++i)
+                addLine(t, QString::number(i), i);
+        }
+        ASSERT_TRUE(journal::verify(entries()).ok());
+        tamper(c.sql);
+        const auto v = journal::verify(entries());
+        EXPECT_EQ(v.firstBad, c.firstBad) << v.problem.toStdString();
+        EXPECT_FALSE(v.problem.isEmpty());
+    }
+}
+
+TEST_F(JournalTest, TwoProcessesSavingIntoOneDirectoryKeepOneChain)
+{
+    createTable(dir, tables::bookingTable("0002"), tables::buchungen());
+    constexpr int kLines = 40;
+    auto run = [this](const QString &nummer) -> pid_t {
+        const pid_t pid = fork();
+        if (pid != 0)
+            return pid;
+        int rc = 0;
+        try {
+            Table t;
+            open(t, tables::bookingTable(nummer));
+            for (int i = 0; i < kLines; ++i) {
+                if (i % 5 == 0) {
+                    Transaction tx({&t});
+                    addLine(t, nummer, i);
+                    addLine(t, nummer, i);
+                    tx.commit();
+                    ++i;
+                } else {
+                    addLine(t, nummer, i);
+                }
+            }
+        } catch (...) {
+            rc = 3;
+        }
+        _exit(rc);
+    };
+    const pid_t a = run("0001");
+    const pid_t b = run("0002");
+    for (pid_t p : {a, b}) {
+        int status = 0;
+        waitpid(p, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    const auto e = entries();
+    EXPECT_EQ(e.size(), 2 * kLines);
+    const auto v = journal::verify(e);
+    EXPECT_TRUE(v.ok()) << v.problem.toStdString();
+    EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const journal::Entry &x) { return x.kasse == "0002"; }), kLines);
+}
+
+TEST(JournalFilter, DatesAndRegister)
+{
+    journal::Entry e;
+    e.local = "2026-03-15T10:00:00.000";
+    e.kasse = "0001";
+    EXPECT_TRUE(journal::matches(e, {}));
+    EXPECT_TRUE(journal::matches(e, {QDate(2026, 3, 15), QDate(2026, 3, 15), "0001"}));
+    EXPECT_FALSE(journal::matches(e, {QDate(2026, 3, 16), {}, {}}));
+    EXPECT_FALSE(journal::matches(e, {{}, QDate(2026, 3, 14), {}}));
+    EXPECT_FALSE(journal::matches(e, {{}, {}, "0002"}));
+}
+
+} // namespace
