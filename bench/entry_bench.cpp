@@ -9,6 +9,7 @@
 #include "app/syslog.h"
 #include "entry/cashentry.h"
 #include "entry/linesaver.h"
+#include "store/changejournal.h"
 #include "store/store.h"
 #include "store/tables.h"
 
@@ -66,8 +67,11 @@ struct Client
     NoDialogs dialogs;
     NoLog log;
 
-    Client()
+    explicit Client(bool journaled = false)
     {
+        // With a journal every line the save changes writes a chained journal row.
+        if (journaled)
+            store::journal::createIfMissing(tmp.path());
         session.programDir = tmp.path();
         session.clientDir = tmp.path();
         session.fiscalYear = QStringLiteral("2024");
@@ -120,6 +124,12 @@ struct Client
 Client &client()
 {
     static Client c;
+    return c;
+}
+
+Client &journaledClient()
+{
+    static Client c(true);
     return c;
 }
 
@@ -238,9 +248,8 @@ void changeAll(entry::CashEntry &e, int round)
     e.UpdateSalden();
 }
 
-void BM_Entry_Save(benchmark::State &state)
+void entrySave(benchmark::State &state, Client &c)
 {
-    Client &c = client();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -259,6 +268,16 @@ void BM_Entry_Save(benchmark::State &state)
         entry::LineSaver saver(c.log, {});
         saver.run(request);
     }
+}
+
+void BM_Entry_Save(benchmark::State &state)
+{
+    entrySave(state, client());
+}
+
+void BM_Entry_SaveJournaled(benchmark::State &state)
+{
+    entrySave(state, journaledClient());
 }
 
 void BM_Raw_Save(benchmark::State &state)
@@ -349,6 +368,7 @@ BENCHMARK(BM_Entry_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raw_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Entry_UpdateSalden)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Entry_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Entry_SaveJournaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raw_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Entry_Memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -9,9 +9,12 @@
 #include "console.h"
 #include "manpage.h"
 
+#include "store/changejournal.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
+#include <QSysInfo>
 
 #include <cstdio>
 
@@ -44,6 +47,9 @@ int main(int argc, char *argv[])
         return quendo::admin::kExitUsage;
     }
     const QString name = args.takeFirst();
+    // Changes made from the command line are journaled under the tool's name
+    // and the host it ran on.
+    quendo::store::journal::setActor(QStringLiteral("quendo-admin"), QSysInfo::machineHostName());
     if (name == QLatin1String("help") || name == QLatin1String("--help") || name == QLatin1String("-h")) {
         quendo::admin::printUsage(quendo::admin::out());
         return quendo::admin::kExitOk;

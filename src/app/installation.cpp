@@ -6,6 +6,7 @@
 #include "sessioncontext.h"
 
 #include "common/dates.h"
+#include "store/changejournal.h"
 #include "store/storeerror.h"
 #include "store/table.h"
 #include "store/tablefiles.h"
@@ -141,6 +142,8 @@ void restoreRootFiles(const QString &programDir)
     }
     for (const QString &name : tables::rootTablesCheckedAtStart())
         copyMissingTable(root, programDir, name);
+    // Users and rights are journaled here, beside the clients.
+    store::journal::createIfMissing(programDir);
 }
 
 void createClientFiles(const QString &programDir, const QString &enr)
@@ -158,6 +161,7 @@ void createClientFiles(const QString &programDir, const QString &enr)
     makeDir(dirs.clientDir);
     if (!store::tableExists(dirs.clientDir, tables::kKonten))
         store::copyTables(source, dirs.clientDir, QStringLiteral("Kasse*.*"));
+    store::journal::createIfMissing(dirs.clientDir);
     if (!store::tableExists(dirs.clientDir, tables::kKonten) || !store::tableExists(dirs.clientDir, tables::kGesch))
         throw InstallationError(
             QStringLiteral("Datenbanken im Verzeichnis %1 konnten nicht angelegt werden. Nicht genügend Rechte?")

@@ -6,6 +6,7 @@
 #include "prompts.h"
 #include "sessioncontext.h"
 
+#include "store/changejournal.h"
 #include "store/tablefiles.h"
 #include "store/tables.h"
 
@@ -91,6 +92,8 @@ LoginLogic::State LoginLogic::OKBtnClick(const QString &kbz, const QString &pass
         return m_state;
     }
 
+    // From here on every change this run makes is journaled under this user.
+    store::journal::setActor(user.fieldByName(QStringLiteral("KBZ")).asString(), store::journal::actorTerminal());
     user.edit();
     user.fieldByName(QStringLiteral("AKTIV")).setString(QStringLiteral("T"));
     user.post();

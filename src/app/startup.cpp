@@ -15,6 +15,7 @@
 #include "version.h"
 
 #include "common/dates.h"
+#include "store/changejournal.h"
 #include "store/storeerror.h"
 #include "store/tablefiles.h"
 #include "store/tables.h"
@@ -111,6 +112,7 @@ bool StartUp::FormCreate()
     if (!terminalFileExists(session.appDataDir))
         SaveInitialTerminalFile(session.appDataDir, m_run.terminalId, m_env.clock(), m_env.random);
     m_run.terminalId = LoadTerminalFile(session.appDataDir, m_env.random);
+    store::journal::setActor(QString(), m_run.terminalId);
     m_run.terminalSettings = LoadTerminalSettings(session.programDir, m_run.terminalId);
 
     try {
@@ -226,6 +228,12 @@ bool StartUp::chooseClient()
 void StartUp::checkForNewMandFiles()
 {
     const SessionContext &session = m_run.session;
+    try {
+        // Clients from before the journal get theirs now; changes from here on are journaled.
+        store::journal::createIfMissing(session.clientDir);
+    } catch (const store::StoreError &) {
+        // A folder without write rights fails on the first save anyway, with its message.
+    }
     if (store::tableExists(session.clientDir, tables::kKtr))
         return;
     try {

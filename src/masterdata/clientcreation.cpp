@@ -1,5 +1,7 @@
 #include "clientcreation.h"
 
+#include "store/changejournal.h"
+
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "app/syslog.h"
@@ -181,6 +183,8 @@ bool ClientCreation::copyTemplates(const QString &source, const QString &target,
             if (progress)
                 progress(++done, int(bases.size()));
         }
+        // Not a template: a journal starts empty in every client.
+        st::journal::createIfMissing(target);
     } catch (const st::StoreError &) {
         return false;
     }
