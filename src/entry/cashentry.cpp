@@ -2,6 +2,7 @@
 
 #include "linefields.h"
 #include "linesaver.h"
+#include "negativebalance.h"
 
 #include "app/bookingtables.h"
 #include "app/prompts.h"
@@ -595,8 +596,21 @@ bool CashEntry::cancel()
     return save(true, m_session.options[3] && m_templatesModified);
 }
 
+bool CashEntry::negativeBalanceAccepted()
+{
+    std::optional<NegativeBalance> negative = firstNegativeBalance(m_lines, m_register.vortrag);
+    if (!negative)
+        return true;
+    // Only lines without a voucher date make it negative: they count as of the save.
+    if (!negative->date.isValid())
+        negative->date = now().date();
+    return m_prompts.question(negativeBalanceQuestion(*negative));
+}
+
 bool CashEntry::save(bool withLines, bool withTemplates)
 {
+    if (withLines && m_askNegativeBalance && !negativeBalanceAccepted())
+        return false;
     SaveRequest request;
     request.clientDir = m_session.clientDir;
     request.registerTable = t::registerTable(m_session.fiscalYear);

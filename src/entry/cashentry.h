@@ -172,7 +172,10 @@ public:
     bool cancel();
 
     // Writes lines, split-line removals, the register row and new templates
-    // in one transaction. False after the error was shown and written.
+    // in one transaction. False after the error was shown and written, or
+    // when the user declined to save lines that leave the cash balance below
+    // zero on some day (a cash book must never show a negative balance);
+    // nothing is written then and every line stays in memory.
     bool save(bool withLines, bool withTemplates);
 
     bool linesModified() const { return m_linesModified; }
@@ -186,6 +189,9 @@ public:
     SaveProgress progress;
     // Posts made on behalf of the program (loading, import) skip the checks.
     void setChecksSkipped(bool skipped) { m_skipChecks = skipped; }
+    // Saves without anyone to answer (lines from a file) do not ask about a
+    // negative balance.
+    void setNegativeBalanceAsked(bool asked) { m_askNegativeBalance = asked; }
 
     static QString cancelQuestion();
 
@@ -205,6 +211,7 @@ private:
     bool postQuietly();
     void renumber();
     void afterPost(bool byUser);
+    bool negativeBalanceAccepted();
     QDateTime now() const;
 
     app::SessionContext &m_session;
@@ -227,6 +234,7 @@ private:
     bool m_linesModified = false;
     bool m_templatesModified = false;
     bool m_skipChecks = false;
+    bool m_askNegativeBalance = true;
     qint64 m_lineCounter = 0;
     qint64 m_voucherCounter = 0;
     QDate m_defaultDate;

@@ -197,6 +197,7 @@ ImportResult importLines(CashEntry &entry, RowPrompts &prompts, const QByteArray
     sw.kz1 = false;
     sw.checkAccount = sw.checkCostCentre = sw.checkCostUnit = true;
     entry.display() = BalanceDisplay{};
+    entry.setNegativeBalanceAsked(false);
     NoSplitDialogs noDialogs;
     SplitRemembered remembered;
     // The split table is written only once every row was accepted.

@@ -10,6 +10,7 @@ using test::ScriptedPrompts;
 
 namespace {
 
+// The registers carry enough forward that no save leaves them negative.
 class SaveTest : public test::EntryFixture
 {
 protected:
@@ -71,7 +72,7 @@ TEST_F(SaveTest, OkWritesLinesAndRegisterRowWithTheProtocol)
 
 TEST_F(SaveTest, OkWithoutChangesWritesNothing)
 {
-    putRegister({});
+    putRegister({100.0});
     storeThreeLines();
     const auto before = clientFiles();
     auto e = openEntry();
@@ -82,7 +83,7 @@ TEST_F(SaveTest, OkWithoutChangesWritesNothing)
 
 TEST_F(SaveTest, CancelAsksAndNoLeavesTheDiskUnchanged)
 {
-    putRegister({});
+    putRegister({100.0});
     storeThreeLines();
     const auto before = clientFiles();
     {
@@ -107,7 +108,7 @@ TEST_F(SaveTest, CancelAsksAndNoLeavesTheDiskUnchanged)
 
 TEST_F(SaveTest, CancelWithALineInEditAsksForItFirst)
 {
-    putRegister({});
+    putRegister({100.0});
     auto e = openEntry();
     typeLine(*e, QStringLiteral("A"), 4.0, QStringLiteral("Kaffee"), 1);
     prompts.answerYes(); // keep the line
@@ -118,7 +119,7 @@ TEST_F(SaveTest, CancelWithALineInEditAsksForItFirst)
 
 TEST_F(SaveTest, ADeletedSplitLineLosesItsSplitLines)
 {
-    putRegister({});
+    putRegister({100.0});
     {
         auto e = openEntry();
         addLine(*e, QStringLiteral("A"), 30.0, QStringLiteral("aufgeteilt"), 1);
@@ -160,7 +161,7 @@ TEST_F(SaveTest, ADeletedSplitLineLosesItsSplitLines)
 
 TEST_F(SaveTest, AFailureHalfWayChangesNoFileAndTheLinesStayForARetry)
 {
-    putRegister({});
+    putRegister({100.0});
     storeThreeLines();
     const auto before = clientFiles();
     auto e = openEntry();
@@ -190,7 +191,7 @@ TEST_F(SaveTest, AFailureHalfWayChangesNoFileAndTheLinesStayForARetry)
 
 TEST_F(SaveTest, ARegisterRowInEditElsewhereStopsTheWholeSave)
 {
-    putRegister({});
+    putRegister({100.0});
     storeThreeLines();
     auto e = openEntry();
     changeEverything(*e);

@@ -49,7 +49,7 @@ protected:
         session.clientNr = QStringLiteral("9996");
         session.clientKbz = QStringLiteral("Muster");
         QDir().mkpath(session.splitDir);
-        putRegister({0.0, 0, true});
+        putRegister({1000.0, 0, true}); // never negative: the saves do not ask
     }
 
     // The entry with one posted payment of amount on account 4930.

@@ -13,7 +13,7 @@ protected:
     {
         EntryFixture::SetUp();
         session.options[3] = true;
-        putRegister({0.0, 0, true, true});
+        putRegister({1000.0, 0, true, true}); // never negative: the saves do not ask
         openMuster()->emptyTable();
     }
 

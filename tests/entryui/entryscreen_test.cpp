@@ -280,6 +280,7 @@ TEST_F(EntryScreenTest, ScreenRendersWithLinesAndANegativeBalance)
         e->lines().edit();
         e->lines().fieldByName(QStringLiteral("A1")).setString(QStringLiteral("JA"));
         e->lines().post();
+        prompts.answerYes(); // save it negative all the same
         ASSERT_TRUE(e->save(true, false));
     }
     entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });

@@ -77,7 +77,7 @@ protected:
 // sees the shortfall in red, types 40,00, and OK brings the line back split.
 TEST_F(SplitScreenTest, SplitTypedInTheScreenIsSavedAndTheLineShowsIt)
 {
-    putRegister({0.0, 0});
+    putRegister({100.0, 0}); // the payment does not make the register negative
     {
         auto e = openEntry();
         addLine(*e, "A", 100.0, "Wareneinkauf", 1);
