@@ -37,8 +37,14 @@ int listEntries(const QVector<journal::Entry> &entries, const journal::Filter &f
     for (const journal::Entry &e : entries) {
         if (!journal::matches(e, filter))
             continue;
-        out() << QStringList{QString::number(e.seq), texts::localTime(e), e.user, e.terminal, e.action, e.table,
-                             orDash(e.key), orDash(e.oldValues) + QStringLiteral(" -> ") + orDash(e.newValues)}
+        out() << QStringList{QString::number(e.seq),
+                             texts::localTime(e),
+                             e.user,
+                             e.terminal,
+                             e.action,
+                             e.table,
+                             orDash(e.key),
+                             orDash(e.oldValues) + QStringLiteral(" -> ") + orDash(e.newValues)}
                      .join(QLatin1Char('\t'))
               << Qt::endl;
     }
@@ -64,10 +70,11 @@ int journalCommand(const QStringList &args)
     const auto to = arguments.option(QStringLiteral("to"));
     const auto kasse = arguments.option(QStringLiteral("register"));
     if (verify && (from || to || kasse))
-        return usage(QStringLiteral("verify prüft immer das ganze Journal: --from, --to und --register gehören zu list."));
+        return usage(
+            QStringLiteral("verify prüft immer das ganze Journal: --from, --to und --register gehören zu list."));
     QString error;
-    const auto filter = texts::parseFilter(from.value_or(QString()), to.value_or(QString()),
-                                           kasse.value_or(QString()), error);
+    const auto filter =
+        texts::parseFilter(from.value_or(QString()), to.value_or(QString()), kasse.value_or(QString()), error);
     if (!filter)
         return usage(error);
 

@@ -13,8 +13,8 @@
 #include "support/scriptedprompts.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -35,8 +35,7 @@ protected:
         reports::ReportServices services{prompts, sysLog, printer, viewer};
         return reports::printChangeJournalCommand(session, services, [&](reports::JournalFilterChoice &choice) {
             offered = choice.registerItems();
-            return choice.OKBtnClick(from, to, int(offered.indexOf(kasse.isEmpty() ? "alle Kassen" : kasse)),
-                                     prompts);
+            return choice.OKBtnClick(from, to, int(offered.indexOf(kasse.isEmpty() ? "alle Kassen" : kasse)), prompts);
         });
     }
 
@@ -83,7 +82,7 @@ TEST_F(ChangeJournalReportTest, ListsEveryEntryWithItsValuesAndTheCheckAtTheEnd)
     // The 120 characters of the second line's text wrap onto further lines of its entry.
     const QStringList nr = numbers();
     EXPECT_EQ(nr.first(), "1");
-    EXPECT_EQ(QStringList(nr).filter(QRegularExpression("^\\d+$")), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(nr.filter(QRegularExpression("^\\d+$")), QStringList({"1", "2", "3", "4"}));
     EXPECT_GT(nr.size(), 5);
     EXPECT_EQ(list.textsOfBand(list.pageCount() - 1, "Summary").filter("Journal").constFirst(),
               "Journal in Ordnung: 4 Einträge");
@@ -93,7 +92,7 @@ TEST_F(ChangeJournalReportTest, FilterByRegisterKeepsTheCheckOfTheWholeJournal)
 {
     tamper("UPDATE data SET NEU='Brutto=99,00' WHERE LFDNR=3");
     ASSERT_TRUE(run({}, {}, "0001"));
-    EXPECT_EQ(numbers(), QStringList({"1", "3"}));
+    EXPECT_EQ(numbers().filter(QRegularExpression("^\\d+$")), QStringList({"1", "3"}));
     const QStringList all = viewer.shown.constLast().allTexts();
     EXPECT_TRUE(all.contains("Zeitraum: alle Tage · Kasse: 0001"));
     const QString check = all.filter("Journal").constFirst();

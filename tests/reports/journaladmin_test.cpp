@@ -21,7 +21,8 @@ protected:
     {
         QStringList args{"journal", action, "--dir", inst.programDir()};
         if (client)
-            args << "--client" << "9996";
+            args << "--client"
+                 << "9996";
         return runAdmin(args + more);
     }
 

@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(one.post());
         open(konten, store::tables::kKonten, store::tables::konten());
         konten.append();
-        konten.fieldByName(QStringLiteral("KTONR")).setString(QStringLiteral("4910"));
+        konten.fieldByName(QStringLiteral("KTONR")).setString(QStringLiteral("98765"));
         ASSERT_TRUE(konten.post());
         ASSERT_EQ(store::journal::readAll(clientDir).size(), 4);
     }

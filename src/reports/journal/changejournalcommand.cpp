@@ -37,7 +37,8 @@ bool printChangeJournalCommand(app::SessionContext &session, ReportServices &ser
     try {
         ChangeJournalReport report(session);
         if (report.build(entries, choice.filter()) == 0)
-            services.prompts.information(QStringLiteral("Für die gewählte Auswahl sind keine Änderungen protokolliert."));
+            services.prompts.information(
+                QStringLiteral("Für die gewählte Auswahl sind keine Änderungen protokolliert."));
         else
             shown = PreviewReport(&report.report(), services.prompts, services.viewer);
     } catch (...) {

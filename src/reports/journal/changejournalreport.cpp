@@ -30,9 +30,9 @@ struct Column
 };
 
 const Column kColumns[] = {
-    {"Nr.", "Nr", 12},          {"Zeit", "Zeit", 30},           {"Benutzer", "Benutzer", 18},
-    {"Terminal", "Terminal", 18}, {"Aktion", "Aktion", 17},     {"Tabelle", "Tabelle", 28},
-    {"Schlüssel", "Schluessel", 27}, {"Alte Werte", "Alt", 0}, {"Neue Werte", "Neu", 0},
+    {"Nr.", "Nr", 12},        {"Zeit", "Zeit", 30},       {"Benutzer", "Benutzer", 18},    {"Terminal", "Terminal", 18},
+    {"Aktion", "Aktion", 17}, {"Tabelle", "Tabelle", 28}, {"Schlüssel", "Schluessel", 27}, {"Alte Werte", "Alt", 0},
+    {"Neue Werte", "Neu", 0},
 };
 
 } // namespace
@@ -56,8 +56,8 @@ void ChangeJournalReport::buildBands(const app::SessionContext &session)
     header.setHeight(kHeaderHeight);
     header.addLabel(QStringLiteral("Ueberschrift"), QRectF(0, 0, width * 0.6, 7), title()).font =
         ReportFont::sized(13, true);
-    BandElement &product =
-        header.addLabel(QStringLiteral("Produkt"), QRectF(width * 0.6, 0, width * 0.4, 7), QString::fromUtf8(kProductName));
+    BandElement &product = header.addLabel(QStringLiteral("Produkt"), QRectF(width * 0.6, 0, width * 0.4, 7),
+                                           QString::fromUtf8(kProductName));
     product.font = ReportFont::sized(9, true);
     product.alignment = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -108,7 +108,8 @@ void ChangeJournalReport::buildBands(const app::SessionContext &session)
     }
     header.addLine(QPointF(0, 33.4), QPointF(width, 33.4), 0.3);
     detail.beforePrint = [this](Band &band, bool &) {
-        band.element(QStringLiteral("Trennlinie")).visible = !m_rows.fieldByName(QStringLiteral("Nr")).asString().isEmpty();
+        band.element(QStringLiteral("Trennlinie")).visible =
+            !m_rows.fieldByName(QStringLiteral("Nr")).asString().isEmpty();
     };
 
     Band &summary = m_report.summary();

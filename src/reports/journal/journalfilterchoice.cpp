@@ -26,11 +26,10 @@ QStringList JournalFilterChoice::registerItems() const
     return QStringList{allRegistersText()} + m_registers;
 }
 
-bool JournalFilterChoice::OKBtnClick(const QString &from, const QString &to, int registerIndex,
-                                     app::Prompts &prompts)
+bool JournalFilterChoice::OKBtnClick(const QString &from, const QString &to, int registerIndex, app::Prompts &prompts)
 {
-    const QString kasse = registerIndex > 0 && registerIndex <= m_registers.size() ? m_registers.at(registerIndex - 1)
-                                                                                    : QString();
+    const QString kasse =
+        registerIndex > 0 && registerIndex <= m_registers.size() ? m_registers.at(registerIndex - 1) : QString();
     QString error;
     const auto filter = journaltexts::parseFilter(from, to, kasse, error);
     if (!filter) {

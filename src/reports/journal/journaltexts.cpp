@@ -38,8 +38,7 @@ QString filterText(const journal::Filter &filter)
     return QStringLiteral("Zeitraum: ") + period + QStringLiteral(" · Kasse: ") + kasse;
 }
 
-std::optional<journal::Filter> parseFilter(const QString &from, const QString &to, const QString &kasse,
-                                           QString &error)
+std::optional<journal::Filter> parseFilter(const QString &from, const QString &to, const QString &kasse, QString &error)
 {
     journal::Filter filter;
     const struct
