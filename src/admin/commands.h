@@ -60,4 +60,16 @@ inline constexpr const char *kExchangeUsage =
     "      import --file DATEI [--year JJJJ]: liest die Übergabedatei in eine neue Kasse ein und\n"
     "      gibt deren Nummer aus; eine fehlerhafte Datei wird abgewiesen, ohne etwas zu ändern";
 
+int journalCommand(const QStringList &args);
+
+inline constexpr const char *kJournalUsage =
+    "journal verify|list --dir VERZEICHNIS [--client NUMMER] [...]\n"
+    "      mit --client das Änderungsprotokoll des Mandanten, ohne --client das des\n"
+    "      Programmverzeichnisses (Benutzer und Rechte)\n"
+    "      verify: prüft die Kette der Einträge; gibt \"Journal in Ordnung: n Einträge\" aus oder\n"
+    "      nennt den ersten veränderten oder fehlenden Eintrag (Exit 1)\n"
+    "      list [--from TT.MM.JJJJ] [--to TT.MM.JJJJ] [--register KASSE]: je Eintrag eine Zeile\n"
+    "      (Nr., Zeit, Benutzer, Terminal, Aktion, Tabelle, Schlüssel, alte -> neue Werte,\n"
+    "      durch Tabulatoren getrennt)";
+
 } // namespace quendo::admin

@@ -14,6 +14,9 @@
 #include "masterdata/registerchoice.h"
 #include "reports/engine/exportformats.h"
 #include "reports/engine/reportviewer.h"
+#include "reports/journal/changejournalcommand.h"
+#include "reports/journal/journalfilterchoice.h"
+#include "reports/journal/journaltexts.h"
 #include "reports/lists/masterlistcommands.h"
 #include "reports/printercheck.h"
 #include "reports/protocolprint.h"
@@ -161,7 +164,8 @@ int reportCommand(const QStringList &args)
 {
     const Arguments arguments(args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("year"),
                                      QStringLiteral("out"), QStringLiteral("file"), QStringLiteral("title"),
-                                     QStringLiteral("register"), QStringLiteral("sort")});
+                                     QStringLiteral("register"), QStringLiteral("sort"), QStringLiteral("from"),
+                                     QStringLiteral("to")});
     if (!arguments.ok())
         return usage(arguments.error());
     if (arguments.positional().size() != 1)
@@ -175,7 +179,8 @@ int reportCommand(const QStringList &args)
     const bool protocol = listName.compare(QLatin1String("protokoll"), Qt::CaseInsensitive) == 0;
     const auto masterList = masterListOf(listName);
     const auto registerReport = registerReportOf(listName);
-    if (!protocol && !masterList && !registerReport)
+    const bool journalReport = listName.compare(QLatin1String("aenderungsprotokoll"), Qt::CaseInsensitive) == 0;
+    if (!protocol && !masterList && !registerReport && !journalReport)
         return usage(QStringLiteral("Unbekannte Liste: ") + listName);
     const auto registerNr = arguments.option(QStringLiteral("register"));
     const QString sort = arguments.option(QStringLiteral("sort")).value_or(QStringLiteral("B")).toUpper();
@@ -185,6 +190,12 @@ int reportCommand(const QStringList &args)
         return usage(QStringLiteral("--sort ist A (nach Belegnummer) oder B (nach Zeilennummer)."));
     if (protocol && (!arguments.option(QStringLiteral("file")) || !arguments.option(QStringLiteral("title"))))
         return usage(QStringLiteral("Für das Protokoll sind --file und --title anzugeben."));
+    QString filterError;
+    const auto journalFilter = reports::journaltexts::parseFilter(
+        arguments.option(QStringLiteral("from")).value_or(QString()),
+        arguments.option(QStringLiteral("to")).value_or(QString()), registerNr.value_or(QString()), filterError);
+    if (journalReport && !journalFilter)
+        return usage(filterError);
     const auto format = reports::exportFormatForFile(*target);
     if (!format)
         return usage(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target));
@@ -228,6 +239,11 @@ int reportCommand(const QStringList &args)
             }
             shown = reports::printProtocol(*arguments.option(QStringLiteral("title")), session.eventLogDir, fileName,
                                            services);
+        } else if (journalReport) {
+            shown = reports::printChangeJournalCommand(session, services, [&](reports::JournalFilterChoice &choice) {
+                choice.setFilter(*journalFilter);
+                return true;
+            });
         } else if (registerReport) {
             app::GetShiftTime(session, prompts, app::ShiftTimeMode::Plain);
             const app::EditionFlags editions = app::detectEditionMarkers(session.programDir);

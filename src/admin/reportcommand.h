@@ -16,6 +16,8 @@ inline constexpr const char *kReportUsage =
     "      mit --register eine Auswertung der Kasse (LISTE: kassenprotokoll, kassenbericht1,\n"
     "      kassenbericht2, kassenbericht3, steuerauswertung; --sort A nach Belegnummer,\n"
     "      B nach Zeilennummer, Vorgabe B);\n"
+    "      LISTE aenderungsprotokoll [--from TT.MM.JJJJ] [--to TT.MM.JJJJ] [--register KASSE] das\n"
+    "      Änderungsprotokoll des Mandanten;\n"
     "      das Format folgt der Endung von DATEI: .pdf .xlsx .rtf .dif .html .txt .tif .png\n"
     "      .jpg .bmp .wmf";
 

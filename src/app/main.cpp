@@ -28,6 +28,7 @@
 #include "users/ui/usercommands.h"
 #include "update/ui/updatecommands.h"
 #include "reports/register/registerreportcommands.h"
+#include "reports/ui/changejournalmenu.h"
 #include "reports/reportservices.h"
 #include "reports/ui/previewwindow.h"
 #include "reports/ui/systemprinterquery.h"
@@ -174,6 +175,11 @@ int main(int argc, char *argv[])
             window.setCommandHandler(command, std::move(handler));
         },
         run, reportServices, *dialogs);
+    reports::installChangeJournalCommand(
+        [&window](app::Command command, std::function<void()> handler) {
+            window.setCommandHandler(command, std::move(handler));
+        },
+        run, reportServices, &window);
     masterdata::ui::installMasterDataCommands({window, run, *prompts, protocol, *dialogs, reportServices});
     entry::ui::installEntryCommands(window, run, *prompts, protocol, *dialogs);
     receipts::ui::installReceiptCommand(window, run, *prompts, *dialogs);

@@ -154,6 +154,8 @@ void druckenEntries(Builder &b, int parent)
 
     b.separator(parent);
     b.item(parent, "&Quittung", 21, Command::Quittung);
+    b.separator(parent);
+    b.item(parent, "Ä&nderungsprotokoll", 32, Command::Aenderungsprotokoll);
 }
 
 void dienstprogrammeEntries(Builder &b, int parent)
