@@ -8,6 +8,7 @@
 #include "syslog.h"
 
 #include "common/text.h"
+#include "store/changejournal.h"
 #include "store/query.h"
 #include "store/storeerror.h"
 #include "store/table.h"
@@ -412,6 +413,9 @@ void TDatamodule1::KassenTABAfterDelete(store::DataSet &)
     m_sysLog.WriteSysLogFile(m_deletion->rowLine);
     for (const MovedTable &table : std::as_const(m_deletion->moved)) {
         try {
+            // Each line is journaled as deleted before its file goes; should
+            // that fail, the file stays and so do the lines.
+            store::journal::removeAllJournaled(m_session.clientDir, table.aside, table.name);
             store::deleteTable(m_session.clientDir, table.aside);
             m_sysLog.WriteSysLogFile(table.protocolLine);
         } catch (const store::StoreError &e) {

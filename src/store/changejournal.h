@@ -70,4 +70,10 @@ struct Filter
 };
 bool matches(const Entry &entry, const Filter &filter);
 
+// Removes every row of tableName, journaling each as deleted from the table
+// journalName of the same directory, in one transaction. For line tables
+// put aside under another name before their register row went: their lines
+// leave the journal's record as what they were. Returns the rows removed.
+int removeAllJournaled(const QString &dir, const QString &tableName, const QString &journalName);
+
 } // namespace quendo::store::journal

@@ -248,11 +248,20 @@ void Table::Impl::withJournal(const std::function<void()> &work)
 void Table::Impl::writeJournal(const QVector<FieldDef> &fields, journal::Action action, const QVector<Value> *before,
                                const QVector<Value> *after)
 {
-    const QString &jpath = journal->journalPath;
+    journal::append([this](const QString &sql) { return statement(sql); }, journalSchema, *journal, fields, action, before,
+                    after);
+}
+
+namespace journal {
+
+void append(const StatementSource &statement, const QString &schema, const Binding &binding,
+            const QVector<FieldDef> &fields, Action action, const QVector<Value> *before, const QVector<Value> *after)
+{
+    const QString &jpath = binding.journalPath;
     qint64 previousSeq = 0;
     QString previousChain;
     {
-        sqlite3_stmt *last = statement(QStringLiteral("SELECT \"LFDNR\",\"KETTE\" FROM ") + journalSchema
+        sqlite3_stmt *last = statement(QStringLiteral("SELECT \"LFDNR\",\"KETTE\" FROM ") + schema
                                        + QStringLiteral(".data ORDER BY rowid DESC LIMIT 1"));
         StmtReset reset(last);
         if (step(last, jpath, QStringLiteral("Änderungsjournal lesen")) == SQLITE_ROW) {
@@ -260,19 +269,19 @@ void Table::Impl::writeJournal(const QVector<FieldDef> &fields, journal::Action 
             previousChain = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(last, 1)));
         }
     }
-    journal::Entry e;
+    Entry e;
     e.seq = previousSeq + 1;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     static const QString format = QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz");
     e.utc = now.toString(format);
     e.local = now.toLocalTime().toString(format);
-    e.user = journal::actorUser();
-    e.terminal = journal::actorTerminal();
-    journal::describe(*journal, fields, action, before, after, e);
-    e.chain = journal::chainValue(previousChain, e);
+    e.user = actorUser();
+    e.terminal = actorTerminal();
+    describe(binding, fields, action, before, after, e);
+    e.chain = chainValue(previousChain, e);
 
-    sqlite3_stmt *insert = statement(QStringLiteral("INSERT INTO ") + journalSchema + QStringLiteral(".data(")
-                                     + journal::columnList() + QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"));
+    sqlite3_stmt *insert = statement(QStringLiteral("INSERT INTO ") + schema + QStringLiteral(".data(") + columnList()
+                                     + QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"));
     StmtReset reset(insert);
     bindInt64(insert, 1, e.seq, jpath);
     const QString *texts[] = {&e.utc,  &e.local, &e.user,      &e.terminal,  &e.action, &e.table,
@@ -282,5 +291,58 @@ void Table::Impl::writeJournal(const QVector<FieldDef> &fields, journal::Action 
         bindText(insert, k++, *t, jpath);
     step(insert, jpath, QStringLiteral("Änderungsjournal schreiben"));
 }
+
+int removeAllJournaled(const QString &dir, const QString &tableName, const QString &journalName)
+{
+    const QString path = resolvePath(dir, tableName);
+    Connection db = openTableFile(path);
+    const TableDef def = readDefinition(db.get(), QStringLiteral("main"), path);
+    const std::optional<Binding> binding = bindingFor(dir, journalName, def.fields);
+    // Declared after the connection: the statements go first.
+    std::unordered_map<QString, Statement> statements;
+    auto statement = [&](const QString &sql) {
+        auto it = statements.find(sql);
+        if (it == statements.end())
+            it = statements.emplace(sql, prepare(db.get(), sql, path)).first;
+        return it->second.get();
+    };
+    if (binding) {
+        Statement attach = prepare(db.get(), QStringLiteral("ATTACH DATABASE ? AS jrnl"), binding->journalPath);
+        bindText(attach.get(), 1, binding->journalPath, binding->journalPath);
+        step(attach.get(), binding->journalPath, QStringLiteral("Änderungsjournal öffnen"));
+    }
+    QStringList cols;
+    for (const FieldDef &f : def.fields)
+        cols.append(quoteIdentifier(f.name));
+    int removed = 0;
+    exec(db.get(), QStringLiteral("BEGIN IMMEDIATE"), path, QStringLiteral("Änderungen speichern"));
+    try {
+        QVector<QVector<Value>> rows;
+        {
+            sqlite3_stmt *all = statement(QStringLiteral("SELECT ") + cols.join(QLatin1Char(','))
+                                          + QStringLiteral(" FROM main.data ORDER BY rowid"));
+            StmtReset reset(all);
+            while (step(all, path, QStringLiteral("Lesen")) == SQLITE_ROW) {
+                QVector<Value> row(def.fields.size());
+                for (int i = 0; i < def.fields.size(); ++i)
+                    row[i] = columnValue(all, i, def.fields.at(i).type);
+                rows.append(std::move(row));
+            }
+        }
+        if (binding)
+            for (const QVector<Value> &row : std::as_const(rows))
+                append(statement, QStringLiteral("jrnl"), *binding, def.fields, Action::Delete, &row, nullptr);
+        exec(db.get(), QStringLiteral("DELETE FROM main.data"), path, QStringLiteral("Tabelle leeren"));
+        exec(db.get(), QStringLiteral("COMMIT"), path, QStringLiteral("Änderungen speichern"));
+        removed = int(rows.size());
+    } catch (...) {
+        if (sqlite3_get_autocommit(db.get()) == 0)
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return removed;
+}
+
+} // namespace journal
 
 } // namespace quendo::store

@@ -10,7 +10,10 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
+
+struct sqlite3_stmt;
 
 namespace quendo::store::journal {
 
@@ -37,5 +40,12 @@ void describe(const Binding &binding, const QVector<FieldDef> &fields, Action ac
 
 // The journal's columns in table order, quoted for SQL.
 const QString &columnList();
+
+// Appends one row to the journal attached as schema, chained to its last
+// row; statement prepares (and may keep) the statements on the connection
+// that holds the write transaction.
+using StatementSource = std::function<sqlite3_stmt *(const QString &sql)>;
+void append(const StatementSource &statement, const QString &schema, const Binding &binding,
+            const QVector<FieldDef> &fields, Action action, const QVector<Value> *before, const QVector<Value> *after);
 
 } // namespace quendo::store::journal

@@ -301,6 +301,28 @@ TEST_F(JournalTest, TwoProcessesSavingIntoOneDirectoryKeepOneChain)
     EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const journal::Entry &x) { return x.kasse == "0002"; }), kLines);
 }
 
+TEST_F(JournalTest, LinesOfATablePutAsideAreJournaledAsDeletedUnderTheirName)
+{
+    {
+        Table t;
+        open(t, tables::bookingTable("0001"));
+        addLine(t, "a", 1.0);
+        addLine(t, "b", 2.0);
+    }
+    renameTable(dir, tables::bookingTable("0001"), ".loeschen-Kasse_Bu0001.DB");
+    EXPECT_EQ(journal::removeAllJournaled(dir, ".loeschen-Kasse_Bu0001.DB", tables::bookingTable("0001")), 2);
+    const auto e = entries();
+    ASSERT_EQ(e.size(), 4);
+    EXPECT_EQ(e[2].action, "Gelöscht");
+    EXPECT_EQ(e[2].table, "Kasse_Bu0001");
+    EXPECT_EQ(e[3].key, "0001/2");
+    EXPECT_EQ(e[3].oldValues, "INTNR=2; EA=E; BuchungsText=b; Brutto=2,00");
+    EXPECT_TRUE(journal::verify(e).ok());
+    Table aside;
+    open(aside, ".loeschen-Kasse_Bu0001.DB");
+    EXPECT_EQ(aside.recordCount(), 0);
+}
+
 TEST(JournalFilter, DatesAndRegister)
 {
     journal::Entry e;
