@@ -63,6 +63,7 @@ enum class Command {
     Ueber,
     Bildschirmvergroesserung,
     MenueSchliessen,
+    Datentraegerueberlassung,
 };
 
 // Where an entry is shown.
