@@ -17,8 +17,8 @@ namespace quendo::admin {
 // The data of one fiscal year for a tax audit, written into a folder.
 int auditExportCommand(const QStringList &args)
 {
-    const Arguments arguments(args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("year"),
-                                     QStringLiteral("to")});
+    const Arguments arguments(
+        args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("year"), QStringLiteral("to")});
     const auto has = [&arguments](const char *name) { return arguments.option(QLatin1String(name)).has_value(); };
     if (!arguments.ok() || !arguments.positional().isEmpty() || !has("dir") || !has("client") || !has("year") ||
         !has("to")) {

@@ -20,8 +20,8 @@ AuditRequest requestFor(const app::SessionContext &session, const QString &year,
     request.clientDir = session.clientDir;
     request.fiscalYear = year;
     request.targetFolder = folder;
-    request.supplier.name = session.clientKbz.trimmed() + QStringLiteral(" (Mandant ") + session.clientNr +
-                            QLatin1Char(')');
+    request.supplier.name =
+        session.clientKbz.trimmed() + QStringLiteral(" (Mandant ") + session.clientNr + QLatin1Char(')');
     request.supplier.location = session.clientOrt.trimmed();
     request.supplier.comment = QStringLiteral("Kassenbuch des Geschäftsjahres %1, erstellt am %2")
                                    .arg(year, common::formatDateTime(QDateTime::currentDateTime()));
@@ -72,8 +72,8 @@ AuditExportCommand::AuditExportCommand(app::SessionContext &session, app::Prompt
 bool AuditExportCommand::run()
 {
     QString year = m_session.fiscalYear;
-    QString folder = QDir::homePath() + QStringLiteral("/Betriebspruefung_") + m_session.clientNr +
-                     QLatin1Char('_') + year;
+    QString folder =
+        QDir::homePath() + QStringLiteral("/Betriebspruefung_") + m_session.clientNr + QLatin1Char('_') + year;
     if (!m_choice.choose(fiscalYearsOf(m_session.clientDir), year, folder))
         return false;
     AuditExport exporter(requestFor(m_session, year, folder),

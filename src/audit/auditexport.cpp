@@ -137,8 +137,18 @@ TableData journalData(const QString &clientDir)
     if (!store::journal::exists(clientDir))
         return data;
     for (const store::journal::Entry &e : store::journal::readAll(clientDir)) {
-        QStringList texts{QString::number(e.seq), e.utc, e.local, e.user,     e.terminal, e.action,
-                          e.table,                e.kasse, e.key, e.oldValues, e.newValues, e.chain};
+        QStringList texts{QString::number(e.seq),
+                          e.utc,
+                          e.local,
+                          e.user,
+                          e.terminal,
+                          e.action,
+                          e.table,
+                          e.kasse,
+                          e.key,
+                          e.oldValues,
+                          e.newValues,
+                          e.chain};
         data.append(texts);
     }
     return data;
@@ -230,8 +240,8 @@ AuditOutcome AuditExport::run()
 
     QVector<TableData> files;
     TableData registers =
-        describe(QStringLiteral("Kassen"), QStringLiteral("Kassen des Geschäftsjahres %1 mit Vortrag und Bestand").arg(year),
-                 tables::kassen());
+        describe(QStringLiteral("Kassen"),
+                 QStringLiteral("Kassen des Geschäftsjahres %1 mit Vortrag und Bestand").arg(year), tables::kassen());
     registers.table.fiscalYearOnly = true;
     store::Table kassen;
     openTable(kassen, dir, tables::registerTable(year));
@@ -245,11 +255,12 @@ AuditOutcome AuditExport::run()
     lines.table.foreignKeys.append({{kKasseColumn}, registers.table.name, {{kKasseColumn, QStringLiteral("Nummer")}}});
 
     QVector<AuditColumn> splitExtra{kasseColumn(true)};
-    TableData splits = describe(QStringLiteral("Aufteilungszeilen"),
-                                QStringLiteral("Aufteilungszeilen der aufgeteilten Kassenzeilen des Geschäftsjahres %1; "
-                                               "Kasse und Kassenzeile verweisen auf die Kassenzeile (INTNR)")
-                                    .arg(year),
-                                tables::buchungen(), splitExtra);
+    TableData splits =
+        describe(QStringLiteral("Aufteilungszeilen"),
+                 QStringLiteral("Aufteilungszeilen der aufgeteilten Kassenzeilen des Geschäftsjahres %1; "
+                                "Kasse und Kassenzeile verweisen auf die Kassenzeile (INTNR)")
+                     .arg(year),
+                 tables::buchungen(), splitExtra);
     AuditColumn owner;
     owner.name = kOwnerColumn;
     owner.description = QStringLiteral("Interne Nummer (INTNR) der aufgeteilten Kassenzeile");

@@ -27,16 +27,16 @@ AuditColumn columnOf(const store::FieldDef &field)
         column.kind = ColumnKind::Date;
         break;
     case store::FieldType::Logical:
-        column.description = (column.description.isEmpty() ? field.name : column.description) +
-                              QStringLiteral(" (J = ja, N = nein)");
+        column.description =
+            (column.description.isEmpty() ? field.name : column.description) + QStringLiteral(" (J = ja, N = nein)");
         break;
     case store::FieldType::Time:
-        column.description = (column.description.isEmpty() ? field.name : column.description) +
-                              QStringLiteral(" (hh:mm:ss)");
+        column.description =
+            (column.description.isEmpty() ? field.name : column.description) + QStringLiteral(" (hh:mm:ss)");
         break;
     case store::FieldType::DateTime:
-        column.description = (column.description.isEmpty() ? field.name : column.description) +
-                              QStringLiteral(" (TT.MM.JJJJ hh:mm:ss)");
+        column.description =
+            (column.description.isEmpty() ? field.name : column.description) + QStringLiteral(" (TT.MM.JJJJ hh:mm:ss)");
         break;
     case store::FieldType::Text:
     case store::FieldType::Memo:

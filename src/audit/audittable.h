@@ -33,7 +33,7 @@ struct AuditColumn
 struct ForeignKey
 {
     QStringList columns;
-    QString references; // name of the referenced table
+    QString references;                       // name of the referenced table
     QVector<QPair<QString, QString>> aliases; // (this column, referenced column)
 };
 

@@ -58,7 +58,11 @@ void writeTable(QXmlStreamWriter &xml, const AuditTable &table, const QString &f
     xml.writeTextElement(QStringLiteral("DigitGroupingSymbol"), QStringLiteral("."));
     xml.writeStartElement(QStringLiteral("VariableLength"));
     xml.writeTextElement(QStringLiteral("ColumnDelimiter"), QString(QLatin1Char(kColumnDelimiter)));
-    xml.writeTextElement(QStringLiteral("RecordDelimiter"), QString::fromLatin1(kRecordDelimiter));
+    // As character references: a raw CR would be dropped by every XML reader's line-end handling.
+    xml.writeStartElement(QStringLiteral("RecordDelimiter"));
+    for (const char *c = kRecordDelimiter; *c; ++c)
+        xml.writeEntityReference(QStringLiteral("#%1").arg(int(*c)));
+    xml.writeEndElement();
     xml.writeTextElement(QStringLiteral("TextEncapsulator"), QString(QLatin1Char(kTextEncapsulator)));
     for (const AuditColumn &column : table.columns) {
         if (column.primaryKey)

@@ -17,8 +17,8 @@ TEST(AuditExportCommandLine, WritesTheExportAndPrintsFilesAndRecords)
 {
     QTemporaryDir tmp;
     const QString folder = tmp.filePath(QStringLiteral("z3"));
-    const AdminRun run = runAdmin({"audit-export", "--dir", auditDemo().programDir, "--client", "1000", "--year",
-                                   kDemoYear, "--to", folder});
+    const AdminRun run = runAdmin(
+        {"audit-export", "--dir", auditDemo().programDir, "--client", "1000", "--year", kDemoYear, "--to", folder});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -40,11 +40,14 @@ TEST(AuditExportCommandLine, RefusesMissingClientYearAndWrongUsage)
         int exitCode;
         const char *message;
     } cases[] = {
-        {{"audit-export", "--dir", dir, "--client", "4711", "--year", "2024", "--to", folder}, 1,
+        {{"audit-export", "--dir", dir, "--client", "4711", "--year", "2024", "--to", folder},
+         1,
          "Der Mandant 4711 existiert nicht."},
-        {{"audit-export", "--dir", dir, "--client", "1000", "--year", "2031", "--to", folder}, 1,
+        {{"audit-export", "--dir", dir, "--client", "1000", "--year", "2031", "--to", folder},
+         1,
          "Das Geschäftsjahr 2031 ist nicht angelegt."},
-        {{"audit-export", "--dir", dir, "--client", "1000", "--year", "24", "--to", folder}, 2,
+        {{"audit-export", "--dir", dir, "--client", "1000", "--year", "24", "--to", folder},
+         2,
          "Bitte geben Sie ein vierstelliges Geschäftsjahr ein."},
         {{"audit-export", "--dir", dir, "--client", "1000", "--year", "2024"}, 2, "audit-export --dir VERZEICHNIS"},
     };

@@ -5,11 +5,14 @@
 #include "demofixture.h"
 #include "readback.h"
 
+#include "app/sessioncontext.h"
 #include "audit/auditcommand.h"
 #include "audit/auditexport.h"
 #include "audit/csvrecord.h"
 #include "common/money.h"
 #include "store/changejournal.h"
+#include "store/table.h"
+#include "store/tables.h"
 #include "support/scriptedprompts.h"
 
 #include <QDir>
@@ -24,10 +27,11 @@
 namespace quendo::test {
 namespace {
 
-audit::AuditOutcome exportDemo(const QString &folder, const QString &year = QString::fromLatin1(kDemoYear))
+audit::AuditOutcome exportDemo(const QString &folder, const QString &year = QString::fromLatin1(kDemoYear),
+                               const QString &clientDir = auditDemo().clientDir)
 {
     audit::AuditRequest request;
-    request.clientDir = auditDemo().clientDir;
+    request.clientDir = clientDir;
     request.fiscalYear = year;
     request.targetFolder = folder;
     request.supplier = {QStringLiteral("Muster GmbH (Mandant 1000)"), QStringLiteral("Musterstadt"), QString()};
@@ -68,7 +72,8 @@ TEST(AuditExport, DemoReadsBackWithDeclaredColumnsAndBalancesThatAddUp)
     // Vortrag + receipts - payments of each register's lines is its balance.
     QHash<QString, qint64> saldo;
     for (const QStringList &row : kassen.rows)
-        saldo[row.at(kassen.column(QStringLiteral("Nummer")))] = units(row.at(kassen.column(QStringLiteral("Vortrag"))));
+        saldo[row.at(kassen.column(QStringLiteral("Nummer")))] =
+            units(row.at(kassen.column(QStringLiteral("Vortrag"))));
     QHash<QString, QString> brutto; // "Kasse/INTNR" -> gross amount
     for (const QStringList &row : lines.rows) {
         const QString kasse = row.at(lines.column(QStringLiteral("Kasse")));
@@ -116,12 +121,16 @@ TEST(AuditExport, ValuesKeepTheirFormAndTextSurvivesQuotesDelimitersAndLineBreak
         store::Value value;
         const char *text;
     } cases[] = {
-        {FieldType::Number, 1234.5, "1234,50"},   {FieldType::Number, -0.005, "-0,01"},
-        {FieldType::Currency, 0.125, "0,13"},     {FieldType::Integer, qint64(2403010001), "2403010001"},
+        {FieldType::Number, 1234.5, "1234,50"},
+        {FieldType::Number, -0.005, "-0,01"},
+        {FieldType::Currency, 0.125, "0,13"},
+        {FieldType::Integer, qint64(2403010001), "2403010001"},
         {FieldType::Date, QStringLiteral("2024-03-01"), "01.03.2024"},
         {FieldType::Time, QStringLiteral("09:05:07.123"), "09:05:07"},
-        {FieldType::Logical, qint64(1), "J"},     {FieldType::Logical, qint64(0), "N"},
-        {FieldType::Number, store::Value{}, ""},  {FieldType::Text, QStringLiteral("Büro; \"Miete\""), "Büro; \"Miete\""},
+        {FieldType::Logical, qint64(1), "J"},
+        {FieldType::Logical, qint64(0), "N"},
+        {FieldType::Number, store::Value{}, ""},
+        {FieldType::Text, QStringLiteral("Büro; \"Miete\""), "Büro; \"Miete\""},
     };
     for (const auto &c : cases) {
         store::FieldDef field{QStringLiteral("F"), c.type, 0, false};
@@ -236,6 +245,43 @@ TEST(AuditExport, IndexIsValidAgainstItsDtd)
     lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--valid"), QStringLiteral("index.xml")});
     ASSERT_TRUE(lint.waitForFinished(30000));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+} // namespace
+} // namespace quendo::test
+
+namespace quendo::test {
+namespace {
+
+// The journal goes out whole and as stored, so that an auditor can recompute
+// its chain.
+TEST(AuditExport, JournalRowsGoOutAsStored)
+{
+    QTemporaryDir tmp;
+    const QString clientDir = tmp.filePath(QStringLiteral("1000"));
+    ASSERT_TRUE(QDir().mkpath(clientDir));
+    for (const QString &name : QDir(auditDemo().clientDir).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(auditDemo().clientDir + QLatin1Char('/') + name, clientDir + QLatin1Char('/') + name));
+    store::journal::createIfMissing(clientDir);
+    store::Table konten;
+    konten.setDirectory(clientDir);
+    konten.setTableName(store::tables::kKonten);
+    konten.open();
+    konten.edit();
+    konten.fieldByName(QStringLiteral("LBZ1")).setString(QStringLiteral("Kasse; \"neu\""));
+    ASSERT_TRUE(konten.post());
+    konten.close();
+    const QVector<store::journal::Entry> entries = store::journal::readAll(clientDir);
+    ASSERT_FALSE(entries.isEmpty());
+
+    const QString folder = tmp.filePath(QStringLiteral("z3"));
+    ASSERT_TRUE(exportDemo(folder, QString::fromLatin1(kDemoYear), clientDir).written);
+    const ReadTable journal = readExport(folder).tables.value(QStringLiteral("Aenderungsprotokoll"));
+    ASSERT_EQ(journal.rows.size(), entries.size());
+    const QStringList &last = journal.rows.last();
+    EXPECT_EQ(last.at(journal.column(QStringLiteral("LFDNR"))), QString::number(entries.last().seq));
+    EXPECT_EQ(last.at(journal.column(QStringLiteral("NEU"))), entries.last().newValues);
+    EXPECT_EQ(last.at(journal.column(QStringLiteral("KETTE"))), entries.last().chain);
 }
 
 } // namespace

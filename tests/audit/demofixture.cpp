@@ -18,8 +18,7 @@ const AuditDemo &auditDemo()
         session.programDir = dir.path() + QStringLiteral("/demo");
         ScriptedPrompts prompts;
         RecordingSysLog sysLog;
-        app::installation::initDemoInstallation(session, prompts, sysLog,
-                                                QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+        app::installation::initDemoInstallation(session, prompts, sysLog, QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
         return AuditDemo{session.programDir, session.programDir + QStringLiteral("/1000")};
     }();
     return demo;

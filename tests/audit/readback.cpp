@@ -41,9 +41,8 @@ ReadExport readExport(const QString &folder)
                     if (element == QLatin1String("VariablePrimaryKey"))
                         table.keys.append(text);
                 }
-            } else if (!element.isEmpty() &&
-                       (tag == QLatin1String("Numeric") || tag == QLatin1String("AlphaNumeric") ||
-                        tag == QLatin1String("Date"))) {
+            } else if (!element.isEmpty() && (tag == QLatin1String("Numeric") || tag == QLatin1String("AlphaNumeric") ||
+                                              tag == QLatin1String("Date"))) {
                 table.types.append(tag);
             } else if (tag == QLatin1String("RecordDelimiter")) {
                 result.recordDelimiter = xml.readElementText();

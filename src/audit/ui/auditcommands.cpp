@@ -34,8 +34,8 @@ public:
     void progress(int done, int total) override
     {
         if (!m_progress) {
-            m_progress = std::make_unique<QProgressDialog>(QStringLiteral("Die Daten werden exportiert ..."),
-                                                           QString(), 0, total, m_parent);
+            m_progress = std::make_unique<QProgressDialog>(QStringLiteral("Die Daten werden exportiert ..."), QString(),
+                                                           0, total, m_parent);
             m_progress->setWindowTitle(QStringLiteral("Datenträgerüberlassung"));
             m_progress->setWindowModality(Qt::WindowModal);
             m_progress->setMinimumDuration(0);
