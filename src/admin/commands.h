@@ -73,3 +73,16 @@ inline constexpr const char *kJournalUsage =
     "      durch Tabulatoren getrennt)";
 
 } // namespace quendo::admin
+
+namespace quendo::admin {
+
+int auditExportCommand(const QStringList &args);
+
+inline constexpr const char *kAuditExportUsage =
+    "audit-export --dir VERZEICHNIS --client NUMMER --year JJJJ --to ORDNER\n"
+    "      schreibt die Daten des Geschäftsjahres für die Betriebsprüfung (Kassen, Kassenzeilen,\n"
+    "      Aufteilungszeilen, Konten, Kostenstellen, Kostenträger, Steuerschlüssel,\n"
+    "      Änderungsprotokoll) als CSV-Dateien mit Beschreibung index.xml in den ORDNER;\n"
+    "      ein Ordner mit anderen Dateien als einer früheren Datenüberlassung wird abgewiesen";
+
+} // namespace quendo::admin

@@ -81,6 +81,8 @@ const QList<Command> &commandTable()
          "quendo-admin stueckelung 187,43 0,03 --out auszahlung.pdf"},
         {"journal", kJournalUsage, journalCommand,
          "quendo-admin journal verify --dir /srv/quendo --client 1000"},
+        {"audit-export", kAuditExportUsage, auditExportCommand,
+         "quendo-admin audit-export --dir /srv/quendo --client 1000 --year 2026 --to /media/stick/pruefung2026"},
         {"update",
          "update check|sign|keygen [...]\n"
          "      check --dir VERZEICHNIS: lädt die Updateinformation (Current_URL) und zeigt\n"

@@ -20,6 +20,7 @@
 #include "counting/ui/countingcommands.h"
 #include "fibu/ui/fibucommands.h"
 #include "exchange/ui/exchangecommands.h"
+#include "audit/ui/auditcommands.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
 #include "masterdata/ui/tselkonto.h"
@@ -189,6 +190,7 @@ int main(int argc, char *argv[])
     update::ui::installUpdateCommands(window, run, *prompts, protocol);
     fibu::ui::installFibuCommands(window, run, *prompts, protocol, *dialogs, reportServices);
     exchange::ui::installExchangeCommands(window, run, *prompts, protocol, *dialogs, reportServices);
+    audit::ui::installAuditCommands(window, run, *prompts);
     mainWindow = &window;
     window.show();
     if (hook)

@@ -130,6 +130,10 @@ void exchangeGroups(Builder &b, int parent)
     b.separator(in);
     b.item(in, "Protokoll drucken", 24, Command::KasseImportProtokollDrucken);
     b.item(in, "Protokoll löschen", 24, Command::KasseImportProtokollLoeschen);
+
+    // The whole fiscal year for a tax audit: whoever may back up the client's data may hand it over.
+    b.separator(parent);
+    b.item(parent, "Datenträgerüberlassung (Betriebsprüfung)", 54, Command::Datentraegerueberlassung);
 }
 
 void druckenEntries(Builder &b, int parent)

@@ -64,6 +64,7 @@ enum class Command {
     Bildschirmvergroesserung,
     MenueSchliessen,
     Aenderungsprotokoll,
+    Datentraegerueberlassung,
 };
 
 // Where an entry is shown.
