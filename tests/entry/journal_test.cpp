@@ -30,8 +30,8 @@ protected:
             addLine(*e, QStringLiteral("A"), 5.0, QStringLiteral("Porto"), 3);
             ASSERT_TRUE(e->ok());
         }
-        ASSERT_TRUE(app::copyBookingTemplate(store::tables::sourceDir(session.programDir), session.clientDir,
-                                             splitName()));
+        ASSERT_TRUE(
+            app::copyBookingTemplate(store::tables::sourceDir(session.programDir), session.clientDir, splitName()));
         store::Table splits;
         splits.setDirectory(session.clientDir);
         splits.setTableName(splitName());

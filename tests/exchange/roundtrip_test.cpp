@@ -308,8 +308,7 @@ TEST_F(ExchangeTest, ExportMarksAndImportedRowsAreJournaled)
             EXPECT_EQ(row.action, "Neu");
             EXPECT_EQ(row.kasse, in.nummer);
             EXPECT_TRUE(row.key.startsWith(in.nummer + '/')) << row.key.toStdString();
-            (row.table.endsWith("_AT") ? splits : lines)
-                << row.newValues.section("Brutto=", 1).section(';', 0, 0);
+            (row.table.endsWith("_AT") ? splits : lines) << row.newValues.section("Brutto=", 1).section(';', 0, 0);
         }
     }
     EXPECT_EQ(lines, (QStringList{"1234,50", "12,34", "0,50"})) << journalSummary(rows).join('\n').toStdString();

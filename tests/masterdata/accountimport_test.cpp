@@ -537,7 +537,8 @@ TEST_F(AccountImportTest, ImportJournalsEmptiedAndImportedRows)
     EXPECT_EQ(rows.size(), 6) << test::journalSummary(rows).join('\n').toStdString();
     for (const char *key : {"1", "2"}) {
         const auto gone = test::journalRow(rows, "Gelöscht", konten, key);
-        EXPECT_TRUE(test::hasValue(gone.oldValues, QStringLiteral("LBZ1=alt %1").arg(key))) << gone.oldValues.toStdString();
+        EXPECT_TRUE(test::hasValue(gone.oldValues, QStringLiteral("LBZ1=alt %1").arg(key)))
+            << gone.oldValues.toStdString();
     }
     test::journalRow(rows, "Gelöscht", kst, "1");
     const auto account = test::journalRow(rows, "Neu", konten, "4980");
