@@ -2,6 +2,8 @@
 
 #include "entry/linefields.h"
 #include "entry/vouchersplit.h"
+#include "store/changejournal.h"
+#include "support/journalrows.h"
 
 #include <QQueue>
 
@@ -163,6 +165,57 @@ TEST_F(SplitTest, SixtyFortySplitIsSavedAndTheLineLosesAccountAndTax)
     booking.open();
     EXPECT_EQ(booking.fieldByName(f::kBelegnummer2).asString(), key);
     EXPECT_EQ(booking.fieldByName(f::kA1).asString(), "JA");
+}
+
+// The split's save journals its split lines under the register's number.
+// A second split of the line rewrites the line's split lines: all of them
+// deleted with their old values, the kept and the new ones inserted.
+TEST_F(SplitTest, SaveJournalsTheSplitLines)
+{
+    store::journal::createIfMissing(session.clientDir);
+    ASSERT_TRUE(store::journal::exists(session.clientDir));
+    const QString table = QStringLiteral("Kasse_Bu2403150001_AT");
+    auto e = entryWithLine(100.0);
+    qint64 start = test::journalEnd(session.clientDir);
+    {
+        auto split = openSplit(*e);
+        typeSplitLine(*split, 60.0, QStringLiteral("A"));
+        typeSplitLine(*split, 40.0, QStringLiteral("B"));
+        ASSERT_TRUE(split->ok());
+        closeSplit(*e, *split);
+    }
+    auto rows = test::journalRowsAfter(session.clientDir, start);
+    ASSERT_EQ(rows.size(), 2) << test::journalSummary(rows).join('\n').toStdString();
+    QString keyOfB;
+    for (const auto &row : rows) {
+        EXPECT_EQ(row.action, "Neu");
+        EXPECT_EQ(row.table, table);
+        EXPECT_EQ(row.kasse, QLatin1String(kNummer));
+        EXPECT_TRUE(row.key.startsWith(QLatin1String(kNummer) + '/')) << row.key.toStdString();
+        if (test::hasValue(row.newValues, "BuchungsText=B"))
+            keyOfB = row.key;
+    }
+    EXPECT_TRUE(test::hasValue(rows[0].newValues, "Brutto=60,00")) << rows[0].newValues.toStdString();
+    ASSERT_FALSE(keyOfB.isEmpty());
+
+    start = test::journalEnd(session.clientDir);
+    auto split = openSplit(*e);
+    split->lines().last();
+    prompts.answerYes();
+    split->deleteLine();
+    typeSplitLine(*split, 25.0, QStringLiteral("C"));
+    typeSplitLine(*split, 15.0, QStringLiteral("D"));
+    ASSERT_TRUE(split->ok());
+    rows = test::journalRowsAfter(session.clientDir, start);
+    EXPECT_EQ(rows.size(), 5) << test::journalSummary(rows).join('\n').toStdString();
+    const auto deleted = test::journalRow(rows, "Gelöscht", table, keyOfB);
+    EXPECT_TRUE(test::hasValue(deleted.oldValues, "Brutto=40,00")) << deleted.oldValues.toStdString();
+    EXPECT_TRUE(test::hasValue(deleted.oldValues, "BuchungsText=B")) << deleted.oldValues.toStdString();
+    QStringList inserted;
+    for (const auto &row : rows)
+        if (row.action == "Neu")
+            inserted << row.newValues.section("BuchungsText=", 1).section(';', 0, 0);
+    EXPECT_EQ(inserted, (QStringList{"A", "C", "D"})) << test::journalSummary(rows).join('\n').toStdString();
 }
 
 TEST_F(SplitTest, SumMustMatchTheLineWithinLessThanNineTenthsOfACent)

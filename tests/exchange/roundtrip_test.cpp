@@ -5,6 +5,8 @@
 #include "exchange/exchangeformat.h"
 #include "exchange/exchangeimport.h"
 #include "exchange/exchangewriter.h"
+#include "store/changejournal.h"
+#include "support/journalrows.h"
 
 #include <QTemporaryDir>
 
@@ -263,6 +265,54 @@ TEST_F(ExchangeTest, RoundTripGivesTheSameLinesSplitLinesAndMasterData)
     }
     auto konten = target.open(store::tables::kKonten);
     EXPECT_FALSE(konten->locate(QStringLiteral("KTONR"), {8888}));
+}
+
+// Both saves of the exchange are journaled: the export marks the register
+// and its lines as exported, the import inserts the register, its lines and
+// split lines.
+TEST_F(ExchangeTest, ExportMarksAndImportedRowsAreJournaled)
+{
+    buildSource(source);
+    for (const Installation *inst : {&source, &target}) {
+        store::journal::createIfMissing(inst->session.clientDir);
+        ASSERT_TRUE(store::journal::exists(inst->session.clientDir));
+    }
+    const qint64 sourceStart = journalEnd(source.session.clientDir);
+    const exchange::ExportOutcome out = exportTo(stick.path());
+    ASSERT_TRUE(out.written);
+    const auto marked = journalRowsAfter(source.session.clientDir, sourceStart);
+    const auto exported = journalRow(marked, "Geändert", "Kasse_Kassen2024", kNummer);
+    EXPECT_TRUE(hasValue(exported.oldValues, "Export=nein")) << exported.oldValues.toStdString();
+    EXPECT_TRUE(hasValue(exported.newValues, "Export=ja")) << exported.newValues.toStdString();
+    int lineRows = 0;
+    for (const auto &row : marked)
+        if (row.table == "Kasse_Bu" + kNummer) {
+            ++lineRows;
+            EXPECT_EQ(row.action, "Geändert");
+            EXPECT_TRUE(hasValue(row.newValues, "FIBU=ja")) << row.newValues.toStdString();
+        }
+    EXPECT_EQ(lineRows, 3) << journalSummary(marked).join('\n').toStdString();
+
+    const qint64 targetStart = journalEnd(target.session.clientDir);
+    const exchange::ImportOutcome in = importInto(target, out.targetPath);
+    ASSERT_TRUE(in.imported) << target.prompts.texts().join('\n').toStdString();
+    const auto rows = journalRowsAfter(target.session.clientDir, targetStart);
+    const auto reg = journalRow(rows, "Neu", "Kasse_Kassen2024", in.nummer);
+    EXPECT_EQ(reg.kasse, in.nummer);
+    EXPECT_TRUE(hasValue(reg.newValues, "Beschreibung=Import Filiale Nord")) << reg.newValues.toStdString();
+    EXPECT_TRUE(hasValue(reg.newValues, "Bestand=1234,50")) << reg.newValues.toStdString();
+    QStringList lines;
+    QStringList splits;
+    for (const auto &row : rows) {
+        if (row.table == "Kasse_Bu" + in.nummer || row.table == "Kasse_Bu" + in.nummer + "_AT") {
+            EXPECT_EQ(row.action, "Neu");
+            EXPECT_EQ(row.kasse, in.nummer);
+            EXPECT_TRUE(row.key.startsWith(in.nummer + '/')) << row.key.toStdString();
+            (row.table.endsWith("_AT") ? splits : lines) << row.newValues.section("Brutto=", 1).section(';', 0, 0);
+        }
+    }
+    EXPECT_EQ(lines, (QStringList{"1234,50", "12,34", "0,50"})) << journalSummary(rows).join('\n').toStdString();
+    EXPECT_EQ(splits, (QStringList{"10,00", "2,34"}));
 }
 
 TEST_F(ExchangeTest, FileLayoutFollowsTheRecordRules)

@@ -1,9 +1,11 @@
 #include "masterdata/accountimport.h"
 
 #include "app/bookinglock.h"
+#include "store/changejournal.h"
 #include "store/store.h"
 #include "store/tables.h"
 #include "support/adminrun.h"
+#include "support/journalrows.h"
 #include "support/recordingsyslog.h"
 #include "support/scriptedprompts.h"
 #include "support/tempinstallation.h"
@@ -516,4 +518,32 @@ TEST(AccountImportAdmin, ReplacesTheListsOnlyWhenToldYes)
     konten.open();
     ASSERT_EQ(konten.recordCount(), 1);
     EXPECT_EQ(konten.fieldByName("LBZ1").asString(), QStringLiteral("Bürobedarf"));
+}
+
+// The emptied rows are journaled as deleted with their old values, the
+// imported ones as new, all in the client's journal.
+TEST_F(AccountImportTest, ImportJournalsEmptiedAndImportedRows)
+{
+    fill({2, 1, 0});
+    store::journal::createIfMissing(session.clientDir);
+    const qint64 start = test::journalEnd(session.clientDir);
+    prompts.answerYes();
+    ASSERT_TRUE(runImport(writeLines(kThreeLines)));
+
+    const auto rows = test::journalRowsAfter(session.clientDir, start);
+    const QString konten = tables::baseName(tables::kKonten);
+    const QString kst = tables::baseName(tables::kKst);
+    const QString ktr = tables::baseName(tables::kKtr);
+    EXPECT_EQ(rows.size(), 6) << test::journalSummary(rows).join('\n').toStdString();
+    for (const char *key : {"1", "2"}) {
+        const auto gone = test::journalRow(rows, "Gelöscht", konten, key);
+        EXPECT_TRUE(test::hasValue(gone.oldValues, QStringLiteral("LBZ1=alt %1").arg(key)))
+            << gone.oldValues.toStdString();
+    }
+    test::journalRow(rows, "Gelöscht", kst, "1");
+    const auto account = test::journalRow(rows, "Neu", konten, "4980");
+    EXPECT_TRUE(test::hasValue(account.newValues, "LBZ1=Bürobedarf")) << account.newValues.toStdString();
+    EXPECT_TRUE(test::hasValue(account.newValues, "LBZ2=Zweitname")) << account.newValues.toStdString();
+    EXPECT_TRUE(test::hasValue(test::journalRow(rows, "Neu", kst, "100").newValues, "LBZ1=Werkstatt"));
+    EXPECT_TRUE(test::hasValue(test::journalRow(rows, "Neu", ktr, "200").newValues, "LBZ1=Auftrag"));
 }

@@ -2,8 +2,10 @@
 #include "masterdata/ledgerchoice.h"
 #include "masterdata/ledgermaster.h"
 #include "masterdata/taxmaster.h"
+#include "store/changejournal.h"
 #include "store/store.h"
 #include "store/tables.h"
+#include "support/journalrows.h"
 #include "support/recordingsyslog.h"
 #include "support/scriptedprompts.h"
 #include "support/tempinstallation.h"
@@ -286,4 +288,49 @@ TEST_F(LedgerTest, TaxChoiceShowsOneKindInSortOrder)
     EXPECT_TRUE(session.chosenTax.a1.startsWith("U"));
     EXPECT_FALSE(session.chosenTax.intNr.isEmpty());
     EXPECT_GT(session.chosenTax.n1, 0.0);
+}
+
+// The record screens journal what they save: an account changed and one
+// deleted, a tax key added.
+TEST_F(LedgerTest, RecordScreensJournalTheirSaves)
+{
+    store::journal::createIfMissing(session.clientDir);
+    emptyTable(store::tables::kKonten);
+    LedgerMaster accounts(Ledger::Konten, session, prompts, sysLog, *dataModule);
+    ASSERT_TRUE(accounts.open());
+    addEntry(accounts, 4980, "01", "Kunde");
+    addEntry(accounts, 4981, "01", "Lieferant");
+    qint64 start = test::journalEnd(session.clientDir);
+
+    ASSERT_TRUE(accounts.table().locate("KTONR", {4980}));
+    accounts.table().edit();
+    accounts.table().fieldByName("LBZ1").setString("Stammkunde");
+    ASSERT_TRUE(accounts.ok());
+    ASSERT_TRUE(accounts.table().locate("KTONR", {4981}));
+    prompts.answerYes();
+    ASSERT_TRUE(accounts.deleteCurrent());
+
+    auto rows = test::journalRowsAfter(session.clientDir, start);
+    const QString konten = store::tables::baseName(store::tables::kKonten);
+    EXPECT_EQ(rows.size(), 2) << test::journalSummary(rows).join('\n').toStdString();
+    const auto changed = test::journalRow(rows, "Geändert", konten, "4980");
+    EXPECT_EQ(changed.oldValues, "LBZ1=Kunde");
+    EXPECT_EQ(changed.newValues, "LBZ1=Stammkunde");
+    const auto deleted = test::journalRow(rows, "Gelöscht", konten, "4981");
+    EXPECT_TRUE(test::hasValue(deleted.oldValues, "LBZ1=Lieferant")) << deleted.oldValues.toStdString();
+    EXPECT_TRUE(test::hasValue(deleted.oldValues, "KTOART=01")) << deleted.oldValues.toStdString();
+
+    TaxMaster tax(session, prompts, sysLog, *dataModule);
+    ASSERT_TRUE(tax.open());
+    start = test::journalEnd(session.clientDir);
+    tax.insert();
+    tax.table().fieldByName("Nummer").setInteger(42);
+    tax.table().fieldByName("Beschreibung").setString("Sonder");
+    tax.leaveRate("N1", "7,5");
+    ASSERT_TRUE(tax.ok());
+    rows = test::journalRowsAfter(session.clientDir, start);
+    const auto added = test::journalRow(rows, "Neu", store::tables::baseName(store::tables::kSteuer), "42");
+    EXPECT_TRUE(test::hasValue(added.newValues, "Beschreibung=Sonder")) << added.newValues.toStdString();
+    EXPECT_TRUE(test::hasValue(added.newValues, "N1=7,50")) << added.newValues.toStdString();
+    EXPECT_TRUE(added.oldValues.isEmpty());
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "store/changejournal.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QVector>
+
+namespace quendo::test {
+
+// The change journal as a save sees it: the sequence number before the
+// save, then the rows the save appended. Every read checks the whole chain.
+inline qint64 journalEnd(const QString &dir)
+{
+    const QVector<store::journal::Entry> all = store::journal::readAll(dir);
+    return all.isEmpty() ? 0 : all.last().seq;
+}
+
+inline QVector<store::journal::Entry> journalRowsAfter(const QString &dir, qint64 after)
+{
+    const QVector<store::journal::Entry> all = store::journal::readAll(dir);
+    const store::journal::Verification check = store::journal::verify(all);
+    EXPECT_TRUE(check.ok()) << check.firstBad << ": " << check.problem.toStdString();
+    QVector<store::journal::Entry> rows;
+    for (const store::journal::Entry &e : all)
+        if (e.seq > after)
+            rows.append(e);
+    return rows;
+}
+
+// "Aktion|Tabelle|Kasse|Schlüssel" per row, for a readable comparison of
+// what a save touched.
+inline QStringList journalSummary(const QVector<store::journal::Entry> &rows)
+{
+    QStringList out;
+    for (const store::journal::Entry &e : rows)
+        out << e.action + QLatin1Char('|') + e.table + QLatin1Char('|') + e.kasse + QLatin1Char('|') + e.key;
+    return out;
+}
+
+// The one row for table/key with action; a failure names all rows when
+// there is none or more than one.
+inline store::journal::Entry journalRow(const QVector<store::journal::Entry> &rows, const QString &action,
+                                        const QString &table, const QString &key)
+{
+    QVector<store::journal::Entry> found;
+    for (const store::journal::Entry &e : rows)
+        if (e.action == action && e.table == table && e.key == key)
+            found.append(e);
+    EXPECT_EQ(found.size(), 1) << (action + QLatin1Char(' ') + table + QLatin1Char(' ') + key).toStdString()
+                               << " among\n"
+                               << journalSummary(rows).join(QLatin1Char('\n')).toStdString();
+    return found.value(0);
+}
+
+// Whether the compact text "NAME=value; NAME=value" holds NAME=value.
+inline bool hasValue(const QString &values, const QString &nameAndValue)
+{
+    return values.split(QStringLiteral("; ")).contains(nameAndValue);
+}
+
+} // namespace quendo::test
