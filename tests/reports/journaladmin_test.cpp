@@ -52,14 +52,17 @@ TEST_F(JournalAdminTest, VerifyNamesTheFirstMissingRow)
 
 TEST_F(JournalAdminTest, WithoutClientTheProgramDirectorysJournalIsChecked)
 {
+    // The installation journals its users from the start: the administrator is in it.
+    const qsizetype entries = store::journal::readAll(inst.programDir()).size();
+    EXPECT_GE(entries, 2);
+    const AdminRun users = journal("verify", {}, false);
+    EXPECT_EQ(users.exitCode, 0) << users.err.toStdString();
+    EXPECT_EQ(users.out, QStringLiteral("Journal in Ordnung: %1 Einträge\n").arg(entries));
+
+    store::deleteTable(inst.programDir(), store::tables::kJournal);
     const AdminRun missing = journal("verify", {}, false);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("wird kein Änderungsprotokoll geführt")) << missing.err.toStdString();
-
-    ASSERT_TRUE(store::journal::createIfMissing(inst.programDir()));
-    const AdminRun empty = journal("verify", {}, false);
-    EXPECT_EQ(empty.exitCode, 0) << empty.err.toStdString();
-    EXPECT_EQ(empty.out, "Journal in Ordnung: 0 Einträge\n");
 }
 
 TEST_F(JournalAdminTest, ListShowsOneLinePerEntryThroughTheFilters)

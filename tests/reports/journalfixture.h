@@ -26,7 +26,9 @@ protected:
         ASSERT_TRUE(inst.isValid());
         clientDir = inst.clientDir();
         ASSERT_TRUE(QDir().mkpath(clientDir));
-        ASSERT_TRUE(store::journal::createIfMissing(clientDir));
+        // A client gets its journal with its tables; a folder made by hand here would not.
+        store::journal::createIfMissing(clientDir);
+        ASSERT_TRUE(store::journal::readAll(clientDir).isEmpty());
         store::journal::setActor(QStringLiteral("KA"), QStringLiteral("00001234"));
         store::Table one, two, konten;
         open(one, store::tables::bookingTable(QStringLiteral("0001")), store::tables::buchungen());
