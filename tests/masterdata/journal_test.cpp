@@ -115,10 +115,23 @@ TEST_F(RegisterJournalTest, ExportResetsJournalTheRegisterAndTheLinesGivenBack)
     EXPECT_TRUE(hasValue(f12.newValues, "ExportFibu=nein")) << f12.newValues.toStdString();
 }
 
-TEST_F(RegisterJournalTest, DeletionJournalsTheRegisterRowWithItsOldValues)
+TEST_F(RegisterJournalTest, DeletionJournalsTheRegisterRowWithItsOldValuesAndItsLines)
 {
     auto master = masterWithRegister({{"Beschreibung", "Bar"}, {"Vortrag", 12.5}});
     const QString nummer = shown(*master, "Nummer");
+    const QString lineTable = store::tables::bookingTable(nummer);
+    if (!store::tableExists(session.clientDir, lineTable))
+        store::createTable(session.clientDir, lineTable, store::tables::buchungen());
+    {
+        store::Table lines;
+        lines.setDirectory(session.clientDir);
+        lines.setTableName(lineTable);
+        lines.open();
+        lines.append();
+        lines.fieldByName("BuchungsText").setString("Porto");
+        lines.fieldByName("Brutto").setFloat(5.0);
+        ASSERT_TRUE(lines.post());
+    }
     const qint64 start = end();
     prompts.answerYes();
     ASSERT_TRUE(master->deleteCurrent());
@@ -129,6 +142,10 @@ TEST_F(RegisterJournalTest, DeletionJournalsTheRegisterRowWithItsOldValues)
     EXPECT_TRUE(hasValue(deleted.oldValues, "Beschreibung=Bar")) << deleted.oldValues.toStdString();
     EXPECT_TRUE(hasValue(deleted.oldValues, "Vortrag=12,50")) << deleted.oldValues.toStdString();
     EXPECT_TRUE(deleted.newValues.isEmpty());
+    // The lines go with their register, each journaled under its own table.
+    const auto line = journalRow(rows, "Gelöscht", store::tables::baseName(lineTable), nummer + "/1");
+    EXPECT_TRUE(hasValue(line.oldValues, "BuchungsText=Porto")) << line.oldValues.toStdString();
+    EXPECT_FALSE(store::tableExists(session.clientDir, lineTable));
 }
 
 } // namespace
