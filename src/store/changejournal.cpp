@@ -5,12 +5,12 @@
 #include "tablefiles.h"
 #include "tables.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QMutex>
 
+#include <sodium.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -85,22 +85,41 @@ QString actorTerminal()
     ActorState &s = actorState();
     QMutexLocker lock(&s.mutex);
     // Before anyone named the workstation, its host name stands for it.
-    return s.terminal.isEmpty() ? QSysInfo::machineHostName() : s.terminal;
+    static const QString host = QSysInfo::machineHostName();
+    return s.terminal.isEmpty() ? host : s.terminal;
 }
 
 QString chainValue(const QString &previous, const Entry &e)
 {
     // Unit separators between the fields: no text of a field can make two
     // different rows read the same.
+    // The previous value is hex, so its UTF-8 is its Latin-1: hashed as
+    // previous, line feed, then the fields. Built in one buffer, as a save
+    // hashes thousands of rows.
     const QChar sep(0x1f);
-    const QString content = QString::number(e.seq) + sep + e.utc + sep + e.local + sep + e.user + sep + e.terminal + sep
-                            + e.action + sep + e.table + sep + e.kasse + sep + e.key + sep + e.oldValues + sep
-                            + e.newValues;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(previous.toLatin1());
-    hash.addData(QByteArrayView("\n"));
-    hash.addData(content.toUtf8());
-    return QString::fromLatin1(hash.result().toHex());
+    const QString *fields[] = {&e.utc, &e.local,  &e.user, &e.terminal,  &e.action,
+                               &e.table, &e.kasse, &e.key, &e.oldValues, &e.newValues};
+    qsizetype size = previous.size() + 24;
+    for (const QString *f : fields)
+        size += f->size() + 1;
+    QString content;
+    content.reserve(size);
+    content += previous;
+    content += QLatin1Char('\n');
+    content += QString::number(e.seq);
+    for (const QString *f : fields) {
+        content += sep;
+        content += *f;
+    }
+    const QByteArray bytes = content.toUtf8();
+    // libsodium's SHA-256: several times faster than the generic one, and a
+    // save hashes a row for every line it writes.
+    static const bool ready = sodium_init() >= 0;
+    Q_UNUSED(ready);
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                       static_cast<unsigned long long>(bytes.size()));
+    return QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
 }
 
 bool exists(const QString &dir)

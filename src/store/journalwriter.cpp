@@ -8,11 +8,13 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
 #include <cmath>
+#include <vector>
 
 namespace quendo::store {
 
@@ -96,6 +98,26 @@ void appendField(QString &out, const Binding &b, const FieldDef &field, int i, c
         out += QStringLiteral("***");
     else
         appendEscaped(out, formatValue(field, v));
+}
+
+// The moment in UTC and local time. A save writes thousands of rows within
+// a few milliseconds; the texts are made once per millisecond, as turning a
+// moment into local time asks the system for the time zone every time.
+void stamp(QString &utc, QString &local)
+{
+    thread_local qint64 lastMs = -1;
+    thread_local QString lastUtc;
+    thread_local QString lastLocal;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms != lastMs) {
+        static const QString format = QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz");
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        lastUtc = now.toString(format);
+        lastLocal = now.toLocalTime().toString(format);
+        lastMs = ms;
+    }
+    utc = lastUtc;
+    local = lastLocal;
 }
 
 } // namespace
@@ -235,32 +257,67 @@ void Table::Impl::withJournal(const std::function<void()> &work)
     // A change on its own: it and its journal rows in one transaction.
     attachJournalOnOwn();
     exec(db, QStringLiteral("BEGIN IMMEDIATE"), path, QStringLiteral("Änderungen speichern"));
+    journal::forgetAppended(db);
     try {
         work();
         exec(db, QStringLiteral("COMMIT"), path, QStringLiteral("Änderungen speichern"));
     } catch (...) {
         if (sqlite3_get_autocommit(db) == 0)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        journal::forgetAppended(db);
         throw;
     }
+    journal::forgetAppended(db);
 }
 
 void Table::Impl::writeJournal(const QVector<FieldDef> &fields, journal::Action action, const QVector<Value> *before,
                                const QVector<Value> *after)
 {
-    journal::append([this](const QString &sql) { return statement(sql); }, journalSchema, *journal, fields, action, before,
-                    after);
+    journal::append(db, [this](const QString &sql) { return statement(sql); }, journalSchema, *journal, fields, action,
+                    before, after);
 }
 
 namespace journal {
 
-void append(const StatementSource &statement, const QString &schema, const Binding &binding,
+namespace {
+
+struct Appended
+{
+    sqlite3 *db;
+    QString schema;
+    qint64 seq;
+    QString chain;
+};
+
+// Few connections write at once; a short list is all it takes.
+thread_local std::vector<Appended> appended;
+
+Appended *lastAppended(sqlite3 *db, const QString &schema)
+{
+    for (Appended &a : appended)
+        if (a.db == db && a.schema == schema)
+            return &a;
+    return nullptr;
+}
+
+} // namespace
+
+void forgetAppended(sqlite3 *db)
+{
+    std::erase_if(appended, [db](const Appended &a) { return a.db == db; });
+}
+
+void append(sqlite3 *db, const StatementSource &statement, const QString &schema, const Binding &binding,
             const QVector<FieldDef> &fields, Action action, const QVector<Value> *before, const QVector<Value> *after)
 {
     const QString &jpath = binding.journalPath;
     qint64 previousSeq = 0;
     QString previousChain;
-    {
+    Appended *last = lastAppended(db, schema);
+    if (last) {
+        previousSeq = last->seq;
+        previousChain = last->chain;
+    } else {
         sqlite3_stmt *last = statement(QStringLiteral("SELECT \"LFDNR\",\"KETTE\" FROM ") + schema
                                        + QStringLiteral(".data ORDER BY rowid DESC LIMIT 1"));
         StmtReset reset(last);
@@ -271,17 +328,19 @@ void append(const StatementSource &statement, const QString &schema, const Bindi
     }
     Entry e;
     e.seq = previousSeq + 1;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    static const QString format = QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz");
-    e.utc = now.toString(format);
-    e.local = now.toLocalTime().toString(format);
+    stamp(e.utc, e.local);
     e.user = actorUser();
     e.terminal = actorTerminal();
     describe(binding, fields, action, before, after, e);
     e.chain = chainValue(previousChain, e);
 
-    sqlite3_stmt *insert = statement(QStringLiteral("INSERT INTO ") + schema + QStringLiteral(".data(") + columnList()
-                                     + QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"));
+    // The text is made once per schema; the statement comes from the cache.
+    thread_local QHash<QString, QString> insertSql;
+    auto sql = insertSql.find(schema);
+    if (sql == insertSql.end())
+        sql = insertSql.insert(schema, QStringLiteral("INSERT INTO ") + schema + QStringLiteral(".data(") + columnList()
+                                           + QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"));
+    sqlite3_stmt *insert = statement(*sql);
     StmtReset reset(insert);
     bindInt64(insert, 1, e.seq, jpath);
     const QString *texts[] = {&e.utc,  &e.local, &e.user,      &e.terminal,  &e.action, &e.table,
@@ -290,6 +349,10 @@ void append(const StatementSource &statement, const QString &schema, const Bindi
     for (const QString *t : texts)
         bindText(insert, k++, *t, jpath);
     step(insert, jpath, QStringLiteral("Änderungsjournal schreiben"));
+    if (!last)
+        last = &appended.emplace_back(Appended{db, schema, 0, {}});
+    last->seq = e.seq;
+    last->chain = e.chain;
 }
 
 int removeAllJournaled(const QString &dir, const QString &tableName, const QString &journalName)
@@ -331,15 +394,17 @@ int removeAllJournaled(const QString &dir, const QString &tableName, const QStri
         }
         if (binding)
             for (const QVector<Value> &row : std::as_const(rows))
-                append(statement, QStringLiteral("jrnl"), *binding, def.fields, Action::Delete, &row, nullptr);
+                append(db.get(), statement, QStringLiteral("jrnl"), *binding, def.fields, Action::Delete, &row, nullptr);
         exec(db.get(), QStringLiteral("DELETE FROM main.data"), path, QStringLiteral("Tabelle leeren"));
         exec(db.get(), QStringLiteral("COMMIT"), path, QStringLiteral("Änderungen speichern"));
         removed = int(rows.size());
     } catch (...) {
         if (sqlite3_get_autocommit(db.get()) == 0)
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        forgetAppended(db.get());
         throw;
     }
+    forgetAppended(db.get());
     return removed;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quendo::store::journal {
@@ -45,7 +46,11 @@ const QString &columnList();
 // row; statement prepares (and may keep) the statements on the connection
 // that holds the write transaction.
 using StatementSource = std::function<sqlite3_stmt *(const QString &sql)>;
-void append(const StatementSource &statement, const QString &schema, const Binding &binding,
+void append(sqlite3 *db, const StatementSource &statement, const QString &schema, const Binding &binding,
             const QVector<FieldDef> &fields, Action action, const QVector<Value> *before, const QVector<Value> *after);
+// append() keeps the row it wrote per connection, so the next one of the
+// same write transaction need not read it back. Called whenever a write
+// transaction of db begins or ends: outside it another process may append.
+void forgetAppended(sqlite3 *db);
 
 } // namespace quendo::store::journal

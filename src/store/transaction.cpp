@@ -122,6 +122,7 @@ void Transaction::Impl::begin()
         attachJournals();
         main->clearStatements();
         exec(db, QStringLiteral("BEGIN IMMEDIATE"), main->path, QStringLiteral("Transaktion beginnen"));
+        journal::forgetAppended(db);
     } catch (...) {
         detachAll();
         throw;
@@ -144,6 +145,7 @@ void Transaction::Impl::finish(bool commit)
     const bool committed = commit && !failure;
     if (!committed && sqlite3_get_autocommit(db) == 0)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    journal::forgetAppended(db);
     // Statements must be finalized before the files can be detached.
     for (Table::Impl *t : std::as_const(stores))
         t->clearStatements();
