@@ -31,8 +31,11 @@ TDatenueberlassung::TDatenueberlassung(const QStringList &years, const QString &
     m_year->setCurrentIndex(std::max(0, int(years.indexOf(year))));
     m_folder->setObjectName(QStringLiteral("OrdnerEdit"));
     m_folder->setText(QDir::toNativeSeparators(folder));
+    // A path must be readable whole, and Enter in the field exports.
+    m_folder->setMinimumWidth(360);
     auto *choose = new QPushButton(QStringLiteral("..."), this);
     choose->setObjectName(QStringLiteral("OrdnerButton"));
+    choose->setAutoDefault(false);
 
     auto *note = new QLabel(QStringLiteral("Die Daten des Geschäftsjahres werden als CSV-Dateien mit der Beschreibung "
                                            "index.xml in den Ordner geschrieben. Der Ordner muss leer sein oder "
@@ -44,10 +47,15 @@ TDatenueberlassung::TDatenueberlassung(const QStringList &years, const QString &
     folderRow->addWidget(choose);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Geschäftsjahr:"), m_year);
-    form->addRow(QStringLiteral("&Zielordner:"), folderRow);
+    // A row holding a layout gets no buddy of its own: without one the
+    // label would show its "&".
+    auto *folderLabel = new QLabel(QStringLiteral("&Zielordner:"), this);
+    folderLabel->setBuddy(m_folder);
+    form->addRow(folderLabel, folderRow);
 
     auto *buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QStringLiteral("&Exportieren"), QDialogButtonBox::AcceptRole);
+    m_ok->setDefault(true);
     buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
     QPushButton *help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
 
