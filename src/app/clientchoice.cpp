@@ -5,6 +5,8 @@
 #include "prompts.h"
 #include "sessioncontext.h"
 
+#include "store/changejournal.h"
+#include "store/storeerror.h"
 #include "store/tablefiles.h"
 #include "store/tables.h"
 
@@ -193,6 +195,15 @@ void ClientChoiceLogic::prepareClientDirectories()
     for (const char *sub : {"Kasse/Kasse_Backup", "Kasse/Kasse_EventLog", "Kasse/Kasse_Aufteilung"})
         QDir().mkpath(clientDir + QLatin1Char('/') + QLatin1String(sub));
     m_session.setClientDirectories();
+    // A client from before the change journal gets it when chosen, also on a
+    // change of client in the running program.
+    if (store::tableExists(clientDir, tables::kGesch)) {
+        try {
+            store::journal::createIfMissing(clientDir);
+        } catch (const store::StoreError &) {
+            // Without write rights the first save reports it.
+        }
+    }
 }
 
 ClientChoiceLogic::State ClientChoiceLogic::OKBtnClick()

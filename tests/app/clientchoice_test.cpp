@@ -2,6 +2,9 @@
 
 #include "app/clientchoice.h"
 #include "app/installation.h"
+#include "store/changejournal.h"
+#include "store/tablefiles.h"
+#include "store/tables.h"
 
 #include <QFileInfo>
 
@@ -101,6 +104,9 @@ TEST_F(ClientChoiceTest, AcceptedClientGetsFoldersOptionsAndFiscalYear)
     addFiscalYear("2023", false, "1000");
     addFiscalYear("2024", true, "1000");
     QDir(inst.clientDir("1000") + "/Kasse").removeRecursively();
+    // A client from before the change journal gets it when chosen.
+    if (store::journal::exists(inst.clientDir("1000")))
+        store::deleteTable(inst.clientDir("1000"), store::tables::kJournal);
 
     ClientChoiceLogic choice(s, prompts, Mode::StartUp, [] { return QDateTime(QDate(2024, 3, 15), QTime()); });
     ASSERT_TRUE(choice.FormCreate());
@@ -109,6 +115,7 @@ TEST_F(ClientChoiceTest, AcceptedClientGetsFoldersOptionsAndFiscalYear)
     for (const char *sub : {"/Kasse/Kasse_Backup", "/Kasse/Kasse_EventLog", "/Kasse/Kasse_Aufteilung"})
         EXPECT_TRUE(QFileInfo(inst.clientDir("1000") + sub).isDir()) << sub;
     EXPECT_EQ(s.eventLogDir, inst.clientDir("1000") + "/Kasse/Kasse_EventLog");
+    EXPECT_TRUE(store::journal::exists(inst.clientDir("1000")));
     EXPECT_EQ(s.clientKbz, "Muster");
     EXPECT_EQ(s.clientOrt, "Musterstadt");
     EXPECT_EQ(s.fiscalYear, "2024");
