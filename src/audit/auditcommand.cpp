@@ -1,5 +1,7 @@
 #include "auditcommand.h"
 
+#include "app/opentable.h"
+
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "common/dates.h"
@@ -46,9 +48,7 @@ QStringList fiscalYearsOf(const QString &clientDir)
     if (!store::tableExists(clientDir, store::tables::kGesch))
         return years;
     store::Table gesch;
-    gesch.setDirectory(clientDir);
-    gesch.setTableName(store::tables::kGesch);
-    gesch.open();
+    app::openTable(gesch, clientDir, store::tables::kGesch);
     for (gesch.first(); !gesch.eof(); gesch.next())
         years.append(gesch.fieldByName(QStringLiteral("Jahr")).asString().trimmed());
     std::sort(years.begin(), years.end(), std::greater<>());

@@ -2,6 +2,7 @@
 
 #include "csvrecord.h"
 
+#include "app/opentable.h"
 #include "store/changejournal.h"
 #include "store/table.h"
 #include "store/tablefiles.h"
@@ -83,13 +84,6 @@ void appendRows(TableData &data, store::Table &table, const QHash<QString, QStri
         }
         data.append(texts);
     }
-}
-
-void openTable(store::Table &table, const QString &dir, const QString &name)
-{
-    table.setDirectory(dir);
-    table.setTableName(name);
-    table.open();
 }
 
 QString textOf(store::Table &table, const QString &field)
@@ -201,7 +195,7 @@ bool AuditExport::yearPresent() const
         !store::tableExists(m_request.clientDir, tables::registerTable(year)))
         return false;
     store::Table gesch;
-    openTable(gesch, m_request.clientDir, tables::kGesch);
+    app::openTable(gesch, m_request.clientDir, tables::kGesch);
     return gesch.locate(QStringLiteral("Jahr"), {year});
 }
 
@@ -244,7 +238,7 @@ AuditOutcome AuditExport::run()
                  QStringLiteral("Kassen des Geschäftsjahres %1 mit Vortrag und Bestand").arg(year), tables::kassen());
     registers.table.fiscalYearOnly = true;
     store::Table kassen;
-    openTable(kassen, dir, tables::registerTable(year));
+    app::openTable(kassen, dir, tables::registerTable(year));
     appendRows(registers, kassen);
     step();
 
@@ -278,7 +272,7 @@ AuditOutcome AuditExport::run()
         if (nummer.isEmpty() || !store::tableExists(dir, tables::bookingTable(nummer)))
             continue;
         store::Table booking;
-        openTable(booking, dir, tables::bookingTable(nummer));
+        app::openTable(booking, dir, tables::bookingTable(nummer));
         booking.setIndexFieldNames(QStringLiteral("Zeile"));
         QHash<QString, QString> ownerOfKey;
         for (booking.first(); !booking.eof(); booking.next()) {
@@ -290,7 +284,7 @@ AuditOutcome AuditExport::run()
         if (!store::tableExists(dir, tables::splitTable(nummer)))
             continue;
         store::Table split;
-        openTable(split, dir, tables::splitTable(nummer));
+        app::openTable(split, dir, tables::splitTable(nummer));
         appendRows(splits, split, {{kKasseColumn, nummer}},
                    [&ownerOfKey](store::Table &row, QHash<QString, QString> &extra) {
                        const QString owner = ownerOfKey.value(textOf(row, QStringLiteral("BelegNummer2")));
@@ -317,7 +311,7 @@ AuditOutcome AuditExport::run()
     for (const auto &master : masters) {
         TableData data = describe(QString::fromUtf8(master.file), QString::fromUtf8(master.description), master.def);
         store::Table table;
-        openTable(table, dir, master.table);
+        app::openTable(table, dir, master.table);
         appendRows(data, table);
         files << data;
         step();

@@ -79,46 +79,4 @@ QByteArray csvRecord(const QVector<AuditColumn> &columns, const QStringList &tex
     return record;
 }
 
-QVector<QStringList> parseCsv(const QByteArray &data)
-{
-    const QString text = QString::fromUtf8(data);
-    QVector<QStringList> records;
-    QStringList record;
-    QString current;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char(kTextEncapsulator)) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char(kTextEncapsulator)) {
-                    current += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                current += c;
-            }
-        } else if (c == QLatin1Char(kTextEncapsulator)) {
-            quoted = true;
-        } else if (c == QLatin1Char(kColumnDelimiter)) {
-            record.append(current);
-            current.clear();
-        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
-            record.append(current);
-            records.append(record);
-            record.clear();
-            current.clear();
-            ++i;
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty() || !record.isEmpty()) {
-        record.append(current);
-        records.append(record);
-    }
-    return records;
-}
-
 } // namespace quendo::audit

@@ -24,9 +24,4 @@ QString columnText(const AuditColumn &column, const store::Value &value);
 // One record from the texts of its columns, the record delimiter included.
 QByteArray csvRecord(const QVector<AuditColumn> &columns, const QStringList &texts);
 
-// Splits the records of a file back into their column texts (quotes
-// removed, doubled quotes undone); a record delimiter inside quotes belongs
-// to the text. Reading it back is how the export is checked.
-QVector<QStringList> parseCsv(const QByteArray &data);
-
 } // namespace quendo::audit

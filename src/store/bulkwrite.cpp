@@ -47,16 +47,12 @@ sqlite3_stmt *BulkWrite::statement(sqlite3_stmt *&slot, const QString &sql)
 std::optional<QVector<Value>> BulkWrite::stored(qint64 key)
 {
     Table::Impl &d = *m_table.d;
-    const QVector<FieldDef> &defs = m_table.fieldDefs();
     sqlite3_stmt *read = statement(m_read, d.rereadSql);
     StmtReset reset(read);
     bindInt64(read, 1, key, d.path);
     if (step(read, d.path, QStringLiteral("Lesen")) != SQLITE_ROW)
         return std::nullopt;
-    QVector<Value> values(defs.size());
-    for (int i = 0; i < defs.size(); ++i)
-        values[i] = columnValue(read, i, defs.at(i).type);
-    return values;
+    return rowValues(read, m_table.fieldDefs());
 }
 
 bool BulkWrite::remove(qint64 key)

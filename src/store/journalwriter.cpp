@@ -151,10 +151,10 @@ std::optional<Binding> bindingFor(const QString &dir, const QString &tableName, 
     }
     if (b.keyFields.contains(-1))
         b.keyFields.removeAll(-1);
-    // Checked last: most tables a program opens are not journaled at all.
-    if (!exists(dir))
-        return std::nullopt;
+    // Looked for last: most tables a program opens are not journaled at all.
     b.journalPath = resolvePath(dir, tables::kJournal);
+    if (!QFileInfo(b.journalPath).isFile())
+        return std::nullopt;
     b.table = base;
     b.masked.fill(false, fields.size());
     if (is(tables::kUser)) {
@@ -192,11 +192,9 @@ void describe(const Binding &b, const QVector<FieldDef> &fields, Action action, 
                 appendField(e.oldValues, b, f, i, before->at(i));
             break;
         case Action::Change: {
-            const Value &o = before->at(i);
-            const Value &n = after->at(i);
-            if (o.index() != n.index() || compareValues(o, n, false) != 0) {
-                appendField(e.oldValues, b, f, i, o);
-                appendField(e.newValues, b, f, i, n);
+            if (differs(before->at(i), after->at(i))) {
+                appendField(e.oldValues, b, f, i, before->at(i));
+                appendField(e.newValues, b, f, i, after->at(i));
             }
             break;
         }
@@ -256,18 +254,7 @@ void Table::Impl::withJournal(const std::function<void()> &work)
     }
     // A change on its own: it and its journal rows in one transaction.
     attachJournalOnOwn();
-    exec(db, QStringLiteral("BEGIN IMMEDIATE"), path, QStringLiteral("Änderungen speichern"));
-    journal::forgetAppended(db);
-    try {
-        work();
-        exec(db, QStringLiteral("COMMIT"), path, QStringLiteral("Änderungen speichern"));
-    } catch (...) {
-        if (sqlite3_get_autocommit(db) == 0)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        journal::forgetAppended(db);
-        throw;
-    }
-    journal::forgetAppended(db);
+    journal::inOwnTransaction(db, path, work);
 }
 
 void Table::Impl::writeJournal(const QVector<FieldDef> &fields, journal::Action action, const QVector<Value> *before,
@@ -305,6 +292,22 @@ Appended *lastAppended(sqlite3 *db, const QString &schema)
 void forgetAppended(sqlite3 *db)
 {
     std::erase_if(appended, [db](const Appended &a) { return a.db == db; });
+}
+
+void inOwnTransaction(sqlite3 *db, const QString &path, const std::function<void()> &work)
+{
+    exec(db, QStringLiteral("BEGIN IMMEDIATE"), path, QStringLiteral("Änderungen speichern"));
+    forgetAppended(db);
+    try {
+        work();
+        exec(db, QStringLiteral("COMMIT"), path, QStringLiteral("Änderungen speichern"));
+    } catch (...) {
+        if (sqlite3_get_autocommit(db) == 0)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        forgetAppended(db);
+        throw;
+    }
+    forgetAppended(db);
 }
 
 void append(sqlite3 *db, const StatementSource &statement, const QString &schema, const Binding &binding,
@@ -378,33 +381,21 @@ int removeAllJournaled(const QString &dir, const QString &tableName, const QStri
     for (const FieldDef &f : def.fields)
         cols.append(quoteIdentifier(f.name));
     int removed = 0;
-    exec(db.get(), QStringLiteral("BEGIN IMMEDIATE"), path, QStringLiteral("Änderungen speichern"));
-    try {
+    inOwnTransaction(db.get(), path, [&] {
         QVector<QVector<Value>> rows;
         {
             sqlite3_stmt *all = statement(QStringLiteral("SELECT ") + cols.join(QLatin1Char(','))
                                           + QStringLiteral(" FROM main.data ORDER BY rowid"));
             StmtReset reset(all);
-            while (step(all, path, QStringLiteral("Lesen")) == SQLITE_ROW) {
-                QVector<Value> row(def.fields.size());
-                for (int i = 0; i < def.fields.size(); ++i)
-                    row[i] = columnValue(all, i, def.fields.at(i).type);
-                rows.append(std::move(row));
-            }
+            while (step(all, path, QStringLiteral("Lesen")) == SQLITE_ROW)
+                rows.append(rowValues(all, def.fields));
         }
         if (binding)
             for (const QVector<Value> &row : std::as_const(rows))
                 append(db.get(), statement, QStringLiteral("jrnl"), *binding, def.fields, Action::Delete, &row, nullptr);
         exec(db.get(), QStringLiteral("DELETE FROM main.data"), path, QStringLiteral("Tabelle leeren"));
-        exec(db.get(), QStringLiteral("COMMIT"), path, QStringLiteral("Änderungen speichern"));
         removed = int(rows.size());
-    } catch (...) {
-        if (sqlite3_get_autocommit(db.get()) == 0)
-            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        forgetAppended(db.get());
-        throw;
-    }
-    forgetAppended(db.get());
+    });
     return removed;
 }
 

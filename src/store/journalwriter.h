@@ -39,6 +39,16 @@ std::optional<Binding> bindingFor(const QString &dir, const QString &tableName, 
 void describe(const Binding &binding, const QVector<FieldDef> &fields, Action action, const QVector<Value> *before,
               const QVector<Value> *after, Entry &entry);
 
+// Whether two stored values differ: also empty against 0 or "".
+inline bool differs(const Value &a, const Value &b)
+{
+    return a.index() != b.index() || compareValues(a, b, false) != 0;
+}
+
+// Runs work inside a write transaction of its own on db (no other may be
+// open there): committed when work returns, rolled back when it throws.
+void inOwnTransaction(sqlite3 *db, const QString &path, const std::function<void()> &work);
+
 // The journal's columns in table order, quoted for SQL.
 const QString &columnList();
 

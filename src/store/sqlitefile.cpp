@@ -300,6 +300,14 @@ void bindText(sqlite3_stmt *stmt, int index, const QString &v, const QString &pa
         raise(sqlite3_db_handle(stmt), rc, path, QStringLiteral("Wert übergeben"), QString::fromUtf8(sqlite3_sql(stmt)));
 }
 
+QVector<Value> rowValues(sqlite3_stmt *stmt, const QVector<FieldDef> &fields, int firstColumn)
+{
+    QVector<Value> values(fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+        values[i] = columnValue(stmt, firstColumn + i, fields.at(i).type);
+    return values;
+}
+
 Value columnValue(sqlite3_stmt *stmt, int column, FieldType type)
 {
     if (sqlite3_column_type(stmt, column) == SQLITE_NULL)

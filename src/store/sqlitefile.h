@@ -63,6 +63,8 @@ void bindValue(sqlite3_stmt *stmt, int index, const Value &v, const QString &pat
 void bindInt64(sqlite3_stmt *stmt, int index, qint64 v, const QString &path);
 void bindText(sqlite3_stmt *stmt, int index, const QString &v, const QString &path);
 Value columnValue(sqlite3_stmt *stmt, int column, FieldType type);
+// The fields of the current row, read from firstColumn on in field order.
+QVector<Value> rowValues(sqlite3_stmt *stmt, const QVector<FieldDef> &fields, int firstColumn = 0);
 Value columnValueAuto(sqlite3_stmt *stmt, int column);
 
 // Path of the companion file that carries the row locks of a table file.

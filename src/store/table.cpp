@@ -109,15 +109,11 @@ QVector<DataSet::Row> Table::loadRows()
     sqlite3_clear_bindings(stmt);
     for (int i = 0; i < params.size(); ++i)
         bindValue(stmt, i + 1, params.at(i), d->path);
-    const QVector<FieldDef> &defs = fieldDefs();
-    const int n = defs.size();
     QVector<Row> rows;
     while (step(stmt, d->path, QStringLiteral("Lesen")) == SQLITE_ROW) {
         Row row;
         row.rowId = sqlite3_column_int64(stmt, 0);
-        row.values.resize(n);
-        for (int i = 0; i < n; ++i)
-            row.values[i] = columnValue(stmt, i + 1, defs.at(i).type);
+        row.values = rowValues(stmt, fieldDefs(), 1);
         rows.append(std::move(row));
     }
     return rows;
@@ -132,10 +128,7 @@ std::optional<DataSet::Row> Table::rereadRow(const Row &row)
         return std::nullopt;
     Row fresh;
     fresh.rowId = row.rowId;
-    const QVector<FieldDef> &defs = fieldDefs();
-    fresh.values.resize(defs.size());
-    for (int i = 0; i < defs.size(); ++i)
-        fresh.values[i] = columnValue(stmt, i, defs.at(i).type);
+    fresh.values = rowValues(stmt, fieldDefs());
     return fresh;
 }
 
@@ -179,33 +172,34 @@ void Table::insertRow(Row &row)
         row.values[d->autoIncPosition] = Value{row.rowId};
 }
 
+namespace {
+
+// Positions of the fields whose stored form differs.
+QVector<int> changedFields(const QVector<Value> &before, const QVector<Value> &after)
+{
+    QVector<int> changed;
+    for (int i = 0; i < before.size(); ++i)
+        if (journal::differs(before.at(i), after.at(i)))
+            changed.append(i);
+    return changed;
+}
+
+} // namespace
+
 void Table::storeUpdate(const Row &before, const Row &after)
 {
-    bool differs = false;
-    for (int i = 0; i < fieldCount() && !differs; ++i) {
-        const Value &a = before.values.at(i);
-        const Value &b = after.values.at(i);
-        differs = a.index() != b.index() || compareValues(a, b, false) != 0;
-    }
-    if (!differs)
+    // Nothing to write, and nothing to journal.
+    if (changedFields(before.values, after.values).isEmpty())
         return;
     d->journaled([&] { updateRow(before, after); }, fieldDefs(), journal::Action::Change, &before.values, &after.values);
 }
 
 void Table::updateRow(const Row &before, const Row &after)
 {
+    const QVector<int> changed = changedFields(before.values, after.values);
     QStringList sets;
-    QVector<int> changed;
-    for (int i = 0; i < fieldCount(); ++i) {
-        const Value &a = before.values.at(i);
-        const Value &b = after.values.at(i);
-        if (a.index() != b.index() || compareValues(a, b, false) != 0) {
-            sets.append(quoteIdentifier(fieldDefs().at(i).name) + QStringLiteral("=?"));
-            changed.append(i);
-        }
-    }
-    if (changed.isEmpty())
-        return;
+    for (int i : changed)
+        sets.append(quoteIdentifier(fieldDefs().at(i).name) + QStringLiteral("=?"));
     sqlite3_stmt *stmt = d->statement(QStringLiteral("UPDATE ") + d->data() + QStringLiteral(" SET ")
                                       + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"));
     StmtReset reset(stmt);
@@ -259,14 +253,8 @@ void Table::emptyTable()
                     sqlite3_stmt *all = d->statement(QStringLiteral("SELECT ") + d->columnList + QStringLiteral(" FROM ")
                                                      + d->data() + QStringLiteral(" ORDER BY rowid"));
                     StmtReset reset(all);
-                    const QVector<FieldDef> &defs = fieldDefs();
-                    while (step(all, d->path, QStringLiteral("Lesen")) == SQLITE_ROW) {
-                        Row row;
-                        row.values.resize(defs.size());
-                        for (int i = 0; i < defs.size(); ++i)
-                            row.values[i] = columnValue(all, i, defs.at(i).type);
-                        stored.append(std::move(row));
-                    }
+                    while (step(all, d->path, QStringLiteral("Lesen")) == SQLITE_ROW)
+                        stored.append(Row{0, rowValues(all, fieldDefs())});
                 }
                 empty();
                 for (const Row &row : std::as_const(stored))

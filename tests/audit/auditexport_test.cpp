@@ -148,7 +148,7 @@ TEST(AuditExport, ValuesKeepTheirFormAndTextSurvivesQuotesDelimitersAndLineBreak
     QByteArray data;
     for (const QStringList &record : records)
         data += audit::csvRecord(columns, record);
-    EXPECT_EQ(audit::parseCsv(data), records);
+    EXPECT_EQ(parseCsv(data), records);
 }
 
 TEST(AuditExport, TargetFolderIsCreatedReusedForAnExportAndRefusedWithForeignFiles)

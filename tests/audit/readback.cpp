@@ -57,7 +57,7 @@ ReadExport readExport(const QString &folder)
                     result.error = table.url + QStringLiteral(" missing");
                     return result;
                 }
-                table.rows = audit::parseCsv(file.readAll());
+                table.rows = parseCsv(file.readAll());
                 result.tables.insert(name, table);
             }
         }
@@ -65,6 +65,48 @@ ReadExport readExport(const QString &folder)
     if (xml.hasError())
         result.error = xml.errorString();
     return result;
+}
+
+QVector<QStringList> parseCsv(const QByteArray &data)
+{
+    const QString text = QString::fromUtf8(data);
+    QVector<QStringList> records;
+    QStringList record;
+    QString current;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char(audit::kTextEncapsulator)) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char(audit::kTextEncapsulator)) {
+                    current += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                current += c;
+            }
+        } else if (c == QLatin1Char(audit::kTextEncapsulator)) {
+            quoted = true;
+        } else if (c == QLatin1Char(audit::kColumnDelimiter)) {
+            record.append(current);
+            current.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            record.append(current);
+            records.append(record);
+            record.clear();
+            current.clear();
+            ++i;
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty() || !record.isEmpty()) {
+        record.append(current);
+        records.append(record);
+    }
+    return records;
 }
 
 } // namespace quendo::test

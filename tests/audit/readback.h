@@ -30,4 +30,9 @@ struct ReadExport
 
 ReadExport readExport(const QString &folder);
 
+// Splits the records of a file back into their column texts (quotes
+// removed, doubled quotes undone); a record delimiter inside quotes belongs
+// to the text. Reading it back is how the export is checked.
+QVector<QStringList> parseCsv(const QByteArray &data);
+
 } // namespace quendo::test

@@ -5,11 +5,11 @@
 #include "store/changejournal.h"
 #include "store/store.h"
 #include "store/tables.h"
+#include "support/journalrows.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -65,18 +65,7 @@ protected:
     }
 
     // Changes the journal file behind the program's back.
-    void tamper(const char *sql)
-    {
-        sqlite3 *db = nullptr;
-        const QString path = clientDir + QLatin1Char('/') + store::tables::kJournal;
-        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        char *err = nullptr;
-        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    void tamper(const char *sql) { tamperJournal(clientDir, sql); }
 
     TempInstallation inst;
     QString clientDir;

@@ -3,8 +3,8 @@
 #include "store/bulkwrite.h"
 #include "store/changejournal.h"
 #include "store/tables.h"
+#include "support/journalrows.h"
 
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,18 +45,7 @@ protected:
 
     QVector<journal::Entry> entries() { return journal::readAll(dir); }
 
-    // Runs raw SQL on the journal file, as someone tampering with it would.
-    void tamper(const char *sql)
-    {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open((dir + "/" + tables::kJournal).toUtf8().constData(), &db), SQLITE_OK);
-        char *err = nullptr;
-        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-        const std::string message = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << message;
-    }
+    void tamper(const char *sql) { quendo::test::tamperJournal(dir, sql); }
 
     QTemporaryDir m_tmp;
     QString dir;

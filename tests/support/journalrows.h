@@ -1,6 +1,9 @@
 #pragma once
 
 #include "store/changejournal.h"
+#include "store/tables.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,21 @@ inline qint64 journalEnd(const QString &dir)
 {
     const QVector<store::journal::Entry> all = store::journal::readAll(dir);
     return all.isEmpty() ? 0 : all.last().seq;
+}
+
+// Runs raw SQL on the journal file of dir behind the program's back, as
+// someone tampering with it would.
+inline void tamperJournal(const QString &dir, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    const QString path = dir + QLatin1Char('/') + store::tables::kJournal;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    const std::string message = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
 inline QVector<store::journal::Entry> journalRowsAfter(const QString &dir, qint64 after)
