@@ -10,6 +10,7 @@
 #include "manpage.h"
 
 #include "store/changejournal.h"
+#include "store/installationvfs.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -27,6 +28,19 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext &, const QString &mess
 {
     if (type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// The program folder a command works on: --dir, or the folder init and demo
+// create.
+QString installationDir(const QString &command, const QStringList &args)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--dir"));
+    if (at >= 0 && at + 1 < args.size())
+        return args.at(at + 1);
+    if ((command == QLatin1String("init") || command == QLatin1String("demo")) && !args.isEmpty() &&
+        !args.first().startsWith(QLatin1Char('-')))
+        return args.first();
+    return {};
 }
 
 } // namespace
@@ -50,6 +64,9 @@ int main(int argc, char *argv[])
     // Changes made from the command line are journaled under the tool's name
     // and the host it ran on.
     quendo::store::journal::setActor(QStringLiteral("quendo-admin"), QSysInfo::machineHostName());
+    // Journals of an interrupted save name their files relative to the
+    // program folder, so that every workstation can roll them back.
+    quendo::store::setInstallationRoot(installationDir(name, args));
     if (name == QLatin1String("help") || name == QLatin1String("--help") || name == QLatin1String("-h")) {
         quendo::admin::printUsage(quendo::admin::out());
         return quendo::admin::kExitOk;

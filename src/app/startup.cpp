@@ -16,6 +16,7 @@
 
 #include "common/dates.h"
 #include "store/changejournal.h"
+#include "store/installationvfs.h"
 #include "store/storeerror.h"
 #include "store/tablefiles.h"
 #include "store/tables.h"
@@ -118,6 +119,7 @@ bool StartUp::FormCreate()
     try {
         m_run.storeSession.setPrivateDir(session.privateDir);
         m_run.storeSession.setNetDir(session.programDir);
+        store::setInstallationRoot(session.programDir);
         m_run.storeSession.addPassword(loadProgramSettings(session.programDir).tablePassword);
         m_run.storeSession.activate();
     } catch (const store::StoreError &) {
