@@ -24,12 +24,12 @@ struct SaveRequest
     QString clientDir;
     QString registerTable; // Kasse_Kassen<Jahr>.DB
     QString nummer;
-    QString templateDir;                  // where missing line tables are copied from
-    QString userKbz;                      // named in the protocol when a table is created
-    LineTable *lines = nullptr;           // null: only the templates
+    QString templateDir;                   // where missing line tables are copied from
+    QString userKbz;                       // named in the protocol when a table is created
+    LineTable *lines = nullptr;            // null: only the templates
     const PendingSplits *splits = nullptr; // split lines confirmed since the last save
-    store::MemTable *templates = nullptr; // null: no templates
-    qint64 voucherCounter = 0;            // updated with each line's number
+    store::MemTable *templates = nullptr;  // null: no templates
+    qint64 voucherCounter = 0;             // updated with each line's number
     double saldo = 0.0;
     qint64 fiscalYear = 0;
     QDateTime now;

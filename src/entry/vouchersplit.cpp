@@ -61,8 +61,10 @@ void openIn(store::Table &table, const QString &dir, const QString &name)
 
 SplitContext splitContextOf(CashEntry &entry)
 {
-    return {entry.session(), entry.registerData().nummer, entry.pendingSplits(), entry.lists(), entry.switches(),
-            entry.prompts(),   entry.dialogs(),             entry.sysLog()};
+    return {entry.session(),       entry.registerData().nummer,
+            entry.pendingSplits(), entry.lists(),
+            entry.switches(),      entry.prompts(),
+            entry.dialogs(),       entry.sysLog()};
 }
 
 VoucherSplit::VoucherSplit(const SplitContext &context, SplitDialogs &splitDialogs, SplitRemembered &remembered,

@@ -72,7 +72,8 @@ protected:
             if (it.fileInfo().isDir())
                 ASSERT_TRUE(QDir().mkpath(target));
             else
-                ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()) && QFile::copy(path, target)) << target.toStdString();
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()) && QFile::copy(path, target))
+                    << target.toStdString();
         }
     }
 
@@ -163,9 +164,10 @@ TEST_F(LinesImportTest, AClosedOrExportedRegisterIsRefused)
         const auto before = clientState();
         const AdminRun run = runAdmin(importArgs(file));
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err.trimmed(), QStringLiteral("Fehler: Die Kasse %1 ist abgeschlossen oder exportiert; in sie kann "
-                                                    "nicht gebucht werden.")
-                                         .arg(s_nummer));
+        EXPECT_EQ(run.err.trimmed(),
+                  QStringLiteral("Fehler: Die Kasse %1 ist abgeschlossen oder exportiert; in sie kann "
+                                 "nicht gebucht werden.")
+                      .arg(s_nummer));
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_EQ(FolderStates::changedFiles(before, clientState()), QStringList{});
     }
@@ -264,8 +266,8 @@ TEST_F(LinesImportTest, AnImportKilledAtAnyMomentLeavesLinesAndSplitLinesTogethe
                 splitCount.remove(key);
             }
         }
-        EXPECT_TRUE(splitCount.isEmpty()) << "split lines without their line: "
-                                          << splitCount.keys().join(' ').toStdString();
+        EXPECT_TRUE(splitCount.isEmpty())
+            << "split lines without their line: " << splitCount.keys().join(' ').toStdString();
         EXPECT_EQ(lines % kRows, 0) << lines;
         EXPECT_GE(lines, imported);
         imported = lines;

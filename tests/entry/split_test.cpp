@@ -89,10 +89,7 @@ protected:
             split.lines().fieldByName(f::kText).setString(text);
     }
 
-    void closeSplit(entry::CashEntry &e, VoucherSplit &split)
-    {
-        entry::endSplit(e, split.source().key);
-    }
+    void closeSplit(entry::CashEntry &e, VoucherSplit &split) { entry::endSplit(e, split.source().key); }
 
     // Key|Brutto|Text of every stored split line.
     QStringList storedSplitLines()
@@ -158,10 +155,10 @@ TEST_F(SplitTest, SixtyFortySplitIsSavedAndTheLineLosesAccountAndTax)
     ASSERT_TRUE(e->ok());
     EXPECT_EQ(storedSplitLines(), (QStringList{key + "|60|Wareneinkauf", key + "|40|Wareneinkauf"}));
     QStringList splitLog = sysLog.lines().filter(QStringLiteral("Belegaufteilung"));
-    EXPECT_EQ(splitLog, (QStringList{"Datei für Belegaufteilung unter dem Namen Kasse_Bu2403150001_AT.DB für "
-                                     "Kasse \"2403150001\" durch Benutzer \"ADMIN\" angelegt!",
-                                     "Aktualisiere Belegaufteilung (DB).",
-                                     "Aktualisierung Belegaufteilung abgeschlossen."}));
+    EXPECT_EQ(splitLog,
+              (QStringList{"Datei für Belegaufteilung unter dem Namen Kasse_Bu2403150001_AT.DB für "
+                           "Kasse \"2403150001\" durch Benutzer \"ADMIN\" angelegt!",
+                           "Aktualisiere Belegaufteilung (DB).", "Aktualisierung Belegaufteilung abgeschlossen."}));
     store::Table booking;
     booking.setDirectory(session.clientDir);
     booking.setTableName(store::tables::bookingTable(QLatin1String(kNummer)));
