@@ -9,7 +9,9 @@
 #include "app/sessioncontext.h"
 #include "entry/cashentry.h"
 #include "entry/linesscript.h"
+#include "masterdata/registerchoice.h"
 #include "store/store.h"
+#include "store/tables.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,29 @@ public:
     bool chooseRegister(const QString &, app::CurrentRegister &) override { return false; }
 };
 
+// The entry screen offers only current registers not handed to accounting;
+// a file books into no other. A register that does not exist at all is
+// left to the entry, which says so.
+bool bookable(const app::SessionContext &session, ConsolePrompts &console, const QString &nummer)
+{
+    const QString name = store::tables::registerTable(session.fiscalYear);
+    if (!store::tableExists(session.clientDir, name))
+        return true;
+    store::Table kassen;
+    kassen.setDirectory(session.clientDir);
+    kassen.setTableName(name);
+    kassen.open();
+    if (!kassen.locate(QStringLiteral("Nummer"), {nummer}))
+        return true;
+    kassen.setFilter(masterdata::RegisterChoice::filterFor(QStringLiteral("BUCH"), {}));
+    kassen.setFiltered(true);
+    if (kassen.locate(QStringLiteral("Nummer"), {nummer}))
+        return true;
+    console.error(QStringLiteral("Die Kasse %1 ist abgeschlossen oder exportiert; in sie kann nicht gebucht werden.")
+                      .arg(nummer));
+    return false;
+}
+
 int importLines(app::SessionContext &session, ConsolePrompts &console, app::SysLog &protocol, const QString &nummer,
                 const QString &file)
 {
@@ -48,11 +73,16 @@ int importLines(app::SessionContext &session, ConsolePrompts &console, app::SysL
         protocol.WriteSysLogFile(QStringLiteral("Fehler : LOCK-Datei gefunden. Buchen nicht möglich."));
         return kExitFailed;
     }
+    int result = kExitFailed;
+    if (!bookable(session, console, nummer)) {
+        lock.RemoveBuchDummyFile();
+        return result;
+    }
     entry::RowPrompts prompts(console);
     NoDialogs dialogs;
     entry::CashEntry cashEntry(session, prompts, dialogs, protocol);
-    int result = kExitFailed;
-    if (cashEntry.open(nummer)) {
+    // The booking table is made by the save, so that a refused file leaves no trace.
+    if (cashEntry.open(nummer, false)) {
         const entry::ImportResult imported = entry::importLines(cashEntry, prompts, content);
         if (!imported.ok) {
             console.error(QStringLiteral("Zeile %1: %2").arg(imported.line).arg(imported.message));

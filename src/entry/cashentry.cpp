@@ -56,6 +56,7 @@ bool CashEntry::open(const QString &registerNummer, bool createBookingTable)
     m_switches.kz8 = options[8];
     m_switches.tesmo = m_session.tesmo;
     m_linesModified = false;
+    m_pendingSplits.clear();
     m_templatesModified = false;
     m_reconciliation = 0.0;
 
@@ -577,9 +578,9 @@ bool CashEntry::ok()
     if (m_lines.isOpen() && !CheckDataSave(false))
         return false;
     const bool withTemplates = m_session.options[3] && m_templatesModified;
-    if (!m_linesModified && !withTemplates)
+    if (!linesModified() && !withTemplates)
         return true;
-    return save(m_linesModified, withTemplates);
+    return save(linesModified(), withTemplates);
 }
 
 bool CashEntry::cancel()
@@ -589,7 +590,7 @@ bool CashEntry::cancel()
         if (!CheckDataSave(true) && m_lines.state() != store::DataSetState::Browse)
             return false;
     }
-    if (!m_linesModified)
+    if (!linesModified())
         return true;
     if (!m_prompts.question(cancelQuestion()))
         return true;
@@ -615,7 +616,10 @@ bool CashEntry::save(bool withLines, bool withTemplates)
     request.clientDir = m_session.clientDir;
     request.registerTable = t::registerTable(m_session.fiscalYear);
     request.nummer = m_register.nummer;
+    request.templateDir = t::sourceDir(m_session.programDir);
+    request.userKbz = m_session.userKbz;
     request.lines = withLines ? &m_lines : nullptr;
+    request.splits = withLines ? &m_pendingSplits : nullptr;
     request.templates = withTemplates && m_templates.isLoaded() ? &m_templates.table() : nullptr;
     request.voucherCounter = m_voucherCounter;
     request.saldo = m_balances.saldo.value();
@@ -642,6 +646,7 @@ bool CashEntry::save(bool withLines, bool withTemplates)
         m_register.belegNr = m_voucherCounter;
         loadLines();
         m_linesModified = false;
+        m_pendingSplits.clear();
         lineBecameCurrent();
     }
     if (withTemplates)

@@ -4,6 +4,7 @@
 #include "linerules.h"
 #include "lineswitches.h"
 #include "linetable.h"
+#include "pendingsplits.h"
 #include "referencelists.h"
 #include "templatelist.h"
 
@@ -118,6 +119,8 @@ public:
     app::Dialogs &dialogs() { return m_dialogs; }
     app::SysLog &sysLog() { return m_sysLog; }
     TemplateList &templates() { return m_templates; }
+    // Split lines confirmed in the split, written by the next save.
+    PendingSplits &pendingSplits() { return m_pendingSplits; }
 
     LineStatus status() const;
     LineControls controls() const;
@@ -171,14 +174,14 @@ public:
     bool ok();
     bool cancel();
 
-    // Writes lines, split-line removals, the register row and new templates
-    // in one transaction. False after the error was shown and written, or
+    // Writes lines, pending split lines, split-line removals, the register
+    // row and new templates in one transaction. False after the error was shown and written, or
     // when the user declined to save lines that leave the cash balance below
     // zero on some day (a cash book must never show a negative balance);
     // nothing is written then and every line stays in memory.
     bool save(bool withLines, bool withTemplates);
 
-    bool linesModified() const { return m_linesModified; }
+    bool linesModified() const { return m_linesModified || !m_pendingSplits.isEmpty(); }
     bool templatesModified() const { return m_templatesModified; }
     qint64 lineCounter() const { return m_lineCounter; }
     qint64 voucherCounter() const { return m_voucherCounter; }
@@ -225,6 +228,7 @@ private:
     EntryRegister m_register;
     ReferenceLists m_lists;
     LineTable m_lines;
+    PendingSplits m_pendingSplits;
     LineRules m_rules;
     TemplateList m_templates;
     Balances m_balances;

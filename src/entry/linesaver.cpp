@@ -2,8 +2,10 @@
 
 #include "linefields.h"
 #include "linetable.h"
+#include "pendingsplits.h"
 #include "templatelist.h"
 
+#include "app/bookingtables.h"
 #include "app/syslog.h"
 #include "common/money.h"
 #include "store/store.h"
@@ -37,6 +39,43 @@ bool isLinked(const QString &belegnummer2)
 LineSaver::LineSaver(app::SysLog &sysLog, Progress progress) : m_sysLog(sysLog), m_progress(std::move(progress)) {}
 
 void LineSaver::run(SaveRequest &request)
+{
+    m_stage = QStringLiteral("Anlegen der Tabellen");
+    QStringList created;
+    const auto create = [&](const QString &name) {
+        if (!app::copyBookingTemplate(request.templateDir, request.clientDir, name))
+            return false;
+        created.append(name);
+        return true;
+    };
+    try {
+        if (request.lines) {
+            if (create(t::bookingTable(request.nummer)))
+                m_sysLog.WriteSysLogFile(QStringLiteral("Neue Erfassungsdatei ") + t::bookingTable(request.nummer) +
+                                         QStringLiteral(" angelegt!"));
+            const QString splitName = t::splitTable(request.nummer);
+            if (request.splits && request.splits->hasRows() && create(splitName))
+                m_sysLog.WriteSysLogFile(QStringLiteral("Datei für Belegaufteilung unter dem Namen ") + splitName +
+                                         QStringLiteral(" für Kasse \"") + request.nummer +
+                                         QStringLiteral("\" durch Benutzer \"") + request.userKbz +
+                                         QStringLiteral("\" angelegt!"));
+        }
+        write(request);
+    } catch (...) {
+        // A table made for this save goes with it; nothing refers to it.
+        for (const QString &name : std::as_const(created)) {
+            try {
+                store::deleteTable(request.clientDir, name);
+            } catch (const store::StoreError &) {
+                m_sysLog.WriteSysLogFile(QStringLiteral("Fehler : Tabelle ") + name +
+                                         QStringLiteral(" konnte nicht entfernt werden."));
+            }
+        }
+        throw;
+    }
+}
+
+void LineSaver::write(SaveRequest &request)
 {
     m_stage = QStringLiteral("Öffnen der Tabellen");
     store::Table kassen;
@@ -77,6 +116,7 @@ void LineSaver::run(SaveRequest &request)
         QVector<QVector<store::Value>> kept;
         QVector<qint64> deleted;
         QSet<QString> deletedLinks;
+        QSet<QString> keptLinks;
         lines.forEachRow([&](qint64, const QVector<store::Value> &v) {
             const auto *flag = std::get_if<qint64>(&v.at(l1));
             if (flag && *flag != 0) {
@@ -86,6 +126,8 @@ void LineSaver::run(SaveRequest &request)
                     deletedLinks.insert(*l);
             } else {
                 kept.append(v);
+                if (const auto *l = std::get_if<QString>(&v.at(link)); l && isLinked(*l))
+                    keptLinks.insert(*l);
             }
         });
         lines.setFiltered(wasFiltered);
@@ -97,17 +139,14 @@ void LineSaver::run(SaveRequest &request)
             if (m_progress)
                 m_progress(++done, total);
         }
-        if (splits.isOpen() && !deletedLinks.isEmpty()) {
-            const int splitLink = splits.fieldPosition(f::kBelegnummer2);
-            splits.first();
-            while (!splits.eof()) {
-                if (deletedLinks.contains(splits.field(splitLink).asString()))
-                    splits.deleteRecord();
-                else
-                    splits.next();
-            }
-        }
         m_sysLog.WriteSysLogFile(QStringLiteral("Aktualisierung Kassenzeilen Teil 1/2 abgeschlossen."));
+        if (splits.isOpen() && (!deletedLinks.isEmpty() || (request.splits && !request.splits->isEmpty()))) {
+            m_stage = QStringLiteral("Belegaufteilung");
+            m_sysLog.WriteSysLogFile(QStringLiteral("Aktualisiere Belegaufteilung (DB)."));
+            const PendingSplits none;
+            (request.splits ? *request.splits : none).writeTo(splits, deletedLinks, keptLinks);
+            m_sysLog.WriteSysLogFile(QStringLiteral("Aktualisierung Belegaufteilung abgeschlossen."));
+        }
 
         const int number = lines.fieldPosition(f::kBelegnummer);
         const int zeile = lines.fieldPosition(f::kZeile);

@@ -16,6 +16,7 @@ class MemTable;
 namespace quendo::entry {
 
 class LineTable;
+class PendingSplits;
 
 // What one save writes.
 struct SaveRequest
@@ -23,19 +24,24 @@ struct SaveRequest
     QString clientDir;
     QString registerTable; // Kasse_Kassen<Jahr>.DB
     QString nummer;
-    LineTable *lines = nullptr;           // null: only the templates
-    store::MemTable *templates = nullptr; // null: no templates
-    qint64 voucherCounter = 0;            // updated with each line's number
+    QString templateDir;                   // where missing line tables are copied from
+    QString userKbz;                       // named in the protocol when a table is created
+    LineTable *lines = nullptr;            // null: only the templates
+    const PendingSplits *splits = nullptr; // split lines confirmed since the last save
+    store::MemTable *templates = nullptr;  // null: no templates
+    qint64 voucherCounter = 0;             // updated with each line's number
     double saldo = 0.0;
     qint64 fiscalYear = 0;
     QDateTime now;
 };
 
 // Writes the lines of an entry run back: deleted lines (with their split
-// lines) removed, the others updated or appended, the register row's
-// counter, balance and stamp set, new templates appended, all in one
-// transaction. A failure throws the store's error and leaves every file as
-// it was; stage() then says where it stopped.
+// lines) removed, the others updated or appended, the pending split lines
+// stored, the register row's counter, balance and stamp set, new templates
+// appended, all in one transaction. A booking or split table that does not
+// exist yet is made just before the transaction and removed again when the
+// transaction does not commit. A failure throws the store's error and leaves
+// every file as it was; stage() then says where it stopped.
 class LineSaver
 {
 public:
@@ -47,6 +53,8 @@ public:
     const QString &stage() const { return m_stage; }
 
 private:
+    void write(SaveRequest &request);
+
     app::SysLog &m_sysLog;
     Progress m_progress;
     QString m_stage;

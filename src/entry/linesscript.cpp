@@ -200,7 +200,7 @@ ImportResult importLines(CashEntry &entry, RowPrompts &prompts, const QByteArray
     entry.setNegativeBalanceAsked(false);
     NoSplitDialogs noDialogs;
     SplitRemembered remembered;
-    // The split table is written only once every row was accepted.
+    // Split lines go to the entry's save with the lines.
     std::vector<std::unique_ptr<VoucherSplit>> splits;
     VoucherSplit *split = nullptr;
     int lineRow = 0;
@@ -212,7 +212,10 @@ ImportResult importLines(CashEntry &entry, RowPrompts &prompts, const QByteArray
         done->UpdateSalden();
         if (!done->sums().matches)
             return VoucherSplit::sumMismatchMessage();
-        endSplit(entry, done->visibleLineCount() > 0);
+        if (done->inert())
+            return {};
+        done->SaveMT1();
+        endSplit(entry, done->source().key);
         return {};
     };
     const auto refuse = [&](int line, const QString &message) {
@@ -256,8 +259,6 @@ ImportResult importLines(CashEntry &entry, RowPrompts &prompts, const QByteArray
     }
     if (const QString refusal = finishSplit(); !refusal.isEmpty())
         return refuse(lineRow, refusal);
-    for (const auto &done : splits)
-        done->SaveMT1();
     result.ok = true;
     return result;
 }

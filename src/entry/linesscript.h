@@ -50,9 +50,9 @@ inline const QString kImportHeader =
 // all three checks on. Rows with an empty kind directly under a line are
 // that line's split lines (amount, tax key, account, cost centre, cost
 // unit, text); a split must add up to the line. Stops at the first row the
-// rules refuse. Once every row is accepted the split lines are written;
-// the lines themselves are saved by the caller, without the question about a
-// negative balance (there is nobody to answer it).
+// rules refuse. The caller saves the lines and their split lines in one
+// save, without the question about a negative balance (there is nobody to
+// answer it).
 ImportResult importLines(CashEntry &entry, RowPrompts &prompts, const QByteArray &csv);
 
 // One ";"-separated line per visible cash line, then "Saldo;<balance>".

@@ -33,7 +33,8 @@ bool isSplitKey(const QString &belegnummer2)
     return !key.isEmpty() && key != QLatin1String("0");
 }
 
-QString newSplitKey(const LineTable &lines, qint64 intNr, const QString &clientDir, const QString &registerNummer)
+QString newSplitKey(const LineTable &lines, qint64 intNr, const QString &clientDir, const QString &registerNummer,
+                    const QStringList &pendingKeys)
 {
     // Deleted lines count too: their split lines stay until the save.
     auto &all = const_cast<LineTable &>(lines);
@@ -49,6 +50,12 @@ QString newSplitKey(const LineTable &lines, qint64 intNr, const QString &clientD
         }
     });
     all.setFiltered(wasFiltered);
+    for (const QString &key : pendingKeys) {
+        if (const auto n = keyNumber(store::Value{key})) {
+            lowest = std::min(lowest, *n);
+            intNrTaken = intNrTaken || *n == intNr;
+        }
+    }
     if (intNr > 0 && !intNrTaken)
         return QString::number(intNr);
 

@@ -1,6 +1,7 @@
 #include "vouchersplit.h"
 
 #include "linefields.h"
+#include "pendingsplits.h"
 #include "splitkey.h"
 
 #include "app/bookingtables.h"
@@ -60,9 +61,10 @@ void openIn(store::Table &table, const QString &dir, const QString &name)
 
 SplitContext splitContextOf(CashEntry &entry)
 {
-    return {
-        entry.session(), entry.registerData().nummer, entry.lists(), entry.switches(), entry.prompts(), entry.dialogs(),
-        entry.sysLog()};
+    return {entry.session(),       entry.registerData().nummer,
+            entry.pendingSplits(), entry.lists(),
+            entry.switches(),      entry.prompts(),
+            entry.dialogs(),       entry.sysLog()};
 }
 
 VoucherSplit::VoucherSplit(const SplitContext &context, SplitDialogs &splitDialogs, SplitRemembered &remembered,
@@ -96,7 +98,17 @@ void VoucherSplit::open(const SplitSource &source)
     const QString name = t::splitTable(m_context.registerNummer);
     if (m_lines.isOpen())
         m_lines.close();
-    if (!m_inert && store::tableExists(clientDir, name)) {
+    const PendingSplits::Lines *pending = m_context.pending.find(source.key);
+    if (!m_inert && pending) {
+        m_lines.setFieldDefs(pending->fields, {});
+        m_lines.open();
+        for (const QVector<store::Value> &values : pending->rows) {
+            m_lines.append();
+            for (int i = 0; i < values.size(); ++i)
+                m_lines.setValue(i, values.at(i));
+            m_lines.post();
+        }
+    } else if (!m_inert && store::tableExists(clientDir, name)) {
         store::Table splits;
         openIn(splits, clientDir, name);
         m_lines.setFieldDefs(splits.fieldDefs(), {});
@@ -387,32 +399,9 @@ void VoucherSplit::appendLinesTo(store::DataSet &target)
 
 void VoucherSplit::SaveMT1()
 {
-    const auto &session = m_context.session;
-    app::SysLog &log = m_context.sysLog;
-    const QString name = t::splitTable(m_context.registerNummer);
     setBusy(true);
-    log.WriteSysLogFile(QStringLiteral("Aktualisiere Belegaufteilung (DB)."));
-    if (app::copyBookingTemplate(t::sourceDir(session.programDir), session.clientDir, name))
-        log.WriteSysLogFile(QStringLiteral("Datei für Belegaufteilung unter dem Namen ") + name +
-                            QStringLiteral(" für Kasse ") + quoted(m_context.registerNummer) +
-                            QStringLiteral(" durch Benutzer ") + quoted(session.userKbz) +
-                            QStringLiteral(" angelegt!"));
-    store::Table splits;
-    openIn(splits, session.clientDir, name);
-    store::Transaction transaction{&splits};
-    const int link = splits.fieldPosition(f::kBelegnummer2);
-    splits.first();
-    while (!splits.eof()) {
-        if (splits.field(link).asString() == m_source.key)
-            splits.deleteRecord();
-        else
-            splits.next();
-    }
     removeDeletedLines();
-    log.WriteSysLogFile(QStringLiteral("Aktualisierung Belegaufteilung Teil 1/2 abgeschlossen."));
-    appendLinesTo(splits);
-    transaction.commit();
-    log.WriteSysLogFile(QStringLiteral("Aktualisierung Belegaufteilung Teil 2/2 abgeschlossen."));
+    m_context.pending.put(m_source.key, m_lines);
     m_modified = false;
     setBusy(false);
 }
@@ -524,8 +513,10 @@ std::optional<SplitSource> beginSplit(CashEntry &entry)
         return std::nullopt;
     QString key = line.fieldByName(f::kBelegnummer2).asString().trimmed();
     if (!isSplitKey(key)) {
+        const store::Bookmark here = line.bookmark();
         key = newSplitKey(entry.lines(), line.fieldByName(f::kIntNr).asInteger(), entry.session().clientDir,
-                          entry.registerData().nummer);
+                          entry.registerData().nummer, entry.pendingSplits().keys());
+        line.gotoBookmark(here);
         line.edit();
         line.fieldByName(f::kBelegnummer2).setString(key);
         if (!entry.postLine().ok) {
@@ -557,11 +548,19 @@ bool hasStoredSplitLines(const QString &clientDir, const QString &registerNummer
     return false;
 }
 
-void endSplit(CashEntry &entry, bool hasSplitLines)
+bool hasSplitLines(CashEntry &entry, const QString &key)
+{
+    if (const PendingSplits::Lines *pending = entry.pendingSplits().find(key))
+        return !pending->rows.isEmpty();
+    return hasStoredSplitLines(entry.session().clientDir, entry.registerData().nummer, key);
+}
+
+void endSplit(CashEntry &entry, const QString &key)
 {
     store::DataSet &line = entry.lines();
-    if (line.isEmpty())
+    if (line.isEmpty() || !line.locate(f::kBelegnummer2, {key}))
         return;
+    const bool split = hasSplitLines(entry, key);
     const auto text = [&](const QString &name) { return line.fieldByName(name).asString(); };
     const auto set = [&](const QString &name, const QString &value) {
         if (line.state() == store::DataSetState::Browse)
@@ -569,7 +568,7 @@ void endSplit(CashEntry &entry, bool hasSplitLines)
         line.fieldByName(name).setString(value);
     };
     const QString zero = QStringLiteral("0");
-    if (hasSplitLines) {
+    if (split) {
         if (text(f::kA1) != QLatin1String("JA"))
             set(f::kA1, QStringLiteral("JA"));
         if (text(f::kKtoNr) != zero) {

@@ -22,6 +22,7 @@ struct SessionContext;
 
 namespace quendo::entry {
 
+class PendingSplits;
 class ReferenceLists;
 
 // The line being split, as the entry hands it over.
@@ -55,12 +56,13 @@ public:
     virtual std::optional<QString> chooseTemplate() = 0;
 };
 
-// Where the split works: the entry's session, register, lists, switches
-// and boxes.
+// Where the split works: the entry's session, register, lists, switches,
+// boxes and the split lines it has not saved yet.
 struct SplitContext
 {
     const app::SessionContext &session;
     QString registerNummer;
+    PendingSplits &pending;
     const ReferenceLists &lists;
     const LineSwitches &switches;
     app::Prompts &prompts;
@@ -79,8 +81,9 @@ struct SplitSums
 };
 
 // The split of one cash line over split lines, without widgets: its own line
-// table of the line's split lines, the line rules for them, the sums and the
-// writing of the register's split table and of split templates.
+// table of the line's split lines, the line rules for them, the sums, the
+// handing over of the split lines to the entry's save and the writing of
+// split templates.
 class VoucherSplit
 {
 public:
@@ -89,8 +92,9 @@ public:
     VoucherSplit(const SplitContext &context, SplitDialogs &splitDialogs, SplitRemembered &remembered,
                  Clock clock = {});
 
-    // Loads the split lines of the source's key; a line of amount 0 loads
-    // nothing and leaves the split inert.
+    // Loads the split lines of the source's key, those not saved yet when
+    // there are any; a line of amount 0 loads nothing and leaves the split
+    // inert.
     void open(const SplitSource &source);
     bool inert() const { return m_inert; }
     const SplitSource &source() const { return m_source; }
@@ -122,7 +126,8 @@ public:
     // "&OK" and "Abb&ruch": true when the screen may close.
     bool ok();
     bool cancel();
-    // Writes the visible split lines as the key's split lines.
+    // Hands the visible split lines over as the key's split lines; the
+    // entry's save writes them with the lines.
     void SaveMT1();
 
     // "Belegauft. speichern" and "Belegauft. laden"; true when something was done.
@@ -163,11 +168,14 @@ private:
 };
 
 // The entry's side of the split. Before: posts the current line and settles
-// its key; nothing when there is no line or it cannot be posted. After:
-// the line takes over whether split lines exist for its key.
+// its key; nothing when there is no line or it cannot be posted. After: the
+// line of the key (found by its key, wherever the cursor stands) takes over
+// whether split lines exist for it.
 std::optional<SplitSource> beginSplit(CashEntry &entry);
-void endSplit(CashEntry &entry, bool hasSplitLines);
+void endSplit(CashEntry &entry, const QString &key);
 // Whether the register's split table holds lines of key.
 bool hasStoredSplitLines(const QString &clientDir, const QString &registerNummer, const QString &key);
+// Whether key has split lines: the pending ones when there are, else the stored ones.
+bool hasSplitLines(CashEntry &entry, const QString &key);
 
 } // namespace quendo::entry

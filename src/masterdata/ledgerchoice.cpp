@@ -132,6 +132,8 @@ void LedgerChoice::chooseAccountGroup(const QString &item)
             return;
     m_table.setFilter(QStringLiteral("KTOART=") + kind);
     m_table.setFiltered(true);
+    // A new group starts at its first account.
+    m_table.first();
 }
 
 bool LedgerChoice::choose()

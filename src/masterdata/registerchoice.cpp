@@ -105,6 +105,7 @@ bool RegisterChoice::open()
         return true;
     m_table.setFilter(filter);
     m_table.setFiltered(true);
+    m_table.first();
     if (m_table.isEmpty()) {
         m_prompts.information(QStringLiteral("Keine gültige Kasse gefunden!"));
         close();

@@ -512,10 +512,9 @@ void DataSet::setFiltered(bool on)
     if (m_state != DataSetState::Inactive)
         checkBrowseMode();
     m_filtered = on;
-    if (m_state != DataSetState::Inactive) {
+    // The caller stays on its row while the row is still visible.
+    if (m_state != DataSetState::Inactive)
         reload(m_pos >= 0 ? m_rows.at(m_pos).rowId : 0);
-        first();
-    }
 }
 
 // ---- changes ----------------------------------------------------------------

@@ -157,4 +157,40 @@ TEST_F(LinesScriptTest, ASplitThatDoesNotAddUpIsRefused)
     }
 }
 
+// Split rows under a later line belong to that line, not to the register's
+// first: the first line keeps its account and tax key, and the split rows
+// add up to their own line.
+TEST_F(LinesScriptTest, SplitRowsUnderALaterLineSplitThatLine)
+{
+    const ImportResult r = import("20.03.2024;5;A;119,00;3;4910;0;0;Porto\r\n"
+                                  "20.03.2024;6;A;10,00;0;4910;0;0;Bürobedarf\r\n"
+                                  "21.03.2024;7;A;50,00;3;4910;0;0;Einkauf\r\n"
+                                  ";;;30,00;0;4910;;;Ware\r\n"
+                                  ";;;20,00;0;4910;;;Fracht\r\n");
+    ASSERT_TRUE(r.ok) << r.line << " " << r.message.toStdString();
+    EXPECT_EQ(list().join('\n').toStdString(), "1;20.03.2024;5;A;119,00;3;100,00;19,00;4910;0;Porto\n"
+                                               "2;20.03.2024;6;A;10,00;0;10,00;0,00;4910;0;Bürobedarf\n"
+                                               "3;21.03.2024;7;A;50,00;0;50,00;0,00;0;0;Einkauf\n"
+                                               "Saldo;-79,00");
+    store::Table booking;
+    booking.setDirectory(session.clientDir);
+    booking.setTableName(store::tables::bookingTable(QLatin1String(kNummer)));
+    booking.setIndexName(QStringLiteral("Zeile"));
+    booking.open();
+    booking.last();
+    const QString key = booking.fieldByName(QStringLiteral("BelegNummer2")).asString();
+    EXPECT_EQ(booking.fieldByName(QStringLiteral("A1")).asString(), "JA");
+    booking.first();
+    EXPECT_EQ(booking.fieldByName(QStringLiteral("A1")).asString(), "");
+    EXPECT_NE(booking.fieldByName(QStringLiteral("BelegNummer2")).asString(), key);
+    EXPECT_EQ(storedLines(store::tables::splitTable(QLatin1String(kNummer))),
+              (QStringList{"|||30|Ware", "|||20|Fracht"}));
+    store::Table splits;
+    splits.setDirectory(session.clientDir);
+    splits.setTableName(store::tables::splitTable(QLatin1String(kNummer)));
+    splits.open();
+    for (splits.first(); !splits.eof(); splits.next())
+        EXPECT_EQ(splits.fieldByName(QStringLiteral("BelegNummer2")).asString(), key);
+}
+
 } // namespace

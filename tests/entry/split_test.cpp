@@ -89,10 +89,7 @@ protected:
             split.lines().fieldByName(f::kText).setString(text);
     }
 
-    void closeSplit(entry::CashEntry &e, VoucherSplit &split)
-    {
-        entry::endSplit(e, entry::hasStoredSplitLines(session.clientDir, QLatin1String(kNummer), split.source().key));
-    }
+    void closeSplit(entry::CashEntry &e, VoucherSplit &split) { entry::endSplit(e, split.source().key); }
 
     // Key|Brutto|Text of every stored split line.
     QStringList storedSplitLines()
@@ -117,8 +114,8 @@ protected:
     entry::SplitRemembered remembered;
 };
 
-// A line of 100,00 split 60/40: the split is written with the line's key at
-// once, and the line keeps only its gross amount.
+// A line of 100,00 split 60/40: the line keeps only its gross amount, and
+// the split lines are written with the line's key by the entry's save.
 TEST_F(SplitTest, SixtyFortySplitIsSavedAndTheLineLosesAccountAndTax)
 {
     auto e = entryWithLine(100.0);
@@ -142,14 +139,10 @@ TEST_F(SplitTest, SixtyFortySplitIsSavedAndTheLineLosesAccountAndTax)
     ASSERT_TRUE(split->ok());
     EXPECT_EQ(split->lineCountPane(), "Aufteilungszeilen: 2");
     closeSplit(*e, *split);
+    EXPECT_TRUE(storedSplitLines().isEmpty());
+    EXPECT_TRUE(sysLog.lines().isEmpty());
 
     const QString key = split->source().key;
-    EXPECT_EQ(storedSplitLines(), (QStringList{key + "|60|Wareneinkauf", key + "|40|Wareneinkauf"}));
-    EXPECT_EQ(sysLog.lines(), (QStringList{"Aktualisiere Belegaufteilung (DB).",
-                                           "Datei für Belegaufteilung unter dem Namen Kasse_Bu2403150001_AT.DB für "
-                                           "Kasse \"2403150001\" durch Benutzer \"ADMIN\" angelegt!",
-                                           "Aktualisierung Belegaufteilung Teil 1/2 abgeschlossen.",
-                                           "Aktualisierung Belegaufteilung Teil 2/2 abgeschlossen."}));
     EXPECT_EQ(field(*e, f::kA1), "JA");
     EXPECT_EQ(field(*e, f::kKtoNr), "0");
     EXPECT_EQ(field(*e, f::kMwstSchl), "0");
@@ -157,8 +150,15 @@ TEST_F(SplitTest, SixtyFortySplitIsSavedAndTheLineLosesAccountAndTax)
     EXPECT_EQ(e->status(), entry::LineStatus::Split);
     EXPECT_TRUE(prompts.shown().isEmpty());
 
-    // The line's key and flag reach the booking table with the entry's save.
+    // The line's key and flag reach the booking table with the entry's save,
+    // and its split lines the split table.
     ASSERT_TRUE(e->ok());
+    EXPECT_EQ(storedSplitLines(), (QStringList{key + "|60|Wareneinkauf", key + "|40|Wareneinkauf"}));
+    QStringList splitLog = sysLog.lines().filter(QStringLiteral("Belegaufteilung"));
+    EXPECT_EQ(splitLog,
+              (QStringList{"Datei für Belegaufteilung unter dem Namen Kasse_Bu2403150001_AT.DB für "
+                           "Kasse \"2403150001\" durch Benutzer \"ADMIN\" angelegt!",
+                           "Aktualisiere Belegaufteilung (DB).", "Aktualisierung Belegaufteilung abgeschlossen."}));
     store::Table booking;
     booking.setDirectory(session.clientDir);
     booking.setTableName(store::tables::bookingTable(QLatin1String(kNummer)));
@@ -167,7 +167,7 @@ TEST_F(SplitTest, SixtyFortySplitIsSavedAndTheLineLosesAccountAndTax)
     EXPECT_EQ(booking.fieldByName(f::kA1).asString(), "JA");
 }
 
-// The split's save journals its split lines under the register's number.
+// The save journals the split lines under the register's number.
 // A second split of the line rewrites the line's split lines: all of them
 // deleted with their old values, the kept and the new ones inserted.
 TEST_F(SplitTest, SaveJournalsTheSplitLines)
@@ -184,7 +184,16 @@ TEST_F(SplitTest, SaveJournalsTheSplitLines)
         ASSERT_TRUE(split->ok());
         closeSplit(*e, *split);
     }
-    auto rows = test::journalRowsAfter(session.clientDir, start);
+    ASSERT_TRUE(e->ok());
+    const auto splitRows = [&](qint64 after) {
+        auto all = test::journalRowsAfter(session.clientDir, after);
+        decltype(all) out;
+        for (const auto &row : all)
+            if (row.table == table)
+                out.push_back(row);
+        return out;
+    };
+    auto rows = splitRows(start);
     ASSERT_EQ(rows.size(), 2) << test::journalSummary(rows).join('\n').toStdString();
     QString keyOfB;
     for (const auto &row : rows) {
@@ -206,7 +215,9 @@ TEST_F(SplitTest, SaveJournalsTheSplitLines)
     typeSplitLine(*split, 25.0, QStringLiteral("C"));
     typeSplitLine(*split, 15.0, QStringLiteral("D"));
     ASSERT_TRUE(split->ok());
-    rows = test::journalRowsAfter(session.clientDir, start);
+    closeSplit(*e, *split);
+    ASSERT_TRUE(e->ok());
+    rows = splitRows(start);
     EXPECT_EQ(rows.size(), 5) << test::journalSummary(rows).join('\n').toStdString();
     const auto deleted = test::journalRow(rows, "Gelöscht", table, keyOfB);
     EXPECT_TRUE(test::hasValue(deleted.oldValues, "Brutto=40,00")) << deleted.oldValues.toStdString();
@@ -241,6 +252,8 @@ TEST_F(SplitTest, SumMustMatchTheLineWithinLessThanNineTenthsOfACent)
         EXPECT_EQ(split->ok(), c.accepted);
         EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Warning),
                   c.accepted ? QStringList{} : QStringList{VoucherSplit::sumMismatchMessage()});
+        closeSplit(*e, *split);
+        ASSERT_TRUE(e->ok());
         EXPECT_EQ(storedSplitLines().size(), c.accepted ? c.amounts.size() : 0);
         if (c.accepted)
             store::deleteTable(session.clientDir, store::tables::splitTable(QLatin1String(kNummer)));
@@ -259,6 +272,8 @@ TEST_F(SplitTest, RemovingAllSplitLinesEmptiesTheLinesSplit)
         ASSERT_TRUE(split->ok());
         closeSplit(*e, *split);
     }
+    ASSERT_TRUE(e->ok());
+    ASSERT_EQ(storedSplitLines().size(), 2);
     auto split = openSplit(*e);
     ASSERT_EQ(split->visibleLineCount(), 2);
     prompts.answerYes();
@@ -270,6 +285,7 @@ TEST_F(SplitTest, RemovingAllSplitLinesEmptiesTheLinesSplit)
               (QStringList{"Aktuelle Zeile wirklich löschen?", "Aktuelle Zeile wirklich löschen?"}));
     ASSERT_TRUE(split->ok());
     closeSplit(*e, *split);
+    ASSERT_TRUE(e->ok());
     EXPECT_TRUE(storedSplitLines().isEmpty());
     EXPECT_EQ(field(*e, f::kA1), "");
     EXPECT_EQ(field(*e, f::kKtoNr), "0");
@@ -299,12 +315,14 @@ TEST_F(SplitTest, SplittingAgainReusesTheKey)
     typeSplitLine(*split, 25.0, QStringLiteral("C"));
     typeSplitLine(*split, 15.0, QStringLiteral("D"));
     ASSERT_TRUE(split->ok());
+    closeSplit(*e, *split);
+    ASSERT_TRUE(e->ok());
     EXPECT_EQ(storedSplitLines(), (QStringList{firstKey + "|60|A", firstKey + "|25|C", firstKey + "|15|D"}));
 }
 
 // A line that existed only in memory was split, and the entry run was then
-// discarded. Its split lines stay in the split table, but no later line may
-// take them over, and a copy of a line does not share its key.
+// discarded: its split lines go with it, so no later line can find them.
+// A copy of a line does not share its key.
 TEST_F(SplitTest, SplitKeyIdentifiesOneLineForGood)
 {
     QString discardedKey;
@@ -318,18 +336,17 @@ TEST_F(SplitTest, SplitKeyIdentifiesOneLineForGood)
         prompts.answerNo(); // do not save the session
         ASSERT_TRUE(e->cancel());
     }
-    ASSERT_EQ(storedSplitLines(), QStringList{discardedKey + "|100|verworfen"});
+    ASSERT_EQ(storedSplitLines(), QStringList{});
 
     auto e = entryWithLine(50.0);
     auto split = openSplit(*e);
-    EXPECT_NE(split->source().key, discardedKey);
     EXPECT_EQ(split->visibleLineCount(), 0) << "foreign split lines";
     typeSplitLine(*split, 50.0, QStringLiteral("eigen"));
     ASSERT_TRUE(split->ok());
     closeSplit(*e, *split);
     ASSERT_TRUE(e->ok());
     const QString key = split->source().key;
-    EXPECT_EQ(storedSplitLines(), (QStringList{discardedKey + "|100|verworfen", key + "|50|eigen"}));
+    EXPECT_EQ(storedSplitLines(), (QStringList{key + "|50|eigen"}));
 
     // Split once and emptied again, the stored line keeps its key; its copy
     // must get one of its own.
@@ -392,6 +409,8 @@ TEST_F(SplitTest, TemplateStoredAndLoadedKeepsDeletedLinesDeleted)
                            "Programmende : Belegaufteilung Einlesen"}));
     EXPECT_TRUE(split->sums().matches);
     ASSERT_TRUE(split->ok());
+    closeSplit(*e, *split);
+    ASSERT_TRUE(e->ok());
     const QString key = split->source().key;
     EXPECT_EQ(storedSplitLines(), (QStringList{key + "|70|Miete", key + "|30|Strom"}));
 }
@@ -475,6 +494,82 @@ TEST_F(SplitTest, CancelAsksAndAmountZeroLeavesTheSplitInert)
     EXPECT_EQ(inert.visibleLineCount(), 0);
     EXPECT_FALSE(inert.newLine().ok);
     EXPECT_TRUE(inert.ok());
+}
+
+// The split of the last of several lines splits that line: the key found
+// for it must not move the entry to another line. The other lines keep
+// their account and tax key, and the save stores the split lines under the
+// last line's key, together with the line.
+TEST_F(SplitTest, SplitOfTheLastOfSeveralLinesSplitsThatLine)
+{
+    auto e = openEntry();
+    for (const char *text : {"Barverkauf Waren", "Porto", "Wareneinkauf"}) {
+        typeLine(*e, "A", 100.0, QLatin1String(text), 1);
+        e->lines().fieldByName(f::kKtoNr).setString(QStringLiteral("4930"));
+        e->rules().leaveAccount(entry::LeftWith::Other);
+        ASSERT_TRUE(e->postLine().ok);
+    }
+    ASSERT_TRUE(e->ok()); // stored lines, as when a register is opened again
+    e->lines().last();
+    e->lineBecameCurrent();
+
+    auto split = openSplit(*e);
+    EXPECT_EQ(split->headerCaption(), "Beleg: Wareneinkauf");
+    typeSplitLine(*split, 60.0);
+    typeSplitLine(*split, 40.0);
+    ASSERT_TRUE(split->ok());
+    closeSplit(*e, *split);
+    ASSERT_TRUE(e->ok());
+
+    QStringList lines;
+    store::Table booking;
+    booking.setDirectory(session.clientDir);
+    booking.setTableName(store::tables::bookingTable(QLatin1String(kNummer)));
+    booking.setIndexName(QStringLiteral("Zeile"));
+    booking.open();
+    for (booking.first(); !booking.eof(); booking.next())
+        lines << booking.fieldByName(f::kText).asString() + '|' + booking.fieldByName(f::kKtoNr).asString() + '|' +
+                     booking.fieldByName(f::kA1).asString() + '|' +
+                     (booking.fieldByName(f::kBelegnummer2).asString() == split->source().key ? "key" : "");
+    EXPECT_EQ(lines, (QStringList{"Barverkauf Waren|4930||", "Porto|4930||", "Wareneinkauf|0|JA|key"}));
+    const QString key = split->source().key;
+    EXPECT_EQ(storedSplitLines(), (QStringList{key + "|60|Wareneinkauf", key + "|40|Wareneinkauf"}));
+}
+
+// Split lines confirmed in the split are written by the entry's save with
+// their line: a save that fails writes neither, and the split lines stay
+// for the retry; a run that is discarded leaves no split lines behind.
+TEST_F(SplitTest, SplitLinesAreSavedWithTheirLineOrNotAtAll)
+{
+    auto e = entryWithLine(100.0);
+    auto split = openSplit(*e);
+    typeSplitLine(*split, 100.0, QStringLiteral("A"));
+    ASSERT_TRUE(split->ok());
+    closeSplit(*e, *split);
+    EXPECT_TRUE(storedSplitLines().isEmpty());
+    EXPECT_FALSE(entry::hasStoredSplitLines(session.clientDir, QLatin1String(kNummer), split->source().key));
+    EXPECT_TRUE(entry::hasSplitLines(*e, split->source().key));
+
+    // A write error after the split lines were written stops the save before
+    // its commit; the split table it made goes again.
+    e->progress = [](int done, int) {
+        if (done > 0)
+            throw store::StoreError(store::StoreError::Kind::Io, QStringLiteral("/x/Kasse_Bu2403150001.DB"),
+                                    QStringLiteral("Schreibfehler"));
+    };
+    const auto before = clientFiles();
+    EXPECT_FALSE(e->ok());
+    EXPECT_EQ(changedFiles(before, clientFiles()), QStringList{});
+    EXPECT_FALSE(store::tableExists(session.clientDir, store::tables::splitTable(QLatin1String(kNummer))));
+    e->progress = {};
+
+    // Opened again before the save, the split shows what was confirmed.
+    auto again = openSplit(*e);
+    EXPECT_EQ(again->visibleLineCount(), 1);
+    ASSERT_TRUE(again->ok());
+    closeSplit(*e, *again);
+    ASSERT_TRUE(e->ok());
+    EXPECT_EQ(storedSplitLines(), QStringList{split->source().key + "|100|A"});
 }
 
 } // namespace

@@ -286,3 +286,30 @@ TEST_F(CursorTest, MemTableLoadsStructureAndRowsAndKeepsTheFileUntouched)
     t.setFiltered(false);
     EXPECT_EQ(t.recordCount(), 4);
 }
+
+// Switching the filter on or off keeps the row the caller stands on while it
+// stays visible, in a stored and in an in-memory table; a row the filter
+// hides leaves the cursor on a visible row.
+TEST_F(CursorTest, FilterToggleKeepsTheCurrentRow)
+{
+    Table t;
+    fill(t);
+    t.setFilter("Saldo>=0");
+    MemTable mem;
+    mem.loadFrom(t);
+    mem.setFilter("Saldo>=0");
+    for (DataSet *ds : {static_cast<DataSet *>(&t), static_cast<DataSet *>(&mem)}) {
+        SCOPED_TRACE(ds->displayName().toStdString());
+        ASSERT_TRUE(ds->locate("KTONR", {8400}));
+        ds->setFiltered(true);
+        EXPECT_EQ(ds->fieldByName("KTONR").asInteger(), 8400);
+        ds->setFiltered(false);
+        EXPECT_EQ(ds->fieldByName("KTONR").asInteger(), 8400);
+
+        ASSERT_TRUE(ds->locate("KTONR", {4930}));
+        ds->setFiltered(true);
+        EXPECT_FALSE(ds->eof());
+        EXPECT_GE(ds->fieldByName("Saldo").asFloat(), 0.0);
+        ds->setFiltered(false);
+    }
+}

@@ -959,7 +959,7 @@ void TBuchungen::AufteilenBtnClick()
         form.setReceiptHook(m_splitReceipt);
     quendo::ui::PrepareForm(&form, m_look);
     form.exec();
-    endSplit(m_logic, hasStoredSplitLines(m_session.clientDir, m_logic.registerData().nummer, source->key));
+    endSplit(m_logic, source->key);
     refreshGrid();
     showLine();
 }
