@@ -50,12 +50,19 @@ protected:
                         {home.path(), {}, true});
     }
 
-    // Every line of the protocol files in the program folder.
+    // The client's event-log folder, where the protocol and the booking lock live.
+    QString eventLogDir() const
+    {
+        const QString clientLog = dir + QStringLiteral("/1000/Kasse/Kasse_EventLog");
+        return QDir(clientLog).exists() ? clientLog : dir;
+    }
+
+    // Every line of the protocol files.
     QString protocolText() const
     {
         QString all;
-        for (const QString &name : QDir(dir).entryList(QDir::Files)) {
-            QFile file(dir + QLatin1Char('/') + name);
+        for (const QString &name : QDir(eventLogDir()).entryList(QDir::Files)) {
+            QFile file(eventLogDir() + QLatin1Char('/') + name);
             if (name.endsWith(QLatin1String(".DB")) || !file.open(QIODevice::ReadOnly))
                 continue;
             all += QString::fromLatin1(file.readAll());
@@ -88,7 +95,7 @@ TEST_F(AdminLinesImport, ANegativeBalanceIsReportedNotSwallowed)
 // starting a program.
 TEST_F(AdminLinesImport, AForeignBookingLockRefusesTheImport)
 {
-    QFile lock(dir + QStringLiteral("/KASSE_BUCH.LCK"));
+    QFile lock(eventLogDir() + QStringLiteral("/KASSE_BUCH.LCK"));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("00-ff-ff-ff-ff-ff: Lock-Datei angelegt von Benutzer X am/um 01.01.2024 08:00:00 f\xFCr Kasse 1\n");
     lock.close();

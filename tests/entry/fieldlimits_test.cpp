@@ -2,6 +2,7 @@
 
 #include "entry/fieldlimits.h"
 #include "entry/linefields.h"
+#include "entry/negativebalance.h"
 
 using namespace quendo;
 using namespace quendo::entry;

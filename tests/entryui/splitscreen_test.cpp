@@ -187,7 +187,8 @@ TEST_F(SplitScreenTest, SplitLinesKeepTheFieldLimitsAndSurviveAnError)
         EXPECT_EQ(QApplication::focusWidget(), brutto);
         typeAndEnter(QStringLiteral("60,00"));
         seen << child<QLabel>(*split, "FehlbetragLabel")->text();
-        prompts.answerNo(); // drop the split line
+        prompts.answerNo(); // neither the split line in edit
+        prompts.answerNo(); // nor the split is kept
         child<QPushButton>(*split, "AbbruchBtn")->click();
     });
     child<QPushButton>(form, "AufteilenBtn")->click();
