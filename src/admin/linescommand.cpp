@@ -69,6 +69,7 @@ int importLines(app::SessionContext &session, ConsolePrompts &console, app::SysL
     const QByteArray content = csv.readAll();
     // Other workstations stay out of the entry while the lines are saved.
     app::BookingLock lock(session, console, protocol);
+    lock.setRefusedAction(QStringLiteral("Die Kassenzeilen können nicht eingelesen werden."));
     if (lock.BuchenLCK() != 1) {
         protocol.WriteSysLogFile(QStringLiteral("Fehler : LOCK-Datei gefunden. Buchen nicht möglich."));
         return kExitFailed;

@@ -188,7 +188,8 @@ void BookingLock::release()
 int BookingLock::refuse()
 {
     m_prompts.warning(QStringLiteral("Für den Mandanten läuft eine Buchungserfassung, oder die letzte Erfassung konnte "
-                                     "nicht ordnungsgemäß beendet werden! Die Programm kann nicht gestartet werden."));
+                                     "nicht ordnungsgemäß beendet werden! ") +
+                      m_refusedAction);
     m_session.status = -1;
     return -1;
 }

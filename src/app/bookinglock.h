@@ -37,6 +37,11 @@ public:
     BookingLock(const BookingLock &) = delete;
     BookingLock &operator=(const BookingLock &) = delete;
 
+    // The last sentence of the refusal, what cannot be done while another
+    // session holds the lock; "Das Programm kann nicht gestartet werden."
+    // unless set (a command-line run starts no program).
+    void setRefusedAction(const QString &sentence) { m_refusedAction = sentence; }
+
     // Takes the lock: 1, or -1 when another station or another live session
     // of this station holds it (after the warning; the caller writes its own
     // protocol line). A lock of this station left by a crash is replaced.
@@ -73,6 +78,7 @@ private:
     SysLog &m_sysLog;
     StationId m_stationId;
     Clock m_clock;
+    QString m_refusedAction = QStringLiteral("Das Programm kann nicht gestartet werden.");
     int m_fd = -1;
 };
 

@@ -165,6 +165,36 @@ qint64 toUnits(double value)
     return static_cast<qint64>(scaled->magnitude);
 }
 
+qint64 addUnits(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return sum;
+}
+
+qint64 subtractUnits(qint64 a, qint64 b)
+{
+    qint64 difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b > 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return difference;
+}
+
+bool amountWithinLimit(double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    const qint64 units = toUnits(roundR(value));
+    return units <= kMaxAmountUnits && units >= -kMaxAmountUnits;
+}
+
+QString amountTooLargeMessage()
+{
+    return QStringLiteral("Der Betrag ist zu groß (höchstens %1).")
+        .arg(formatAmount(fromUnits(kMaxAmountUnits), 2, true));
+}
+
 double fromUnits(qint64 units)
 {
     const bool negative = units < 0;

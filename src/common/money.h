@@ -27,6 +27,20 @@ qint64 toUnits(double value);
 // The double nearest to units / 10000.
 double fromUnits(qint64 units);
 
+// Sums of units that stop at the qint64 limits instead of wrapping round to
+// the other sign.
+qint64 addUnits(qint64 a, qint64 b);
+qint64 subtractUnits(qint64 a, qint64 b);
+
+// The largest amount a single line may carry, in either direction. It keeps
+// every running total of a register far inside the range of the units.
+inline constexpr qint64 kMaxAmountUnits = 9'999'999'999'900; // 999.999.999,99
+// True when the amount rounds (like roundR) to at most 999.999.999,99 in
+// magnitude; false for NaN and infinities.
+bool amountWithinLimit(double value);
+// "Der Betrag ist zu groß (höchstens 999.999.999,99)."
+QString amountTooLargeMessage();
+
 // A running total in 1/10000 units, so that long columns add up without drift.
 class Total
 {
@@ -34,11 +48,11 @@ public:
     Total() = default;
     explicit Total(qint64 units) : m_units(units) {}
 
-    void add(double amount) { m_units += toUnits(amount); }
-    void subtract(double amount) { m_units -= toUnits(amount); }
+    void add(double amount) { m_units = addUnits(m_units, toUnits(amount)); }
+    void subtract(double amount) { m_units = subtractUnits(m_units, toUnits(amount)); }
     Total &operator+=(const Total &other)
     {
-        m_units += other.m_units;
+        m_units = addUnits(m_units, other.m_units);
         return *this;
     }
 

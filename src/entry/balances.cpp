@@ -77,20 +77,22 @@ Balances computeBalances(const LineTable &lines, double vortrag, double reconcil
         const std::optional<LineAmount> amount = lineAmount(v, pos);
         if (!amount)
             return;
-        (amount->receipt ? receipts : payments) += amount->units;
+        qint64 &sum = amount->receipt ? receipts : payments;
+        sum = common::addUnits(sum, amount->units);
         if (!store::isNull(currentNumber) && store::valuesEqual(v.at(pos.number), currentNumber, false))
-            voucher += amount->movement();
+            voucher = common::addUnits(voucher, amount->movement());
     });
 
     Balances b;
     b.vortrag = common::Total(common::toUnits(vortrag));
     b.receipts = common::Total(receipts);
     b.payments = common::Total(payments);
-    b.saldo = common::Total(b.vortrag.units() + receipts - payments);
+    b.saldo = common::Total(common::subtractUnits(common::addUnits(b.vortrag.units(), receipts), payments));
     b.voucher = common::Total(voucher);
     b.reconciliation = common::Total(common::toUnits(reconciliation));
-    b.shortfall =
-        b.reconciliation.isZero() ? common::Total() : common::Total(b.reconciliation.units() - b.saldo.units());
+    b.shortfall = b.reconciliation.isZero()
+                      ? common::Total()
+                      : common::Total(common::subtractUnits(b.reconciliation.units(), b.saldo.units()));
     return b;
 }
 

@@ -36,7 +36,7 @@ struct LineAmount
     qint64 units = 0;
 
     // What the line does to the cash balance.
-    qint64 movement() const { return receipt ? units : -units; }
+    qint64 movement() const { return receipt ? units : common::subtractUnits(0, units); }
 };
 
 // Field positions of what the balances read from a line.

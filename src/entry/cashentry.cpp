@@ -1,5 +1,6 @@
 #include "cashentry.h"
 
+#include "fieldlimits.h"
 #include "linefields.h"
 #include "linesaver.h"
 #include "negativebalance.h"
@@ -413,6 +414,33 @@ void CashEntry::duplicate(int copies)
 
 // ---- entry field events ---------------------------------------------------------
 
+FocusMove CashEntry::leaveVoucherDate()
+{
+    const QDate date = m_lines.fieldByName(f::kBelegdatum).asDate();
+    const QString message = implausibleDateMessage(date);
+    if (message.isEmpty() || date == m_keptImplausibleDate)
+        return {};
+    if (!m_prompts.question(message + QStringLiteral(" Soll das Datum trotzdem übernommen werden?"), {}, true))
+        return {FocusTarget::VoucherDate, true};
+    m_keptImplausibleDate = date;
+    return {};
+}
+
+QString CashEntry::implausibleDateMessage(const QDate &date) const
+{
+    const int year = m_session.fiscalYear.toInt();
+    const QDate opening = openingDate();
+    return voucherDateMessage(voucherDatePlausibility(date, year, opening), date, year, opening);
+}
+
+bool CashEntry::acceptsVoucherNumber(const QString &typed)
+{
+    if (!voucherNumberTooLarge(typed))
+        return true;
+    m_prompts.information(voucherNumberTooLargeMessage());
+    return false;
+}
+
 void CashEntry::leaveVoucherNumber()
 {
     store::Field number = m_lines.fieldByName(f::kBelegnummer);
@@ -456,8 +484,16 @@ void CashEntry::UpdateSalden()
     if (!m_display.reconciliation)
         m_reconciliation = 0.0;
     m_balances = computeBalances(m_lines, m_register.vortrag, reconciliation);
-    if (m_display.negativeNotice && common::roundR(m_balances.saldo.value()) < 0.0)
+    if (common::roundR(m_balances.saldo.value()) >= 0.0) {
+        m_noticedNegative.reset();
+        return;
+    }
+    // Several steps of one event recompute the balances; the notice comes
+    // once for each balance the user has not yet been told of.
+    if (m_display.negativeNotice && m_noticedNegative != m_balances.saldo.units()) {
+        m_noticedNegative = m_balances.saldo.units();
         m_prompts.information(QStringLiteral("ACHTUNG! Negativer Saldo (Kasse weist Minusbestand auf)!"));
+    }
 }
 
 // ---- templates ----------------------------------------------------------------
@@ -605,12 +641,19 @@ bool CashEntry::negativeBalanceAccepted()
     // Only lines without a voucher date make it negative: they count as of the save.
     if (!negative->date.isValid())
         negative->date = now().date();
+    if (!m_askNegativeBalance) {
+        // Nobody to ask: the lines are saved, but not without a word.
+        const QString warning = negativeBalanceWarning(*negative);
+        m_prompts.warning(warning);
+        m_sysLog.WriteSysLogFile(warning);
+        return true;
+    }
     return m_prompts.question(negativeBalanceQuestion(*negative));
 }
 
 bool CashEntry::save(bool withLines, bool withTemplates)
 {
-    if (withLines && m_askNegativeBalance && !negativeBalanceAccepted())
+    if (withLines && !negativeBalanceAccepted())
         return false;
     SaveRequest request;
     request.clientDir = m_session.clientDir;

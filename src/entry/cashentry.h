@@ -141,6 +141,16 @@ public:
     void duplicate(int copies);
 
     // Field events that belong to the entry rather than to the line rules.
+    // Leaving the voucher date: a date outside the fiscal year or before the
+    // register's opening asks whether to keep it (No: back to the date); a
+    // date once kept is not asked about again.
+    FocusMove leaveVoucherDate();
+    // Empty when the date suits the register, else why not (for the
+    // question and for refusing a line from a file).
+    QString implausibleDateMessage(const QDate &date) const;
+    // The typed voucher number before it goes into the line: false after
+    // "Die Belegnummer ist zu groß." when the number field cannot hold it.
+    bool acceptsVoucherNumber(const QString &typed);
     void leaveVoucherNumber();
     void leaveKind();
     // The reconciliation amount as typed (nothing: empty, which means 0);
@@ -193,7 +203,7 @@ public:
     // Posts made on behalf of the program (loading, import) skip the checks.
     void setChecksSkipped(bool skipped) { m_skipChecks = skipped; }
     // Saves without anyone to answer (lines from a file) do not ask about a
-    // negative balance.
+    // negative balance: they show the warning and write it to the protocol.
     void setNegativeBalanceAsked(bool asked) { m_askNegativeBalance = asked; }
 
     static QString cancelQuestion();
@@ -244,6 +254,9 @@ private:
     QDate m_defaultDate;
     double m_reconciliation = 0.0;
     std::optional<qint64> m_numberOnEntry;
+    QDate m_keptImplausibleDate;
+    // The negative balance last noticed, so that one change warns once.
+    std::optional<qint64> m_noticedNegative;
 };
 
 } // namespace quendo::entry

@@ -108,22 +108,29 @@ FocusMove LineRules::fail(const QString &message, FocusTarget target, bool selec
 
 // ---- amount, kind, tax ----------------------------------------------------------
 
-void LineRules::leaveGross()
+FocusMove LineRules::leaveGross()
 {
     store::Field brutto = m_lines.fieldByName(f::kBrutto);
     if (brutto.isNull())
-        return;
+        return {};
     double value = brutto.asFloat();
     const bool changed = !m_memory.amount || value != *m_memory.amount;
     if (m_switches.kz1 && changed)
         value /= 100.0;
     value = common::roundR(value);
     ensureEditing();
+    if (!common::amountWithinLimit(value)) {
+        m_lines.fieldByName(f::kBrutto).setFloat(m_memory.amount.value_or(0.0));
+        if (onBalancesChanged)
+            onBalancesChanged();
+        return fail(common::amountTooLargeMessage(), FocusTarget::Stay, true);
+    }
     m_lines.fieldByName(f::kBrutto).setFloat(value);
     if ((!m_memory.amount || value != *m_memory.amount) && onBalancesChanged)
         onBalancesChanged();
     m_memory.amount = value;
     CalcTax();
+    return {};
 }
 
 void LineRules::leaveKind()
@@ -440,6 +447,8 @@ std::optional<FocusMove> LineRules::checkBeforePost()
         return fail(QStringLiteral("Sie haben noch keinen Betrag eingegeben ..."), FocusTarget::Gross, true);
     if (brutto.asFloat() == 0.0)
         return fail(QStringLiteral("Der Betrag NULL ist unzulässig ..."), FocusTarget::Gross, true);
+    if (!common::amountWithinLimit(brutto.asFloat()))
+        return fail(common::amountTooLargeMessage(), FocusTarget::Gross, true);
     const QString kind = text(f::kEa);
     if (kind != QLatin1String("E") && kind != QLatin1String("A"))
         return fail(QStringLiteral("Die Erfassungsart ist undefiniert ..."), FocusTarget::Kind, false);
@@ -461,6 +470,8 @@ std::optional<FocusMove> LineRules::checkSplitLineBeforePost()
         return fail(QStringLiteral("Sie haben noch keinen Betrag eingegeben ..."), FocusTarget::Gross, true);
     if (brutto.asFloat() == 0.0)
         return fail(QStringLiteral("Der Betrag NULL ist unzulässig ..."), FocusTarget::Gross, true);
+    if (!common::amountWithinLimit(brutto.asFloat()))
+        return fail(common::amountTooLargeMessage(), FocusTarget::Gross, true);
     if (text(f::kText).trimmed().isEmpty())
         return fail(QStringLiteral("Sie haben noch keinen Belegtext erfasst ..."), FocusTarget::Text, true);
     return std::nullopt;

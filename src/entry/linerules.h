@@ -85,7 +85,9 @@ public:
 
     bool acceptsCharacter(InputField field, QChar c) const;
 
-    void leaveGross();
+    // An amount beyond the limit is refused: the line gets back the amount it
+    // had when the user came onto it and the focus stays in the field.
+    FocusMove leaveGross();
     // Entry screen only.
     void leaveKind();
     FocusMove leaveTaxKey();

@@ -1,6 +1,7 @@
 #include "linesscript.h"
 
 #include "cashentry.h"
+#include "fieldlimits.h"
 #include "linefields.h"
 #include "vouchersplit.h"
 
@@ -107,8 +108,13 @@ QString enterRow(CashEntry &entry, RowPrompts &prompts, const QStringList &cells
         const QDate date = common::parseDate(cell(0));
         if (!date.isValid())
             return QStringLiteral("Ungültiges Belegdatum: ") + cell(0);
+        // The screen asks; a file has nobody to answer.
+        if (const QString implausible = entry.implausibleDateMessage(date); !implausible.isEmpty())
+            return implausible;
         lines.fieldByName(f::kBelegdatum).setDate(date);
     }
+    if (voucherNumberTooLarge(cell(1)))
+        return voucherNumberTooLargeMessage();
     if (!cell(1).isEmpty()) {
         bool ok = false;
         const qint64 number = cell(1).toLongLong(&ok);
@@ -123,6 +129,8 @@ QString enterRow(CashEntry &entry, RowPrompts &prompts, const QStringList &cells
     entry.leaveKind();
     if (const QString refused = enterAmountAndAccounts(lines, rules, sw, prompts, cells); !refused.isEmpty())
         return refused;
+    if (const std::optional<QString> tooLong = lineTextRefusal(cell(8)))
+        return *tooLong;
     lines.fieldByName(f::kText).setString(cell(8));
     rules.leaveText(LeftWith::Other, false, false);
     if (refusedNow())
@@ -158,6 +166,8 @@ QString enterSplitRow(VoucherSplit &split, RowPrompts &prompts, const QStringLis
         return prompts.firstMessage();
     if (const QString refused = enterAmountAndAccounts(lines, rules, sw, prompts, cells); !refused.isEmpty())
         return refused;
+    if (const std::optional<QString> tooLong = lineTextRefusal(cell(8)))
+        return *tooLong;
     // Without a text of its own the split line keeps the line's.
     if (!cell(8).isEmpty())
         lines.fieldByName(f::kText).setString(cell(8));

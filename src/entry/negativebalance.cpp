@@ -24,7 +24,7 @@ std::optional<NegativeBalance> firstNegativeBalance(common::Total vortrag, QVect
 
     qint64 balance = vortrag.units();
     for (qsizetype i = 0; i < movements.size(); ++i) {
-        balance += movements.at(i).units;
+        balance = common::addUnits(balance, movements.at(i).units);
         const bool dayEnds = i + 1 == movements.size() || movements.at(i + 1).date != movements.at(i).date;
         // Judged in whole cents like the balance panel's notice.
         if (dayEnds && common::roundR(common::fromUnits(balance)) < 0.0)
@@ -44,10 +44,15 @@ std::optional<NegativeBalance> firstNegativeBalance(const LineTable &lines, doub
     return firstNegativeBalance(common::Total(common::toUnits(vortrag)), std::move(movements));
 }
 
+QString negativeBalanceWarning(const NegativeBalance &negative)
+{
+    return QStringLiteral("Der Kassenbestand wird am %1 negativ (%2).")
+        .arg(common::formatDate(negative.date), common::formatAmount(negative.balance.value()));
+}
+
 QString negativeBalanceQuestion(const NegativeBalance &negative)
 {
-    return QStringLiteral("Der Kassenbestand wird am %1 negativ (%2). Trotzdem speichern?")
-        .arg(common::formatDate(negative.date), common::formatAmount(negative.balance.value()));
+    return negativeBalanceWarning(negative) + QStringLiteral(" Trotzdem speichern?");
 }
 
 } // namespace quendo::entry

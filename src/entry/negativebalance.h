@@ -37,7 +37,9 @@ std::optional<NegativeBalance> firstNegativeBalance(common::Total vortrag, QVect
 // lines and the one in edit, deleted lines left out.
 std::optional<NegativeBalance> firstNegativeBalance(const LineTable &lines, double vortrag);
 
-// "Der Kassenbestand wird am <date> negativ (<amount>). Trotzdem speichern?"
+// "Der Kassenbestand wird am <date> negativ (<amount>)."
+QString negativeBalanceWarning(const NegativeBalance &negative);
+// The warning, then "Trotzdem speichern?"
 QString negativeBalanceQuestion(const NegativeBalance &negative);
 
 } // namespace quendo::entry

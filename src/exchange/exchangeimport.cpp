@@ -11,6 +11,7 @@
 #include "app/registernumbering.h"
 #include "app/sessioncontext.h"
 #include "app/syslog.h"
+#include "common/money.h"
 #include "entry/linefields.h"
 #include "entry/splitkey.h"
 #include "store/store.h"
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace quendo::exchange {
@@ -35,6 +37,24 @@ const QString kNotChosen =
     QStringLiteral("Die von Ihnen ausgewählte Datei existiert nicht oder es wurde keine Datei ausgewählt!");
 const QString kNotExchange =
     QStringLiteral("Die von Ihnen ausgewählte Datei ist KEINE Exportdatei aus Vornal Quendo'!");
+
+// The first line or split line whose gross amount is beyond the limit a
+// line may carry, as the reason to refuse the file; empty when none is.
+QString amountBeyondLimit(const QVector<ExchangeRecord> &records)
+{
+    const auto brutto = std::find_if(lineSlots().cbegin(), lineSlots().cend(),
+                                     [](const Slot &s) { return s.field == QLatin1String("Brutto"); });
+    for (const ExchangeRecord &r : records) {
+        if (r.kind != QLatin1Char('Z') && r.kind != QLatin1Char('Y'))
+            continue;
+        const std::optional<double> amount = readAmount(QStringView(r.text).mid(brutto->pos - 1, brutto->len));
+        if (amount && !common::amountWithinLimit(*amount))
+            return QStringLiteral("Die Übergabedatei ist fehlerhaft: Zeile %1 (Satzart %2): %3")
+                .arg(r.lineNo)
+                .arg(QString(r.kind), common::amountTooLargeMessage());
+    }
+    return {};
+}
 
 // Another workstation drew the predicted register counter meanwhile.
 struct CounterTaken
@@ -154,6 +174,8 @@ ImportOutcome InternImport::run(const ImportFile &file, bool askToDelete, const 
     } catch (const ExchangeError &e) {
         return refuse(e.text());
     }
+    if (const QString beyond = amountBeyondLimit(records); !beyond.isEmpty())
+        return refuse(beyond);
     const QDate opening(file.jahr.toInt(), file.periode.toInt(), 1);
     if (!opening.isValid())
         return refuse(QStringLiteral("Die Übergabedatei ist fehlerhaft: Zeile 2 (Satzart Z): Die erste Kassenzeile "

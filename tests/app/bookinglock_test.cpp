@@ -69,7 +69,7 @@ TEST_F(BookingLockTest, ForeignLockRefusesAndStaysUntouched)
     EXPECT_EQ(session.status, -1);
     EXPECT_EQ(prompts.texts(Kind::Warning),
               QStringList{"Für den Mandanten läuft eine Buchungserfassung, oder die letzte Erfassung konnte nicht "
-                          "ordnungsgemäß beendet werden! Die Programm kann nicht gestartet werden."});
+                          "ordnungsgemäß beendet werden! Das Programm kann nicht gestartet werden."});
     EXPECT_TRUE(sysLog.lines().isEmpty());
     EXPECT_EQ(lockBytes(), foreign);
     EXPECT_TRUE(lock(kStation).heldElsewhere());

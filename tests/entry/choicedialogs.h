@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sessioncontext.h"
+#include "store/storeerror.h"
 #include "support/scripteddialogs.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,18 @@ private:
     QQueue<std::optional<app::ChosenEntry>> m_entries;
     QQueue<std::optional<app::ChosenTax>> m_taxes;
     QStringList m_opened;
+};
+
+// An account choice whose table cannot be read: the error escapes the
+// field event that opened it.
+class FailingAccountChoice : public ChoiceDialogs
+{
+public:
+    bool chooseAccount(const QString &, app::ChosenAccount &) override
+    {
+        throw store::StoreError(store::StoreError::Kind::Damaged, QStringLiteral("Kasse_Konten.DB"),
+                                QStringLiteral("Die Tabelle ist beschädigt."));
+    }
 };
 
 } // namespace quendo::test

@@ -51,7 +51,11 @@ TEST_F(LinesScriptTest, RowsGoThroughTheRulesAndAreSavedTogether)
     EXPECT_EQ(list().join('\n').toStdString(), "1;20.03.2024;5;A;119,00;3;100,00;19,00;4910;0;Porto\n"
                                                "2;21.03.2024;6;E;1,00;1;0,84;0,16;8400;0;Verkauf; bar\n"
                                                "Saldo;-18,00");
-    EXPECT_TRUE(prompts.shown().isEmpty());
+    // Nobody was asked about the negative balance; it is said all the same.
+    const QString negative = QStringLiteral("Der Kassenbestand wird am 20.03.2024 negativ (-19,00).");
+    EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Warning), QStringList{negative});
+    EXPECT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(sysLog.lines().contains(negative));
 }
 
 TEST_F(LinesScriptTest, TheFirstRefusedRowStopsEverything)
@@ -191,6 +195,51 @@ TEST_F(LinesScriptTest, SplitRowsUnderALaterLineSplitThatLine)
     splits.open();
     for (splits.first(); !splits.eof(); splits.next())
         EXPECT_EQ(splits.fieldByName(QStringLiteral("BelegNummer2")).asString(), key);
+}
+
+} // namespace
+
+namespace {
+
+// What the fields cannot hold or the register does not expect refuses the
+// row with a reason, before anything is saved.
+TEST_F(LinesScriptTest, ValuesBeyondTheFieldsOrTheRegisterAreRefused)
+{
+    const QByteArray text41(41, 'x');
+    struct Case
+    {
+        QByteArray rows;
+        int line;
+        QString message;
+    };
+    const Case cases[] = {
+        {"20.03.2024;5;E;900.000.000.000.000,00;1;8400;;;Einlage\n", 2,
+         "Der Betrag ist zu groß (höchstens 999.999.999,99)."},
+        {"20.03.2024;5;A;119,00;3;4910;0;0;Einkauf\n;;;-1.000.000.000,00;3;4910;;;Ware\n", 3,
+         "Der Betrag ist zu groß (höchstens 999.999.999,99)."},
+        {"20.03.2024;5;E;5,00;1;8400;;;" + text41 + "\n", 2, "Der Buchungstext ist länger als 40 Zeichen."},
+        {"20.03.2024;5;A;119,00;3;4910;0;0;Einkauf\n;;;119,00;3;4910;;;" + text41 + "\n", 3,
+         "Der Buchungstext ist länger als 40 Zeichen."},
+        {"20.03.2024;12345678901234567890;E;5,00;1;8400;;;Einlage\n", 2, "Die Belegnummer ist zu groß."},
+        {"20.03.2023;5;E;5,00;1;8400;;;Einlage\n", 2,
+         "Das Belegdatum 20.03.2023 liegt außerhalb des Geschäftsjahres 2024."},
+        {"14.03.2024;5;E;5,00;1;8400;;;Einlage\n", 2,
+         "Das Belegdatum 14.03.2024 liegt vor dem Eröffnungsdatum der Kasse (15.03.2024)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows.toStdString());
+        const ImportResult r = import(c.rows);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(list(), QStringList{"Saldo;100,00"});
+    }
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    // Exactly 40 characters and the largest amount go through.
+    const ImportResult r = import("20.03.2024;5;E;999.999.999,99;1;8400;;;" + QByteArray(40, 'y') + "\n");
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(list().last(), "Saldo;1000000099,99");
 }
 
 } // namespace

@@ -110,8 +110,8 @@ TEST_F(EntryScreenTest, GridShowsTheLinesWithTheirColumnsAndColours)
     auto form = openForm(logic);
     QTableView *grid = form->linesGrid();
     ASSERT_EQ(grid->model()->rowCount(), 3);
-    EXPECT_EQ(test::headerTitles(grid).mid(0, 8),
-              (QStringList{"Belegnummer", "", "Betrag", "St. Schl.", "%", "Belegtext", "Zeile", "A"}));
+    EXPECT_EQ(test::headerTitles(grid).mid(0, 9),
+              (QStringList{"Belegdatum", "Belegnummer", "", "Betrag", "St. Schl.", "%", "Belegtext", "Zeile", "A"}));
     EXPECT_TRUE(grid->isColumnHidden(LinesModel::Fibu));
     EXPECT_TRUE(grid->isColumnHidden(LinesModel::Locked));
     EXPECT_EQ(test::column(grid, LinesModel::Betrag), (QStringList{"50,00", "80,00", "12,50"}));
@@ -427,6 +427,122 @@ TEST_F(EntryScreenTest, TemplateKeysVoucherDataAndDuplicatesFromTheScreen)
     form->OKBtnClick();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(storedLines().size(), 6);
+}
+
+} // namespace
+
+namespace {
+
+// A voucher number the field cannot hold is refused with its own message;
+// the line stays editable and every later rule runs (tax, balance, post).
+// An amount beyond the limit and a text beyond the field's width likewise.
+TEST_F(EntryScreenTest, ValuesTheFieldsCannotHoldKeepTheLineEditable)
+{
+    putRegister({0.0, 41});
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    form->NeueZeileBtnClick();
+    QLineEdit *nummer = child<QLineEdit>(*form, "BelegnummerEdit");
+    QLineEdit *brutto = child<QLineEdit>(*form, "BruttoDBEdit");
+    QLineEdit *text = child<QLineEdit>(*form, "BuchungstextEdit");
+    nummer->setFocus();
+    typeAndEnter(*form, "12345678901234567890");
+    EXPECT_EQ(prompts.texts(), QStringList{"Die Belegnummer ist zu groß."});
+    EXPECT_EQ(QApplication::focusWidget(), nummer);
+    typeAndEnter(*form, "43");
+    ASSERT_EQ(QApplication::focusWidget(), child<QComboBox>(*form, "EAComboBox"));
+    child<QComboBox>(*form, "EAComboBox")->setCurrentIndex(0); // Einnahme
+    press(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), brutto);
+
+    typeAndEnter(*form, "1.000.000.000,00");
+    EXPECT_EQ(prompts.texts().last(), "Der Betrag ist zu groß (höchstens 999.999.999,99).");
+    EXPECT_EQ(QApplication::focusWidget(), brutto);
+    EXPECT_EQ(brutto->text(), "0,00");
+    typeAndEnter(*form, "12,34");
+    EXPECT_EQ(child<QLabel>(*form, "SaldoLabel")->text(), "12,34");
+
+    EXPECT_EQ(text->maxLength(), 40);
+    text->setFocus();
+    typeAndEnter(*form, QString(45, QLatin1Char('k')));
+    EXPECT_EQ(text->text(), QString(40, QLatin1Char('k')));
+    EXPECT_EQ(prompts.texts().size(), 2);
+
+    form->SpeichernBtnClick();
+    EXPECT_EQ(prompts.texts().size(), 2);
+    EXPECT_EQ(logic.lines().state(), store::DataSetState::Browse);
+    form->OKBtnClick();
+    EXPECT_EQ(storedLines(), QStringList{"1|43|E|12,34|" + QString(40, QLatin1Char('k'))});
+}
+
+// An error escaping one field's rules leaves the next field's rules running.
+TEST_F(EntryScreenTest, AnErrorInAFieldEventDoesNotStopTheRules)
+{
+    putRegister({0.0, 0, true});
+    test::FailingAccountChoice failing;
+    entry::CashEntry logic(session, prompts, failing, sysLog, [this] { return now; });
+    TBuchungen form(logic, session, prompts, failing, look());
+    ASSERT_TRUE(form.openRegister(QLatin1String(kNummer)));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.NeueZeileBtnClick();
+    QLineEdit *konto = child<QLineEdit>(form, "KontoEdit");
+    konto->setFocus();
+    EXPECT_THROW(press(konto, Qt::Key_F9), store::StoreError);
+
+    child<QLineEdit>(form, "BruttoDBEdit")->setFocus();
+    typeAndEnter(form, "5,00");
+    EXPECT_EQ(child<QLabel>(form, "SaldoLabel")->text(), "-5,00");
+    EXPECT_EQ(QApplication::focusWidget(), konto);
+}
+
+// Leaving a field that makes the balance negative warns once, not once per
+// recomputation.
+TEST_F(EntryScreenTest, TheNegativeBalanceNoticeComesOncePerFieldLeft)
+{
+    putRegister({});
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    for (QAction *a : form->findChildren<QAction *>())
+        if (a->text() == "Hinweis anzeigen falls Saldo negativ")
+            a->setChecked(true);
+    ASSERT_TRUE(logic.display().negativeNotice);
+    form->NeueZeileBtnClick();
+    child<QLineEdit>(*form, "BruttoDBEdit")->setFocus();
+    typeAndEnter(*form, "5,00"); // a payment
+    EXPECT_EQ(prompts.texts(), QStringList{"ACHTUNG! Negativer Saldo (Kasse weist Minusbestand auf)!"});
+}
+
+// A voucher date outside the fiscal year is asked about; No keeps the focus
+// in the date, Yes keeps the date, and the grid shows it.
+TEST_F(EntryScreenTest, AnImplausibleDateIsAskedAboutAndShownInTheGrid)
+{
+    putRegister({100.0, 0});
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    form->NeueZeileBtnClick();
+    QLineEdit *datum = child<QLineEdit>(*form, "BelegdatumEdit");
+    ASSERT_EQ(QApplication::focusWidget(), datum);
+    prompts.answerNo();
+    typeAndEnter(*form, "20.03.2023");
+    EXPECT_EQ(QApplication::focusWidget(), datum);
+    prompts.answerYes();
+    press(datum, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(*form, "BelegnummerEdit"));
+    EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Question),
+              QStringList(2, QStringLiteral("Das Belegdatum 20.03.2023 liegt außerhalb des Geschäftsjahres 2024. "
+                                            "Soll das Datum trotzdem übernommen werden?")));
+    typeAndEnter(*form, "7");
+    child<QLineEdit>(*form, "BruttoDBEdit")->setFocus();
+    typeAndEnter(*form, "3,00");
+    child<QLineEdit>(*form, "BuchungstextEdit")->setFocus();
+    typeAndEnter(*form, "Porto");
+    form->SpeichernBtnClick();
+    QTableView *grid = form->linesGrid();
+    EXPECT_EQ(grid->model()->headerData(LinesModel::Belegdatum, Qt::Horizontal).toString(), "Belegdatum");
+    EXPECT_EQ(test::column(grid, LinesModel::Belegdatum), QStringList{"20.03.2023"});
+    EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Question).size(), 2);
+    form->OKBtnClick();
 }
 
 } // namespace

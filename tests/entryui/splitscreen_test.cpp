@@ -2,6 +2,7 @@
 #include "masterdataui/screenfixture.h"
 
 #include "entry/linefields.h"
+#include "entry/ui/linesmodel.h"
 #include "entry/ui/tbelaufteilung.h"
 #include "entry/ui/tbuchungen.h"
 
@@ -137,13 +138,64 @@ TEST_F(SplitScreenTest, SplitTypedInTheScreenIsSavedAndTheLineShowsIt)
     EXPECT_EQ(prompts.texts(test::ScriptedPrompts::Kind::Warning),
               QStringList{entry::VoucherSplit::sumMismatchMessage()});
     EXPECT_EQ(logic.lines().fieldByName(entry::fields::kA1).asString(), "JA");
-    EXPECT_EQ(form.linesGrid()->model()->index(0, 7).data(Qt::BackgroundRole).value<QBrush>().color(),
-              QColor(249, 126, 123));
+    EXPECT_EQ(
+        form.linesGrid()->model()->index(0, entry::ui::LinesModel::A).data(Qt::BackgroundRole).value<QBrush>().color(),
+        QColor(249, 126, 123));
     EXPECT_FALSE(child<QPushButton>(form, "QuittungBtn")->isEnabled());
 
     form.OKBtnClick();
     EXPECT_TRUE(entry::hasStoredSplitLines(session.clientDir, QLatin1String(kNummer),
                                            logic.lines().fieldByName(entry::fields::kBelegnummer2).asString()));
+}
+
+} // namespace
+
+namespace {
+
+// The split screen keeps running its rules after an error escaped a field
+// event, refuses an amount beyond the limit and takes no more text than the
+// field holds.
+TEST_F(SplitScreenTest, SplitLinesKeepTheFieldLimitsAndSurviveAnError)
+{
+    putRegister({100.0, 0, true});
+    test::FailingAccountChoice failing;
+    {
+        entry::CashEntry e(session, prompts, failing, sysLog, [this] { return now; });
+        ASSERT_TRUE(e.open(QLatin1String(kNummer)));
+        addLine(e, "A", 100.0, "Wareneinkauf", 1);
+        ASSERT_TRUE(e.save(true, false));
+    }
+    entry::CashEntry logic(session, prompts, failing, sysLog, [this] { return now; });
+    TBuchungen form(logic, session, prompts, failing, look());
+    ASSERT_TRUE(form.openRegister(QLatin1String(kNummer)));
+    form.show();
+
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto *split = qobject_cast<TBelAufteilung *>(QApplication::activeModalWidget());
+        ASSERT_NE(split, nullptr);
+        QApplication::setActiveWindow(split);
+        EXPECT_EQ(child<QLineEdit>(*split, "BuchungstextEdit")->maxLength(), 40);
+        child<QPushButton>(*split, "NeueZeileBtn")->click();
+        QLineEdit *konto = child<QLineEdit>(*split, "KontoEdit");
+        konto->setFocus();
+        EXPECT_THROW(press(konto, Qt::Key_F9), store::StoreError);
+
+        QLineEdit *brutto = child<QLineEdit>(*split, "BruttoDBEdit");
+        brutto->setFocus();
+        typeAndEnter(QStringLiteral("1.000.000.000,00"));
+        EXPECT_EQ(QApplication::focusWidget(), brutto);
+        typeAndEnter(QStringLiteral("60,00"));
+        seen << child<QLabel>(*split, "FehlbetragLabel")->text();
+        prompts.answerNo(); // neither the split line in edit
+        prompts.answerNo(); // nor the split is kept
+        child<QPushButton>(*split, "AbbruchBtn")->click();
+    });
+    child<QPushButton>(form, "AufteilenBtn")->click();
+
+    EXPECT_EQ(seen, QStringList{"40,00"});
+    EXPECT_EQ(prompts.texts(test::ScriptedPrompts::Kind::Information),
+              QStringList{"Der Betrag ist zu groß (höchstens 999.999.999,99)."});
 }
 
 } // namespace

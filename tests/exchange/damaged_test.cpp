@@ -238,4 +238,24 @@ TEST(ExchangeAdmin, ExportsAndImportsHeadlessAndRefusesADamagedFile)
 }
 
 } // namespace
+
+namespace {
+
+// A line beyond the amount a line may carry would overrun the register's
+// totals; the file is refused before anything is written.
+TEST_F(DamagedImport, AnAmountBeyondTheLimitIsRefused)
+{
+    const auto withBrutto = [](const QByteArray &amount) {
+        QByteArray bytes = kGood;
+        bytes.replace(463 + 294, 20, amount); // Brutto of line 2
+        return bytes;
+    };
+    EXPECT_FALSE(import(withBrutto("00900000000000000,00")));
+    EXPECT_EQ(inst.prompts.texts(ScriptedPrompts::Kind::Error).value(0),
+              QStringLiteral("Die Übergabedatei ist fehlerhaft: Zeile 2 (Satzart Z): Der Betrag ist zu groß "
+                             "(höchstens 999.999.999,99)."));
+    EXPECT_TRUE(import(withBrutto("00000000999999999,99"))) << inst.prompts.texts().join('\n').toStdString();
+}
+
+} // namespace
 } // namespace quendo::test

@@ -11,11 +11,11 @@ namespace f = entry::fields;
 
 LinesModel::LinesModel(store::DataSet &lines, bool locksPostedLines, QObject *parent)
     : DataSetModel(lines,
-                   {f::kBelegnummer, f::kEa, f::kBrutto, f::kMwstSchl, f::kMwstSatz, f::kText, f::kZeile, f::kA1,
-                    f::kFibu, f::kL2},
-                   {QStringLiteral("Belegnummer"), QString(), QStringLiteral("Betrag"), QStringLiteral("St. Schl."),
-                    QStringLiteral("%"), QStringLiteral("Belegtext"), QStringLiteral("Zeile"), QStringLiteral("A"),
-                    QStringLiteral("FIBU"), QStringLiteral("L2")},
+                   {f::kBelegdatum, f::kBelegnummer, f::kEa, f::kBrutto, f::kMwstSchl, f::kMwstSatz, f::kText,
+                    f::kZeile, f::kA1, f::kFibu, f::kL2},
+                   {QStringLiteral("Belegdatum"), QStringLiteral("Belegnummer"), QString(), QStringLiteral("Betrag"),
+                    QStringLiteral("St. Schl."), QStringLiteral("%"), QStringLiteral("Belegtext"),
+                    QStringLiteral("Zeile"), QStringLiteral("A"), QStringLiteral("FIBU"), QStringLiteral("L2")},
                    parent),
       m_locksPostedLines(locksPostedLines)
 {

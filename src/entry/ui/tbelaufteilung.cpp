@@ -1,5 +1,6 @@
 #include "tbelaufteilung.h"
 
+#include "busyscope.h"
 #include "splitlinesmodel.h"
 
 #include "app/dialogs.h"
@@ -9,6 +10,7 @@
 #include "common/money.h"
 #include "entry/dialogs/ui/entrydialogs.h"
 #include "entry/dialogs/voucherdata.h"
+#include "entry/fieldlimits.h"
 #include "entry/linefields.h"
 
 #include <QApplication>
@@ -160,7 +162,7 @@ QWidget *TBelAufteilung::buildEditors()
     m_brutto = addEdit(QStringLiteral("BruttoDBEdit"), InputField::Gross);
     m_steuer = addEdit(QStringLiteral("MwstSchlEdit"), InputField::TaxKey);
     m_text = addEdit(QStringLiteral("BuchungstextEdit"), InputField::VoucherNumber, false);
-    m_text->setMaxLength(40);
+    m_text->setMaxLength(lineTextWidth());
     m_netto = new QLineEdit(this);
     m_satz = new QLineEdit(this);
     m_betrag = new QLineEdit(this);
@@ -272,16 +274,17 @@ QWidget *TBelAufteilung::buildButtons()
 
 void TBelAufteilung::refreshGrid()
 {
-    m_busy = true;
-    m_model->refresh();
-    const int row = m_model->currentRow();
-    if (row >= 0) {
-        m_grid->selectRow(row);
-        m_grid->scrollTo(m_model->index(row, 0));
-    } else {
-        m_grid->clearSelection();
+    {
+        const BusyScope busy(m_busy);
+        m_model->refresh();
+        const int row = m_model->currentRow();
+        if (row >= 0) {
+            m_grid->selectRow(row);
+            m_grid->scrollTo(m_model->index(row, 0));
+        } else {
+            m_grid->clearSelection();
+        }
     }
-    m_busy = false;
     m_countPane->setText(m_logic.lineCountPane());
 }
 
@@ -410,7 +413,7 @@ FocusMove TBelAufteilung::leave(QLineEdit *edit, LeftWith key)
     LineRules &rules = m_logic.rules();
     FocusMove move;
     if (edit == m_brutto)
-        rules.leaveGross();
+        move = rules.leaveGross();
     else if (edit == m_steuer)
         move = rules.leaveTaxKey();
     else if (edit == m_konto)
@@ -514,15 +517,13 @@ bool TBelAufteilung::eventFilter(QObject *watched, QEvent *event)
             return QDialog::eventFilter(watched, event);
         const bool forward = (isEnter(key) || key->key() == Qt::Key_Tab) && key->modifiers() == Qt::NoModifier;
         if (forward && !m_busy) {
-            m_busy = true;
+            const BusyScope busy(m_busy);
             apply(leave(edit, LeftWith::EnterOrTab), edit);
-            m_busy = false;
             return true;
         }
         if (key->key() == Qt::Key_F9) {
-            m_busy = true;
+            const BusyScope busy(m_busy);
             apply(f9(edit), edit);
-            m_busy = false;
             return true;
         }
         if (m_filters.contains(edit) && !key->text().isEmpty() && key->text().at(0).isPrint()) {
@@ -533,11 +534,10 @@ bool TBelAufteilung::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusOut && edit && !m_busy) {
         auto *focus = static_cast<QFocusEvent *>(event);
         if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason) {
-            m_busy = true;
+            const BusyScope busy(m_busy);
             const FocusMove move = leave(edit, LeftWith::Other);
             if (move.target != FocusTarget::Default)
                 apply(move, edit);
-            m_busy = false;
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 
 #include "app/ui/helpbutton.h"
 
+#include "busyscope.h"
 #include "linesmodel.h"
 
 #include "app/dialogs.h"
@@ -11,6 +12,7 @@
 #include "common/money.h"
 #include "entry/cashentry.h"
 #include "entry/dialogs/voucherdata.h"
+#include "entry/fieldlimits.h"
 #include "entry/linefields.h"
 #include "masterdata/ui/datasetmodel.h"
 #include "receipts/ui/qtreceiptservices.h"
@@ -210,7 +212,7 @@ QWidget *TBuchungen::buildEditors()
     m_kst = addEdit(QStringLiteral("KstEdit"), InputField::CostCentre);
     m_ktr = addEdit(QStringLiteral("KtrEdit"), InputField::CostUnit);
     m_text = addEdit(QStringLiteral("BuchungstextEdit"), InputField::VoucherNumber, false);
-    m_text->setMaxLength(60);
+    m_text->setMaxLength(lineTextWidth());
     m_netto = new QLineEdit(this);
     m_satz = new QLineEdit(this);
     m_betrag = new QLineEdit(this);
@@ -462,6 +464,7 @@ bool TBuchungen::openRegister(const QString &nummer)
         m_grid->setColumnWidth(c, 24);
     for (int c : {LinesModel::StSchl, LinesModel::Satz, LinesModel::Zeile})
         m_grid->setColumnWidth(c, 60);
+    m_grid->setColumnWidth(LinesModel::Belegdatum, 90);
     m_grid->setColumnWidth(LinesModel::Belegnummer, 90);
     m_grid->setColumnWidth(LinesModel::Betrag, 100);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -500,16 +503,17 @@ void TBuchungen::refreshGrid()
 {
     if (!m_model)
         return;
-    m_busy = true;
-    m_model->refresh();
-    const int row = m_model->currentRow();
-    if (row >= 0) {
-        m_grid->selectRow(row);
-        m_grid->scrollTo(m_model->index(row, 0));
-    } else if (m_logic.lines().state() == store::DataSetState::Insert) {
-        m_grid->clearSelection();
+    {
+        const BusyScope busy(m_busy);
+        m_model->refresh();
+        const int row = m_model->currentRow();
+        if (row >= 0) {
+            m_grid->selectRow(row);
+            m_grid->scrollTo(m_model->index(row, 0));
+        } else if (m_logic.lines().state() == store::DataSetState::Insert) {
+            m_grid->clearSelection();
+        }
     }
-    m_busy = false;
     m_countPane->setText(m_logic.lineCountPane());
 }
 
@@ -680,13 +684,18 @@ FocusMove TBuchungen::leave(QLineEdit *edit, LeftWith key)
     }
     if (m_logic.status() == LineStatus::NoLine || !edit->isEnabled())
         return {};
+    // What the field cannot hold stays typed, to be mended.
+    if (edit == m_nummer && !m_logic.acceptsVoucherNumber(edit->text()))
+        return {FocusTarget::Stay, true};
     commit(edit);
     LineRules &rules = m_logic.rules();
     FocusMove move;
-    if (edit == m_nummer)
+    if (edit == m_datum)
+        move = m_logic.leaveVoucherDate();
+    else if (edit == m_nummer)
         m_logic.leaveVoucherNumber();
     else if (edit == m_brutto)
-        rules.leaveGross();
+        move = rules.leaveGross();
     else if (edit == m_steuer)
         move = rules.leaveTaxKey();
     else if (edit == m_konto)
@@ -816,17 +825,15 @@ bool TBuchungen::eventFilter(QObject *watched, QEvent *event)
         }
         const bool forward = (isEnter(key) || key->key() == Qt::Key_Tab) && key->modifiers() == Qt::NoModifier;
         if (forward && !m_busy) {
-            m_busy = true;
+            const BusyScope busy(m_busy);
             const FocusMove move = edit ? leave(edit, LeftWith::EnterOrTab) : leaveKindBox();
             apply(move, widget);
-            m_busy = false;
             return true;
         }
         if (edit && key->key() == Qt::Key_F9) {
-            m_busy = true;
+            const BusyScope busy(m_busy);
             const FocusMove move = f9(edit);
             apply(move, edit);
-            m_busy = false;
             return true;
         }
         if (edit == m_text && (key->key() == Qt::Key_F5 || key->key() == Qt::Key_F6)) {
@@ -848,11 +855,10 @@ bool TBuchungen::eventFilter(QObject *watched, QEvent *event)
         auto *focus = static_cast<QFocusEvent *>(event);
         if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason &&
             !qobject_cast<QPushButton *>(watched)) {
-            m_busy = true;
+            const BusyScope busy(m_busy);
             const FocusMove move = edit ? leave(edit, LeftWith::Other) : leaveKindBox();
             if (move.target != FocusTarget::Default)
                 apply(move, widget);
-            m_busy = false;
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -1,0 +1,110 @@
+#include "store/store.h"
+#include "store/tables.h"
+#include "support/adminrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quendo::test {
+namespace {
+
+namespace t = store::tables;
+
+// quendo-admin lines import on the demo installation (client 1000, one register).
+class AdminLinesImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = home.path() + QStringLiteral("/quendo");
+        const AdminRun demo = runAdmin({"demo", dir}, {home.path(), {}, true});
+        ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+        const QString clientDir = dir + QStringLiteral("/1000");
+        const QStringList registers = QDir(clientDir).entryList({QStringLiteral("Kasse_Bu??????????.DB")}, QDir::Files);
+        ASSERT_EQ(registers.size(), 1);
+        nummer = registers.constFirst().mid(8, 10);
+        // A row like the register's last line, which the rules accept.
+        store::Table lines;
+        lines.setDirectory(clientDir);
+        lines.setTableName(t::bookingTable(nummer));
+        lines.setIndexName(QStringLiteral("Zeile"));
+        lines.open();
+        lines.last();
+        const auto text = [&](const char *name) { return lines.fieldByName(QLatin1String(name)).asString(); };
+        rowStart = text("Belegdatum") + QStringLiteral(";1;A;");
+        rowEnd = QStringLiteral(";0;") + text("KTONR") + QStringLiteral(";0;0;Entnahme\n");
+    }
+
+    AdminRun import(const QString &amount)
+    {
+        const QString csv = home.filePath(QStringLiteral("zeilen.csv"));
+        QFile file(csv);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("Belegdatum;Belegnummer;EA;Brutto;MWSTSCHL;KTONR;KSTNR;KTR;Buchungstext\n").toUtf8());
+        file.write((rowStart + amount + rowEnd).toUtf8());
+        file.close();
+        return runAdmin({"lines", "import", "--dir", dir, "--client", "1000", "--register", nummer, "--file", csv},
+                        {home.path(), {}, true});
+    }
+
+    // The client's event-log folder, where the protocol and the booking lock live.
+    QString eventLogDir() const
+    {
+        const QString clientLog = dir + QStringLiteral("/1000/Kasse/Kasse_EventLog");
+        return QDir(clientLog).exists() ? clientLog : dir;
+    }
+
+    // Every line of the protocol files.
+    QString protocolText() const
+    {
+        QString all;
+        for (const QString &name : QDir(eventLogDir()).entryList(QDir::Files)) {
+            QFile file(eventLogDir() + QLatin1Char('/') + name);
+            if (name.endsWith(QLatin1String(".DB")) || !file.open(QIODevice::ReadOnly))
+                continue;
+            all += QString::fromLatin1(file.readAll());
+        }
+        return all;
+    }
+
+    QTemporaryDir home;
+    QString dir;
+    QString nummer;
+    QString rowStart;
+    QString rowEnd;
+};
+
+// Saved all the same, but not without a word: stderr and the protocol.
+TEST_F(AdminLinesImport, ANegativeBalanceIsReportedNotSwallowed)
+{
+    const AdminRun run = import(QStringLiteral("999.999.999,99"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(), "1");
+    const QString prefix = QStringLiteral("Warnung: ");
+    ASSERT_TRUE(run.err.startsWith(prefix)) << run.err.toStdString();
+    const QString warning = run.err.trimmed().mid(prefix.size());
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("Der Kassenbestand wird am "))) << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith(QStringLiteral(").")));
+    EXPECT_TRUE(protocolText().contains(warning));
+}
+
+// Another station enters lines: the refusal speaks of the import, not of
+// starting a program.
+TEST_F(AdminLinesImport, AForeignBookingLockRefusesTheImport)
+{
+    QFile lock(eventLogDir() + QStringLiteral("/KASSE_BUCH.LCK"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("00-ff-ff-ff-ff-ff: Lock-Datei angelegt von Benutzer X am/um 01.01.2024 08:00:00 f\xFCr Kasse 1\n");
+    lock.close();
+    const AdminRun run = import(QStringLiteral("1,00"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Die Kassenzeilen können nicht eingelesen werden.")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Programm")));
+}
+
+} // namespace
+} // namespace quendo::test
