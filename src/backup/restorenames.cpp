@@ -50,9 +50,9 @@ QString catalogueName(const QString &name)
         if (f.compare(name, Qt::CaseInsensitive) == 0)
             return f;
     for (const NumberedName &n : numberedNames()) {
-        const QRegularExpression rx(QRegularExpression::anchoredPattern(QRegularExpression::escape(n.prefix) + '(' +
-                                                                        n.digits + ')' +
-                                                                        QRegularExpression::escape(n.suffix)),
+        const QString pattern = QRegularExpression::escape(n.prefix) + QLatin1Char('(') + n.digits + QLatin1Char(')')
+                                + QRegularExpression::escape(n.suffix);
+        const QRegularExpression rx(QRegularExpression::anchoredPattern(pattern),
                                     QRegularExpression::CaseInsensitiveOption);
         if (const auto m = rx.match(name); m.hasMatch())
             return n.prefix + m.captured(1) + n.suffix;

@@ -5,6 +5,8 @@
 #include "outputfile.h"
 #include "restorearchive.h"
 
+#include "app/bookinglock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,14 +31,7 @@ struct flock wholeFile(short type)
 
 bool ownerAlive(const QString &root)
 {
-    const int fd =
-        ::open(QFile::encodeName(root + QLatin1Char('/') + staging::kOwnerLock).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock probe = wholeFile(F_WRLCK);
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
+    return app::lockedByLiveProcess(root + QLatin1Char('/') + staging::kOwnerLock);
 }
 
 bool has(const QString &root, const QString &marker)

@@ -289,7 +289,7 @@ TEST_F(RestoreSafetyTest, ARestoreKilledOnItsWayIsRolledBackByTheNextOne)
         EXPECT_EQ(clientTree(), before);
         EXPECT_FALSE(QFileInfo::exists(staging()));
         const QStringList lines = protocolLines();
-        EXPECT_TRUE(lines.contains(QStringLiteral("... Ordner >") + staging() + QLatin1String(c.line)))
+        EXPECT_TRUE(lines.contains(QStringLiteral("... Ordner >") + staging() + QString::fromUtf8(c.line)))
             << lines.join('\n').toStdString();
     }
 
