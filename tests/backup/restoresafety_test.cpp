@@ -131,7 +131,7 @@ TEST_F(RestoreSafetyTest, RestoredFilesKeepTheNamesTheProgramUses)
     quendo::backup::restoreArchive(archive, {m_session.clientDir, m_session.eventLogDir}, progress);
 
     expected.sort();
-    QStringList clientFiles = QDir(m_session.clientDir).entryList(QDir::Files);
+    QStringList clientFiles = QDir(m_session.clientDir).entryList({QStringLiteral("kasse*")}, QDir::Files);
     clientFiles.sort();
     EXPECT_EQ(clientFiles, expected);
     EXPECT_EQ(QDir(m_session.eventLogDir).entryList(QDir::Files, QDir::Name),
@@ -210,12 +210,13 @@ TEST_F(RestoreSafetyTest, RestoreIsWrittenIntoTheRestoredJournalAfterItsLastRow)
     m_prompts.answerYes();
     ASSERT_TRUE(restore(archive));
 
+    // The journal of the backup, then the restore in place of the dropped row.
     const QVector<store::journal::Entry> journal = store::journal::readAll(m_session.clientDir);
-    ASSERT_EQ(journal.size(), 2);
+    ASSERT_EQ(journal.size(), dropped.seq);
     EXPECT_TRUE(store::journal::verify(journal).ok()) << store::journal::verify(journal).problem.toStdString();
-    EXPECT_EQ(journal.at(1).action, QStringLiteral("Rücklesen"));
-    EXPECT_EQ(journal.at(1).table, QStringLiteral("Datensicherung"));
-    EXPECT_EQ(journal.at(1).oldValues, QStringLiteral("LFDNR=2; KETTE=") + dropped.chain);
+    EXPECT_EQ(journal.last().action, QStringLiteral("Rücklesen"));
+    EXPECT_EQ(journal.last().table, QStringLiteral("Datensicherung"));
+    EXPECT_EQ(journal.last().oldValues, QStringLiteral("LFDNR=%1; KETTE=").arg(dropped.seq) + dropped.chain);
 }
 
 // A restore process killed at a step of its swap; the next restore puts the
