@@ -19,7 +19,7 @@ struct RestoreNote
 // currentDir), so what was dropped with the old data stays accountable.
 void journalRestore(const QString &stagedDir, const QString &currentDir, const RestoreNote &note);
 
-inline constexpr QLatin1String kRestoreAction{"Rücklesen"};
-inline constexpr QLatin1String kRestoreTable{"Datensicherung"};
+inline const QString kRestoreAction = QStringLiteral("Rücklesen");
+inline const QString kRestoreTable = QStringLiteral("Datensicherung");
 
 } // namespace quendo::backup
