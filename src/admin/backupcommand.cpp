@@ -156,8 +156,8 @@ int restoreInstallation(const QString &dir, const QString &file, bool yes)
     }
     backup::SilentProgress progress;
     try {
-        const backup::RestoreResult result =
-            backup::restoreInstallation(QFileInfo(dir).absoluteFilePath(), QFileInfo(file).absoluteFilePath(), progress);
+        const backup::RestoreResult result = backup::restoreInstallation(QFileInfo(dir).absoluteFilePath(),
+                                                                         QFileInfo(file).absoluteFilePath(), progress);
         out() << result.restored << Qt::endl;
     } catch (const backup::ArchiveError &e) {
         err() << e.text() << Qt::endl;

@@ -85,7 +85,8 @@ QStringList usersPresent(const QString &programDir, const QString &clientNr, con
         const QString kbz = user.fieldByName(QStringLiteral("KBZ")).asString();
         if (user.fieldByName(kAktiv).asString() != u"T" || kbz == except)
             continue;
-        if (clientNr.isEmpty() || user.fieldByName(QStringLiteral("LASTMAND")).asString().trimmed() == clientNr.trimmed())
+        if (clientNr.isEmpty() ||
+            user.fieldByName(QStringLiteral("LASTMAND")).asString().trimmed() == clientNr.trimmed())
             names << kbz;
     }
     return names;
