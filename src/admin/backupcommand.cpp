@@ -8,12 +8,14 @@
 #include "backup/archiveerror.h"
 #include "backup/archivereader.h"
 #include "backup/backupdata.h"
+#include "backup/installationbackup.h"
 #include "backup/progress.h"
 #include "backup/restoredata.h"
 #include "common/dates.h"
 #include "store/store.h"
 #include "store/tables.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace quendo::admin {
@@ -22,7 +24,9 @@ namespace {
 
 const char *const kBackupUsage = "Aufruf: quendo-admin backup --dir VERZEICHNIS (--client NUMMER [--to ORDNER] | --all)\n"
                                  "        quendo-admin backup --list ARCHIV";
-const char *const kRestoreUsage = "Aufruf: quendo-admin restore --dir VERZEICHNIS --client NUMMER --file ARCHIV --ja";
+const char *const kRestoreUsage =
+    "Aufruf: quendo-admin restore --dir VERZEICHNIS --client NUMMER --file ARCHIV --ja [--anderer-mandant]\n"
+    "        quendo-admin restore --dir VERZEICHNIS --installation --file ARCHIV --ja";
 
 // A command prints only its result when it succeeds. The boxes of a run are
 // kept and shown on stderr only when it fails, so a nightly job stays quiet.
@@ -98,7 +102,21 @@ int backupClient(const QString &dir, const QString &client, const QString &to)
     return kExitOk;
 }
 
-// Every client of the installation, for the nightly job.
+int backupInstallation(const QString &dir)
+{
+    backup::SilentProgress progress;
+    try {
+        out() << backup::backupInstallation(QFileInfo(dir).absoluteFilePath(), QDateTime::currentDateTime(), progress)
+              << Qt::endl;
+    } catch (const backup::ArchiveError &e) {
+        err() << e.text() << Qt::endl;
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+// Every client of the installation and the installation's own data, for
+// the nightly job.
 int backupAll(const QString &dir)
 {
     QStringList clients;
@@ -121,7 +139,34 @@ int backupAll(const QString &dir)
             result = kExitFailed;
         }
     }
+    if (backupInstallation(dir) != kExitOk) {
+        err() << QStringLiteral("Die Datensicherung der Installation ist fehlgeschlagen.") << Qt::endl;
+        result = kExitFailed;
+    }
     return result;
+}
+
+int restoreInstallation(const QString &dir, const QString &file, bool yes)
+{
+    const QString question = QStringLiteral("Sind Sie sicher, dass Sie die Daten der Installation (Benutzer, "
+                                            "Profile, Rechte, Mandanten, Einstellungen) überschreiben möchten?");
+    if (!yes) {
+        err() << question << QStringLiteral(" -> Nein") << Qt::endl;
+        return kExitFailed;
+    }
+    backup::SilentProgress progress;
+    try {
+        const backup::RestoreResult result = backup::restoreInstallation(QFileInfo(dir).absoluteFilePath(),
+                                                                         QFileInfo(file).absoluteFilePath(), progress);
+        out() << result.restored << Qt::endl;
+    } catch (const backup::ArchiveError &e) {
+        err() << e.text() << Qt::endl;
+        return kExitFailed;
+    } catch (const store::StoreError &e) {
+        err() << e.text() << Qt::endl;
+        return kExitFailed;
+    }
+    return kExitOk;
 }
 
 } // namespace
@@ -156,16 +201,22 @@ int restoreCommand(const QStringList &args)
 {
     QStringList rest = args;
     const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
+    const bool otherClient = rest.removeAll(QStringLiteral("--anderer-mandant")) > 0;
+    const bool installation = rest.removeAll(QStringLiteral("--installation")) > 0;
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("file")});
     const auto dir = arguments.option(QStringLiteral("dir"));
     const auto client = arguments.option(QStringLiteral("client"));
     const auto file = arguments.option(QStringLiteral("file"));
-    if (!arguments.ok() || !arguments.positional().isEmpty() || !dir || !client || !file) {
+    const bool forClient = client && !installation;
+    const bool forInstallation = installation && !client && !otherClient;
+    if (!arguments.ok() || !arguments.positional().isEmpty() || !dir || !file || !(forClient || forInstallation)) {
         if (!arguments.ok())
             err() << arguments.error() << Qt::endl;
         err() << QString::fromUtf8(kRestoreUsage) << Qt::endl;
         return kExitUsage;
     }
+    if (forInstallation)
+        return restoreInstallation(*dir, *file, yes);
     app::SessionContext session = adminSession(*dir, *client);
     HeldPrompts prompts(yes);
     app::ProtocolWriter protocol(session, prompts);
@@ -176,8 +227,13 @@ int restoreCommand(const QStringList &args)
             return kExitFailed;
         }
         backup::RestoreData restore(session, prompts, protocol, progress);
+        restore.setOtherClient(otherClient ? backup::RestoreData::OtherClient::Allow
+                                           : backup::RestoreData::OtherClient::Refuse);
         if (!restore.restoreFile(*file)) {
             prompts.show();
+            if (restore.refusedOtherClient())
+                err() << QStringLiteral("Zum Zurücklesen in einen anderen Mandanten --anderer-mandant angeben.")
+                      << Qt::endl;
             return kExitFailed;
         }
         out() << restore.restoredCount() << Qt::endl;

@@ -42,12 +42,17 @@ const QList<Command> &commandTable()
          "quendo-admin register close --dir /srv/quendo --client 1000 --number 1 --date 31.12.2026 --successor"},
         {"backup",
          "backup --dir VERZEICHNIS (--client NUMMER [--to ORDNER] | --all) | --list ARCHIV\n"
-         "      sichert die Daten eines Mandanten (oder aller) und gibt den Pfad der\n"
-         "      Sicherungsdatei aus; --list zeigt Name, Größe und Datum jeder Datei",
+         "      sichert die Daten eines Mandanten und gibt den Pfad der Sicherungsdatei aus;\n"
+         "      --all sichert alle Mandanten und die Daten der Installation (Benutzer, Profile,\n"
+         "      Rechte, Mandantentabelle, Programm-Journal, INI-Dateien) nach Kasse_Backup;\n"
+         "      --list zeigt Name, Größe und Datum jeder Datei",
          backupCommand, "quendo-admin backup --dir /srv/quendo --all"},
         {"restore",
-         "restore --dir VERZEICHNIS --client NUMMER --file ARCHIV --ja\n"
-         "      ersetzt die Daten des Mandanten durch die der Sicherungsdatei",
+         "restore --dir VERZEICHNIS (--client NUMMER | --installation) --file ARCHIV --ja\n"
+         "      ersetzt die Daten des Mandanten durch die der Sicherungsdatei (nicht, solange dort\n"
+         "      jemand bucht oder angemeldet ist); die Sicherung eines anderen Mandanten nur mit\n"
+         "      --anderer-mandant; --installation liest eine Sicherung der Installation zurück\n"
+         "      (nicht, solange ein Benutzer angemeldet ist)",
          restoreCommand, "quendo-admin restore --dir /srv/quendo --client 1000 --file /srv/sicherung/1000.FZH --ja"},
         {"user",
          "user add|passwd|list|grant --dir VERZEICHNIS [...]\n"

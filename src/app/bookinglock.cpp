@@ -74,9 +74,9 @@ struct flock wholeFile(short type)
     return lock;
 }
 
-// Does a live process hold the kernel lock on the file? An error counts as
-// no: the file is then judged by its line alone.
-bool lockedByLiveSession(const QString &path)
+} // namespace
+
+bool lockedByLiveProcess(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -86,8 +86,6 @@ bool lockedByLiveSession(const QString &path)
     ::close(fd);
     return held;
 }
-
-} // namespace
 
 QString GetNetAdress(const QString &interfaceDir)
 {
@@ -253,7 +251,7 @@ bool BookingLock::heldElsewhere() const
     const QString line = readFirstLine(path());
     if (!line.isEmpty() && !isLineOf(line, m_stationId()))
         return true;
-    return lockedByLiveSession(path());
+    return lockedByLiveProcess(path());
 }
 
 } // namespace quendo::app

@@ -14,6 +14,10 @@ struct SessionContext;
 
 inline constexpr QLatin1String kBookingLockFileName{"KASSE_BUCH.LCK"};
 
+// Does a live process hold a kernel lock on the file (as a booking session
+// holds one on its lock file)? An error counts as no.
+bool lockedByLiveProcess(const QString &path);
+
 // The station id: the hardware address of the first network adapter the
 // system reports (loopback and adapters without an address skipped), as six
 // lower-case hex pairs joined by "-"; empty when there is none. The adapters

@@ -74,4 +74,22 @@ bool releasePresence(const QString &programDir, const QString &kbz)
     return releaseOne(programDir, kbz, true);
 }
 
+QStringList usersPresent(const QString &programDir, const QString &clientNr, const QString &except)
+{
+    QStringList names;
+    if (!store::tableExists(programDir, tables::kUser))
+        return names;
+    store::Table user;
+    openTable(user, programDir, tables::kUser);
+    for (user.first(); !user.eof(); user.next()) {
+        const QString kbz = user.fieldByName(QStringLiteral("KBZ")).asString();
+        if (user.fieldByName(kAktiv).asString() != u"T" || kbz == except)
+            continue;
+        if (clientNr.isEmpty() ||
+            user.fieldByName(QStringLiteral("LASTMAND")).asString().trimmed() == clientNr.trimmed())
+            names << kbz;
+    }
+    return names;
+}
+
 } // namespace quendo::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quendo::app {
 
@@ -21,5 +22,10 @@ bool FreeAllUser(const QString &programDir, Prompts &prompts);
 // Clears the flag of the user with this short name (letter case ignored), or
 // of every user when kbz is empty. False when the table or the user is missing.
 bool releasePresence(const QString &programDir, const QString &kbz);
+
+// Short names of the users logged in now whose last chosen client is
+// clientNr (of every user logged in when clientNr is empty), leaving out the
+// user except (compared exactly). Empty when the user table is missing.
+QStringList usersPresent(const QString &programDir, const QString &clientNr, const QString &except = {});
 
 } // namespace quendo::app

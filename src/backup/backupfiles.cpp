@@ -56,10 +56,10 @@ QStringList filesMatching(const QString &dir, const QString &mask)
     return names;
 }
 
-QString archiveFileName(const QDateTime &now, const QString &backupDir)
+QString archiveFileName(const QDateTime &now, const QString &backupDir, const QString &prefix)
 {
     const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
-    const QString base = QStringLiteral("KASSENDATEN vom ") + common::formatDate(now.date()) + QStringLiteral(" um ")
+    const QString base = prefix + QStringLiteral(" vom ") + common::formatDate(now.date()) + QStringLiteral(" um ")
                          + time.left(2) + QLatin1Char('.') + time.mid(3, 2) + QStringLiteral(" Uhr");
     const auto taken = [&backupDir](const QString &name) {
         // Names that differ only in letter case are one name to the user.

@@ -18,7 +18,8 @@ bool isWorkingFile(const QString &fileName);
 
 // "KASSENDATEN vom 31.03.2024 um 14.05 Uhr.FZH", with " [n]" before the
 // extension (smallest n from 1) when that name exists in backupDir.
-QString archiveFileName(const QDateTime &now, const QString &backupDir);
+QString archiveFileName(const QDateTime &now, const QString &backupDir,
+                        const QString &prefix = QStringLiteral("KASSENDATEN"));
 QString archiveTitle(const QString &clientNr); // "QUENDO-Backup Mandant 1000"
 
 inline constexpr QLatin1String kArchiveMask{"KASSENDATEN*.FZH"};

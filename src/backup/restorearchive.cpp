@@ -6,16 +6,20 @@
 #include "backupfiles.h"
 #include "outputfile.h"
 #include "progress.h"
+#include "restorenames.h"
+#include "restorestaging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace quendo::backup {
@@ -67,17 +71,18 @@ public:
                 throw ArchiveError(QStringLiteral("Die Datensicherung ist auf mehrere Dateien verteilt; "
                                                   "das Zurücklesen solcher Sicherungen wird nicht unterstützt."));
             ++result.inArchive;
-            const QString name = restoreFileName(entry.storedName);
+            const QString storedFileName = restoreFileName(entry.storedName);
             const auto report = [&] {
-                if (!m_progress.step(name, reader.position()))
+                if (!m_progress.step(storedFileName, reader.position()))
                     throw ArchiveError::cancel();
             };
-            if (isWorkingFile(name)) {
+            if (isWorkingFile(storedFileName)) {
                 // Locks and journals of a running session are no data.
                 total += reader.readData([&](const char *, std::size_t) { report(); });
                 continue;
             }
-            const bool eventLog = belongsInEventLog(name);
+            const bool eventLog = !m_folders.eventLogDir.isEmpty() && belongsInEventLog(storedFileName);
+            const QString name = restoredName(storedFileName, eventLog ? m_folders.eventLogDir : m_folders.clientDir);
             const QString stagedPath = (eventLog ? eventStage : clientStage) + QLatin1Char('/') + name;
             const QString key = (eventLog ? QStringLiteral("e/") : QStringLiteral("c/")) + name.toLower();
             if (const auto it = byName.constFind(key); it != byName.constEnd()) {
@@ -85,7 +90,8 @@ public:
                 m_staged.erase(m_staged.begin() + *it);
                 byName.clear();
                 for (qsizetype i = 0; i < qsizetype(m_staged.size()); ++i)
-                    byName.insert((belongsInEventLog(m_staged[i].name) ? QStringLiteral("e/") : QStringLiteral("c/"))
+                    byName.insert((m_staged[i].finalDir == m_folders.clientDir ? QStringLiteral("c/")
+                                                                                : QStringLiteral("e/"))
                                       + m_staged[i].name.toLower(),
                                   i);
             }
@@ -116,38 +122,69 @@ public:
         return result;
     }
 
+    QString stagedClientDir() const { return m_root + QStringLiteral("/neu/mandant"); }
+
     // Moves the current files aside and the staged ones in; on failure
     // everything moved goes back.
     void swap()
     {
+        adoptAddedFiles();
         try {
             moveAside();
+            // From here on a later run knows every replaceable file in the
+            // folders to be a restored one.
+            mark(staging::kAsideComplete);
             for (const Staged &s : m_staged) {
                 ensureFolder(s.finalDir);
                 move(s.stagedPath, s.finalDir + QLatin1Char('/') + s.name);
             }
+            syncFolder(m_folders.clientDir);
+            if (!m_folders.eventLogDir.isEmpty() && QFileInfo(m_folders.eventLogDir).isDir())
+                syncFolder(m_folders.eventLogDir);
+            mark(staging::kSwapComplete);
         } catch (const ArchiveError &e) {
-            if (!rollBack())
+            if (!rollBack()) {
+                markStaging(m_root, staging::kNeedsCheck);
                 throw ArchiveError(e.text() + QStringLiteral("\nDie bisherigen Dateien konnten nicht vollständig "
                                                              "zurückgestellt werden; sie liegen in >")
                                    + m_root + QStringLiteral("/alt<."));
+            }
+            QFile::remove(m_root + QLatin1Char('/') + staging::kAsideComplete);
             throw;
         }
-        syncFolder(m_folders.clientDir);
-        if (QFileInfo(m_folders.eventLogDir).isDir())
-            syncFolder(m_folders.eventLogDir);
     }
 
 private:
+    // A file added to the staged client files before the swap (a change
+    // journal the archive did not hold) goes in with the others.
+    void adoptAddedFiles()
+    {
+        const QString dir = stagedClientDir();
+        for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString path = dir + QLatin1Char('/') + name;
+            const bool known = std::any_of(m_staged.begin(), m_staged.end(),
+                                           [&path](const Staged &s) { return s.stagedPath == path; });
+            if (!known && !isWorkingFile(name))
+                m_staged.push_back({path, m_folders.clientDir, name});
+        }
+    }
+
+    void mark(const QString &marker)
+    {
+        if (!markStaging(m_root, marker))
+            throw ArchiveError(QStringLiteral("Im Ordner >") + m_root
+                               + QStringLiteral("< kann nicht geschrieben werden."));
+    }
+
     void moveAside()
     {
-        QStringList clientFiles = replaceable(m_folders.clientDir, QStringLiteral("Kasse_*.*"));
-        QStringList eventFiles = replaceable(m_folders.eventLogDir, QStringLiteral("*.*"));
+        QStringList clientFiles = replaceableFiles(m_folders.clientDir, m_folders.masks);
+        QStringList eventFiles = replaceableFiles(m_folders.eventLogDir, {QStringLiteral("*.*")});
         // A file whose name differs from a restored one only in letter case
         // would otherwise stand beside it.
         for (const Staged &s : m_staged) {
-            const bool eventLog = s.finalDir == m_folders.eventLogDir;
-            for (const QString &existing : replaceable(s.finalDir, s.name)) {
+            const bool eventLog = s.finalDir != m_folders.clientDir;
+            for (const QString &existing : replaceableFiles(s.finalDir, {s.name})) {
                 QStringList &list = eventLog ? eventFiles : clientFiles;
                 if (!list.contains(existing))
                     list << existing;
@@ -161,21 +198,6 @@ private:
             move(m_folders.clientDir + QLatin1Char('/') + f, clientAside + QLatin1Char('/') + f);
         for (const QString &f : eventFiles)
             move(m_folders.eventLogDir + QLatin1Char('/') + f, eventAside + QLatin1Char('/') + f);
-    }
-
-    // Files that a restore replaces: the mask's files including the journals
-    // of old tables (played back onto a restored table they would damage it),
-    // without the row-lock files and the booking lock of running sessions.
-    static QStringList replaceable(const QString &dir, const QString &mask)
-    {
-        QStringList names;
-        const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-        for (const QString &e : entries) {
-            const bool journal = e.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive);
-            if ((journal || !isWorkingFile(e)) && matchesMask(e, mask))
-                names << e;
-        }
-        return names;
     }
 
     void ensureFolder(const QString &dir)
@@ -234,6 +256,11 @@ private:
 
 } // namespace
 
+QString RestoreFolders::stagingRoot() const
+{
+    return staging.isEmpty() ? stagingFolder(clientDir) : staging;
+}
+
 QString stagingFolder(const QString &clientDir)
 {
     const QFileInfo client(clientDir);
@@ -243,17 +270,23 @@ QString stagingFolder(const QString &clientDir)
 RestoreResult restoreArchive(const QString &archivePath, const RestoreFolders &folders, Progress &progress,
                              const RestoreOptions &options)
 {
-    const QString root = stagingFolder(folders.clientDir);
+    const QString root = folders.stagingRoot();
     if (QFileInfo::exists(root))
         throw ArchiveError(QStringLiteral("Der Ordner >") + root
                            + QStringLiteral("< eines früheren, nicht beendeten Zurücklesens ist noch vorhanden. "
                                             "Bitte prüfen Sie ihn (er kann die vorherigen Daten enthalten) und "
                                             "entfernen Sie ihn, bevor Sie erneut Daten zurücklesen."));
+    if (!QDir().mkpath(root))
+        throw ArchiveError(QStringLiteral("Der Ordner >") + root + QStringLiteral("< kann nicht angelegt werden."));
     Staging staging(folders, root, progress, options);
     RestoreResult result;
     bool keepRoot = false;
+    int owner = -1;
     try {
+        owner = holdStaging(root);
         result = staging.stage(archivePath);
+        if (options.beforeSwap)
+            options.beforeSwap(staging.stagedClientDir());
         try {
             staging.swap();
         } catch (const ArchiveError &e) {
@@ -262,11 +295,14 @@ RestoreResult restoreArchive(const QString &archivePath, const RestoreFolders &f
         }
     } catch (...) {
         if (!keepRoot)
-            QDir(root).removeRecursively();
+            removeStaging(root);
+        if (owner >= 0)
+            ::close(owner);
         progress.end();
         throw;
     }
-    QDir(root).removeRecursively();
+    removeStaging(root);
+    ::close(owner);
     progress.end();
     return result;
 }

@@ -27,14 +27,25 @@ struct DatabaseSession
 };
 
 // "Kassen-Daten zurücklesen": choice of the archive, the overwrite question,
-// the restore itself and the protocol lines of the backup protocol.
+// the restore itself and the protocol lines of the backup protocol. The
+// client's booking lock is held from the first check to the end, nobody
+// else may be logged in on the client, and the restore is recorded in the
+// restored client's change journal.
 class RestoreData
 {
 public:
+    // What happens with an archive of another client than the session's.
+    enum class OtherClient {
+        Ask,    // a Yes/No question
+        Allow,  // restored without a question (an administrator said so)
+        Refuse, // refused with an error
+    };
+
     RestoreData(app::SessionContext &session, app::Prompts &prompts, app::ProtocolWriter &protocol,
                 Progress &progress, DatabaseSession database = {});
 
     void setRestoreOptions(const RestoreOptions &options) { m_options = options; }
+    void setOtherClient(OtherClient otherClient) { m_otherClient = otherClient; }
 
     // From the menu: the archive is chosen from the backup folder.
     bool run(RestoreDialogs &dialogs);
@@ -43,10 +54,16 @@ public:
 
     int restoredCount() const { return m_result.restored; }
     int archiveCount() const { return m_result.inArchive; }
+    // True when the last restore was refused because the archive belongs to
+    // another client.
+    bool refusedOtherClient() const { return m_refusedOtherClient; }
 
 private:
     void abort(const QString &line);
     bool restore(const QString &archivePath, const QString &shownName);
+    bool restoreLocked(const QString &archivePath, const QString &shownName);
+    bool refuseStaging(const QString &cause);
+    bool acceptArchiveClient(const QString &archivePath, const QString &shownName, QString &archiveClient);
     void afterRestore();
 
     app::SessionContext &m_session;
@@ -55,6 +72,8 @@ private:
     Progress &m_progress;
     DatabaseSession m_database;
     RestoreOptions m_options;
+    OtherClient m_otherClient = OtherClient::Ask;
+    bool m_refusedOtherClient = false;
     app::CollectedProtocol m_lines;
     RestoreResult m_result;
 };

@@ -60,6 +60,12 @@ struct Verification
 };
 Verification verify(const QVector<Entry> &entries);
 
+// Appends a row that records something done to the directory's data as a
+// whole rather than to one record (a restore): action, table, register, key
+// and values as given in event; number, time, actor and chain value are
+// filled in. Creates the journal when it is missing. Returns the row written.
+Entry appendEvent(const QString &dir, const Entry &event);
+
 // Rows of a list or report: local date from..to (either may be null) and
 // register number (empty for all).
 struct Filter

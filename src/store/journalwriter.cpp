@@ -358,6 +358,43 @@ void append(sqlite3 *db, const StatementSource &statement, const QString &schema
     last->chain = e.chain;
 }
 
+Entry appendEvent(const QString &dir, const Entry &event)
+{
+    createIfMissing(dir);
+    const QString path = resolvePath(dir, tables::kJournal);
+    Connection db = openTableFile(path);
+    Entry e = event;
+    inOwnTransaction(db.get(), path, [&] {
+        QString previousChain;
+        e.seq = 1;
+        {
+            Statement last =
+                prepare(db.get(),
+                        QStringLiteral("SELECT \"LFDNR\",\"KETTE\" FROM main.data ORDER BY rowid DESC LIMIT 1"), path);
+            if (step(last.get(), path, QStringLiteral("Änderungsjournal lesen")) == SQLITE_ROW) {
+                e.seq = sqlite3_column_int64(last.get(), 0) + 1;
+                previousChain = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(last.get(), 1)));
+            }
+        }
+        stamp(e.utc, e.local);
+        e.user = actorUser();
+        e.terminal = actorTerminal();
+        e.chain = chainValue(previousChain, e);
+        Statement insert = prepare(db.get(),
+                                   QStringLiteral("INSERT INTO main.data(") + columnList() +
+                                       QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                   path);
+        bindInt64(insert.get(), 1, e.seq, path);
+        const QString *texts[] = {&e.utc,   &e.local, &e.user,      &e.terminal,  &e.action, &e.table,
+                                  &e.kasse, &e.key,   &e.oldValues, &e.newValues, &e.chain};
+        int k = 2;
+        for (const QString *t : texts)
+            bindText(insert.get(), k++, *t, path);
+        step(insert.get(), path, QStringLiteral("Änderungsjournal schreiben"));
+    });
+    return e;
+}
+
 int removeAllJournaled(const QString &dir, const QString &tableName, const QString &journalName)
 {
     const QString path = resolvePath(dir, tableName);

@@ -51,10 +51,10 @@ TEST(AdminBackup, BackupListAndRestoreWithTheirRefusals)
 
     const AdminRun restore = runAdmin({"restore", "--dir", dir, "--client", "9996", "--file", archive, "--ja"});
     ASSERT_EQ(restore.exitCode, 0) << restore.err.toStdString();
-    EXPECT_EQ(readFile(session.clientDir + QStringLiteral("/kasse_daten.db")), tableLikeBytes(30000));
+    EXPECT_EQ(readFile(session.clientDir + QStringLiteral("/Kasse_Daten.DB")), tableLikeBytes(30000));
 
     EXPECT_EQ(runAdmin({"backup", "--dir", dir}).exitCode, 2);
-    const AdminRun damaged = runAdmin({"backup", "--list", session.clientDir + QStringLiteral("/kasse_daten.db")});
+    const AdminRun damaged = runAdmin({"backup", "--list", session.clientDir + QStringLiteral("/Kasse_Daten.DB")});
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_FALSE(damaged.err.isEmpty());
 }

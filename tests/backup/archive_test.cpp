@@ -119,14 +119,14 @@ TEST_F(ArchiveTest, ArchiveOfAnIndependentWriterIsRestored)
 
     EXPECT_EQ(result.restored, 3);
     EXPECT_EQ(result.inArchive, 3);
-    EXPECT_EQ(readFile(clientDir() + QStringLiteral("/kasse_buch.db")), table);
-    EXPECT_EQ(QFileInfo(clientDir() + QStringLiteral("/kasse_buch.db")).lastModified(),
+    // Each file keeps the spelling of the one it replaces, or the
+    // catalogue's, so no second file differing in letter case appears.
+    EXPECT_EQ(QDir(clientDir()).entryList(QDir::Files), (QStringList{"Kasse_Buch.DB", "Kasse_Leer.DB"}));
+    EXPECT_EQ(QDir(eventLogDir()).entryList(QDir::Files), QStringList{"Kasse_Dasi202401.log"});
+    EXPECT_EQ(readFile(clientDir() + QStringLiteral("/Kasse_Buch.DB")), table);
+    EXPECT_EQ(QFileInfo(clientDir() + QStringLiteral("/Kasse_Buch.DB")).lastModified(),
               QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)));
-    EXPECT_TRUE(QFileInfo(clientDir() + QStringLiteral("/kasse_leer.db")).isFile());
-    EXPECT_EQ(readFile(eventLogDir() + QStringLiteral("/kasse_dasi202401.log")), "Protokoll\n");
-    // The files present before are gone, whatever their letter case.
-    EXPECT_FALSE(QFileInfo::exists(clientDir() + QStringLiteral("/Kasse_Buch.DB")));
-    EXPECT_FALSE(QFileInfo::exists(eventLogDir() + QStringLiteral("/Kasse_Sys202403.log")));
+    EXPECT_EQ(readFile(eventLogDir() + QStringLiteral("/Kasse_Dasi202401.log")), "Protokoll\n");
     EXPECT_FALSE(QFileInfo::exists(quendo::backup::stagingFolder(clientDir())));
 }
 
@@ -254,7 +254,7 @@ TEST_F(ArchiveTest, RestoreFailingAtAnyStepLeavesTheClientAsBefore)
         EXPECT_GE(failAt, 4);
         break;
     }
-    EXPECT_EQ(readFile(clientDir() + QStringLiteral("/kasse_buch.db")), tableLikeBytes(40000));
+    EXPECT_EQ(readFile(clientDir() + QStringLiteral("/Kasse_Buch.DB")), tableLikeBytes(40000));
     EXPECT_FALSE(QFileInfo::exists(clientDir() + QStringLiteral("/Kasse_Neu.DB")));
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/protocol.h"
 #include "common/latin1file.h"
+#include "store/changejournal.h"
 #include "support/scriptedprompts.h"
 #include "support/tempinstallation.h"
 
@@ -130,15 +131,22 @@ TEST_F(BackupDataTest, RestoreGivesBackEveryFileByteForByteWithItsDate)
     Tree after;
     for (const QString &dir : {m_session.clientDir, m_session.eventLogDir})
         for (const QString &f : quendo::backup::filesMatching(dir, dir == m_session.clientDir ? QStringLiteral("KASSE*.*") : QStringLiteral("*.*")))
-            if (!f.startsWith(QLatin1String("Kasse_Dasi"), Qt::CaseInsensitive)) // the protocol goes on
+            // The protocol goes on, and the change journal records the restore.
+            if (!f.startsWith(QLatin1String("Kasse_Dasi"), Qt::CaseInsensitive)
+                && f.compare(QLatin1String("Kasse_Journal.DB"), Qt::CaseInsensitive) != 0)
                 after.insert(f.toLower(), {readFile(dir + QLatin1Char('/') + f),
                                            QFileInfo(dir + QLatin1Char('/') + f).lastModified().toSecsSinceEpoch() / 2});
     before.remove(QStringLiteral("kasse_dasi202403.log"));
+    before.remove(QStringLiteral("kasse_journal.db"));
     // Kasse_KasseExport.log comes back into the client folder, as the placing rule says.
     ASSERT_TRUE(before.contains(QStringLiteral("kasse_kasseexport.log")));
     EXPECT_EQ(after, before);
-    EXPECT_TRUE(QFileInfo::exists(m_session.clientDir + QStringLiteral("/kasse_kasseexport.log")));
-    EXPECT_TRUE(QFileInfo::exists(m_session.eventLogDir + QStringLiteral("/kasse_fibuexport.log")));
+    EXPECT_TRUE(QFileInfo::exists(m_session.clientDir + QStringLiteral("/Kasse_KasseExport.log")));
+    EXPECT_TRUE(QFileInfo::exists(m_session.eventLogDir + QStringLiteral("/Kasse_FIBUExport.log")));
+    const QVector<store::journal::Entry> journal = store::journal::readAll(m_session.clientDir);
+    ASSERT_FALSE(journal.isEmpty());
+    EXPECT_TRUE(store::journal::verify(journal).ok());
+    EXPECT_EQ(journal.last().action, QStringLiteral("Rücklesen"));
     EXPECT_FALSE(QFileInfo::exists(m_session.clientDir + QStringLiteral("/Kasse_Neu.DB")));
 
     const QString name = QStringLiteral("KASSENDATEN vom 31.03.2024 um 14.05 Uhr.FZH");

@@ -1,0 +1,88 @@
+#include "installationbackup.h"
+
+#include "archiveerror.h"
+#include "archivereader.h"
+#include "archivewriter.h"
+#include "backupfiles.h"
+#include "restorejournal.h"
+#include "restorestaging.h"
+
+#include "app/opentable.h"
+#include "app/presence.h"
+#include "store/store.h"
+#include "store/tables.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quendo::backup {
+
+QStringList installationMasks()
+{
+    return {QStringLiteral("Kasse_*.*"), QStringLiteral("*.INI")};
+}
+
+QStringList installationFiles(const QString &programDir)
+{
+    QStringList files;
+    for (const QString &name : replaceableFiles(programDir, installationMasks()))
+        if (!isWorkingFile(name))
+            files << programDir + QLatin1Char('/') + name;
+    return files;
+}
+
+QString installationBackupDir(const QString &programDir)
+{
+    return programDir + QStringLiteral("/Kasse_Backup");
+}
+
+RestoreFolders installationFolders(const QString &programDir)
+{
+    return {programDir, QString(), installationMasks(), programDir + QStringLiteral("/.installation.zuruecklesen")};
+}
+
+QString backupInstallation(const QString &programDir, const QDateTime &now, Progress &progress)
+{
+    const QString dir = installationBackupDir(programDir);
+    if (!QDir().mkpath(dir))
+        throw ArchiveError(QStringLiteral("Das Sicherungsverzeichnis >") + dir +
+                           QStringLiteral("< kann nicht angelegt werden."));
+    const QString path = dir + QLatin1Char('/') + archiveFileName(now, dir, QStringLiteral("INSTALLATION"));
+    writeArchive(path, kInstallationArchiveTitle, installationFiles(programDir), progress);
+    return path;
+}
+
+RestoreResult restoreInstallation(const QString &programDir, const QString &archivePath, Progress &progress,
+                                  const RestoreOptions &options)
+{
+    if (readArchiveHeader(archivePath).title != kInstallationArchiveTitle)
+        throw ArchiveError(QStringLiteral("Die Datei >") + QFileInfo(archivePath).fileName() +
+                           QStringLiteral("< ist keine Datensicherung der Installation."));
+    // A login marks the user in this table: holding its write lock keeps
+    // everyone out from the check until the files are swapped.
+    store::Table users;
+    app::openTable(users, programDir, store::tables::kUser);
+    store::Transaction noLogins({&users});
+    const QStringList present = app::usersPresent(programDir, QString());
+    if (!present.isEmpty())
+        throw ArchiveError(QStringLiteral("Es sind noch Benutzer angemeldet (") + present.join(QStringLiteral(", ")) +
+                           QStringLiteral("). Die Installation kann erst zurückgelesen werden, wenn sich alle "
+                                          "abgemeldet haben."));
+    const RestoreFolders folders = installationFolders(programDir);
+    recoverStaging(folders);
+    RestoreOptions withJournal = options;
+    withJournal.beforeSwap = [&](const QString &stagedDir) {
+        if (options.beforeSwap)
+            options.beforeSwap(stagedDir);
+        try {
+            journalRestore(stagedDir, programDir,
+                           {QStringLiteral("Installation"), QFileInfo(archivePath).fileName(),
+                            QStringLiteral("Installation"), int(QDir(stagedDir).entryList(QDir::Files).size())});
+        } catch (const store::StoreError &e) {
+            throw ArchiveError(e.text());
+        }
+    };
+    return restoreArchive(archivePath, folders, progress, withJournal);
+}
+
+} // namespace quendo::backup
