@@ -145,7 +145,7 @@ TEST(ExchangeReader, RegisterBalanceMustAgreeWithItsLines)
     QByteArray receiptDigit = good;
     receiptDigit[line2 + 294 + 18] = '6'; // 1.234,50 -> 1.234,60
     QByteArray paymentDigit = good;
-    paymentDigit[line4 + 294 + 15] = '3'; // 12,34 -> 13,34
+    paymentDigit[line4 + 294 + 16] = '3'; // 12,34 -> 13,34
     QByteArray vortragDigit = good;
     vortragDigit[279 + 15] = '2'; // 100,00 -> 200,00
     QByteArray receiptBecomesPayment = good;
@@ -360,6 +360,7 @@ TEST(ExchangeAdmin, AnImportKilledInsideItsWorkLeavesNoRegisterAndARerunImports)
 
     auto kassen = inst.open(store::tables::registerTable(QStringLiteral("2024")));
     const bool landed = kassen->locate(QStringLiteral("Nummer"), {nummer});
+    ::testing::Test::RecordProperty("killedBeforeTheCommit", landed ? 0 : 1);
     auto gesch = inst.open(store::tables::kGesch);
     ASSERT_TRUE(gesch->locate(QStringLiteral("Jahr"), {QStringLiteral("2024")}));
     EXPECT_EQ(gesch->fieldByName(QStringLiteral("Journalseite")).asInteger(), landed ? 1 : 0);

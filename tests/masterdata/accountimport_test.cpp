@@ -1,4 +1,5 @@
 #include "masterdata/accountimport.h"
+#include "masterdata/bookednumbers.h"
 
 #include "app/bookinglock.h"
 #include "app/bookingtables.h"
@@ -584,15 +585,63 @@ TEST(AccountImportAdmin, ReplacesTheListsOnlyWhenToldYes)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains("Möchten Sie diese Daten überschreiben? -> Nein")) << refused.err.toStdString();
 
+    // The demo's lines use accounts, cost centres and cost units this file lacks.
+    const AdminRun dropping = runAdmin(args + QStringList{"--ja"}, {home.path()});
+    EXPECT_EQ(dropping.exitCode, 1);
+    EXPECT_TRUE(dropping.err.contains("verwenden Nummern, die in der Datei fehlen (Konten "))
+        << dropping.err.toStdString();
+
+    // A whole file with the numbers the current year's lines use, then the
+    // same file cut short: the cut one is refused and changes nothing.
+    const QString clientDir = dir + "/1000";
+    QString year;
+    {
+        store::Table gesch;
+        gesch.setDirectory(clientDir);
+        gesch.setTableName(tables::kGesch);
+        gesch.open();
+        for (gesch.first(); !gesch.eof() && year.isEmpty(); gesch.next())
+            if (gesch.fieldByName(QStringLiteral("AKTUELL")).asBoolean())
+                year = gesch.fieldByName(QStringLiteral("Jahr")).asString();
+        ASSERT_FALSE(year.isEmpty());
+    }
+    const BookedNumbers booked = bookedNumbers(clientDir, year);
+    QStringList whole = kThreeLines;
+    for (qint64 n : booked.konten)
+        whole.append(line("00", QString::number(n), "k", "Konto"));
+    for (qint64 n : booked.kst)
+        whole.append(line("09", QString::number(n), "k", "Kostenstelle"));
+    for (qint64 n : booked.ktr)
+        whole.append(line("10", QString::number(n), "k", "Kostenträger"));
+    const QByteArray bytes = (whole.join("\n") + "\n").toUtf8();
+    store::Table konten;
+    konten.setDirectory(clientDir);
+    konten.setTableName(tables::kKonten);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.left(bytes.size() - 60));
+    }
+    const AdminRun cut = runAdmin(args + QStringList{"--ja"}, {home.path()});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_TRUE(cut.err.contains("Die Datei ist unvollständig")) << cut.err.toStdString();
+    konten.open();
+    EXPECT_EQ(konten.recordCount(), 19);
+    konten.close();
+
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
     const AdminRun done = runAdmin(args + QStringList{"--ja"}, {home.path()});
     EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
-    EXPECT_TRUE(done.out.startsWith("Mandant 1000: 1 Konten übernommen")) << done.out.toStdString();
-
-    store::Table konten;
-    konten.setDirectory(dir + "/1000");
-    konten.setTableName(tables::kKonten);
+    const int accounts = 1 + int(booked.konten.size());
+    EXPECT_TRUE(done.out.startsWith(QStringLiteral("Mandant 1000: %1 Konten übernommen").arg(accounts)))
+        << done.out.toStdString();
     konten.open();
-    ASSERT_EQ(konten.recordCount(), 1);
+    ASSERT_EQ(konten.recordCount(), accounts);
+    ASSERT_TRUE(konten.locate(QStringLiteral("KTONR"), {4980}));
     EXPECT_EQ(konten.fieldByName("LBZ1").asString(), QStringLiteral("Bürobedarf"));
 }
 
