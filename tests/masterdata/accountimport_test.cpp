@@ -605,14 +605,20 @@ TEST(AccountImportAdmin, ReplacesTheListsOnlyWhenToldYes)
                 year = gesch.fieldByName(QStringLiteral("Jahr")).asString();
         ASSERT_FALSE(year.isEmpty());
     }
-    const BookedNumbers booked = bookedNumbers(clientDir, year);
+    BookedNumbers booked = bookedNumbers(clientDir, year);
+    booked.konten.insert(4980); // the three numbers of kThreeLines
+    booked.kst.insert(100);
+    booked.ktr.insert(200);
     QStringList whole = kThreeLines;
     for (qint64 n : booked.konten)
-        whole.append(line("00", QString::number(n), "k", "Konto"));
+        if (n != 4980)
+            whole.append(line("00", QString::number(n), "k", "Konto"));
     for (qint64 n : booked.kst)
-        whole.append(line("09", QString::number(n), "k", "Kostenstelle"));
+        if (n != 100)
+            whole.append(line("09", QString::number(n), "k", "Kostenstelle"));
     for (qint64 n : booked.ktr)
-        whole.append(line("10", QString::number(n), "k", "Kostenträger"));
+        if (n != 200)
+            whole.append(line("10", QString::number(n), "k", "Kostenträger"));
     const QByteArray bytes = (whole.join("\n") + "\n").toUtf8();
     store::Table konten;
     konten.setDirectory(clientDir);
@@ -636,7 +642,7 @@ TEST(AccountImportAdmin, ReplacesTheListsOnlyWhenToldYes)
     }
     const AdminRun done = runAdmin(args + QStringList{"--ja"}, {home.path()});
     EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
-    const int accounts = 1 + int(booked.konten.size());
+    const int accounts = int(booked.konten.size());
     EXPECT_TRUE(done.out.startsWith(QStringLiteral("Mandant 1000: %1 Konten übernommen").arg(accounts)))
         << done.out.toStdString();
     konten.open();
