@@ -266,7 +266,9 @@ void TDatamodule1::KassenTABAfterInsert(store::DataSet &kassen)
         return;
     }
 
-    const RegisterCounter drawn = drawRegisterCounter(m_session.clientDir, m_session.fiscalYear, m_storeSession);
+    const RegisterCounter drawn = m_counterTable
+                                      ? drawRegisterCounter(*m_counterTable, m_session.fiscalYear)
+                                      : drawRegisterCounter(m_session.clientDir, m_session.fiscalYear, m_storeSession);
     switch (drawn.status) {
     case RegisterCounter::Status::GeschMissing:
     case RegisterCounter::Status::YearMissing:

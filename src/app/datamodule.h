@@ -68,6 +68,10 @@ public:
     // line tables are moved aside before the row goes and removed after it,
     // or put back when the row could not be deleted.
     void attachKassen(store::Table &kassen);
+    // While set, a new register draws its number through this open handle of
+    // Kasse_Gesch.DB (one taking part in the caller's transaction, so that the
+    // number and the register commit together) instead of one of its own.
+    void drawNumbersThrough(store::Table *gesch) { m_counterTable = gesch; }
 
     // Creates Kasse_Bu<nummer>.DB in the client directory from the booking
     // template and writes the protocol line. False when it existed already.
@@ -93,6 +97,7 @@ private:
     SysLog &m_sysLog;
     store::Session *m_storeSession;
     Now m_now;
+    store::Table *m_counterTable = nullptr;
 
     // Numbers found before an insert, used by the after-insert defaults.
     qint64 m_nextSteuer = 0;

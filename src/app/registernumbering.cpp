@@ -18,6 +18,8 @@ namespace tables = store::tables;
 constexpr int kLockAttempts = 60;
 constexpr int kLockWaitMs = 50;
 
+} // namespace
+
 void editWaitingForLock(store::Table &table)
 {
     for (int attempt = 1;; ++attempt) {
@@ -32,8 +34,6 @@ void editWaitingForLock(store::Table &table)
     }
 }
 
-} // namespace
-
 RegisterCounter drawRegisterCounter(const QString &clientDir, const QString &year, store::Session *storeSession)
 {
     RegisterCounter result;
@@ -44,9 +44,14 @@ RegisterCounter drawRegisterCounter(const QString &clientDir, const QString &yea
     store::Table gesch(storeSession);
     gesch.setDirectory(clientDir);
     gesch.setTableName(tables::kGesch);
-    gesch.setIndexFieldNames(QStringLiteral("Jahr"));
     gesch.open();
-    if (year.isEmpty() || !gesch.findKey({year})) {
+    return drawRegisterCounter(gesch, year);
+}
+
+RegisterCounter drawRegisterCounter(store::Table &gesch, const QString &year)
+{
+    RegisterCounter result;
+    if (year.isEmpty() || !gesch.locate(QStringLiteral("Jahr"), {year})) {
         result.status = RegisterCounter::Status::YearMissing;
         return result;
     }

@@ -5,7 +5,8 @@
 
 namespace quendo::store {
 class Session;
-}
+class Table;
+} // namespace quendo::store
 
 namespace quendo::app {
 
@@ -28,6 +29,13 @@ struct RegisterCounter
 // passed on.
 RegisterCounter drawRegisterCounter(const QString &clientDir, const QString &year,
                                     store::Session *storeSession = nullptr);
+// The same through an open handle of Kasse_Gesch.DB, which it moves to the
+// year's row.
+RegisterCounter drawRegisterCounter(store::Table &gesch, const QString &year);
+
+// Puts the table's current row in edit, waiting a few seconds for a row lock
+// another workstation holds before its lock error is passed on.
+void editWaitingForLock(store::Table &table);
 
 // "2403150001": YYMMDD of the date followed by the counter, left-filled with
 // zeros to at least four digits.

@@ -311,6 +311,19 @@ std::optional<double> readAmount(QStringView text)
     return parts->first ? -*value : *value;
 }
 
+std::optional<qint64> readCents(QStringView text)
+{
+    const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
+    if (comma < 0 || comma != text.size() - 3 || !isDigit(text[comma + 1]) || !isDigit(text[comma + 2]))
+        return std::nullopt;
+    const auto parts = signedDigits(text.left(comma));
+    // Sixteen digits before the comma still leave room for long sums.
+    if (!parts || parts->second.size() > 16)
+        return std::nullopt;
+    const qint64 cents = parts->second.toLongLong() * 100 + twoDigits(text, int(comma) + 1);
+    return parts->first ? -cents : cents;
+}
+
 std::optional<Value> readSlot(const Slot &s, QStringView text, FieldType type, int fieldSize)
 {
     switch (s.code) {

@@ -61,6 +61,9 @@ QString slotText(const Slot &slot, const store::Value &value, store::FieldType t
 std::optional<qint64> readNumber(QStringView text);
 // Zeros, an optional minus sign, digits, a comma, two digits.
 std::optional<double> readAmount(QStringView text);
+// The same text in whole cents, read digit by digit so that sums of many
+// amounts stay exact; nothing when it is no amount or does not fit.
+std::optional<qint64> readCents(QStringView text);
 
 // The value a slot's text gives for a table field of that type; nullopt when
 // the text is not what the code allows. Blank dates and times give an empty

@@ -56,11 +56,6 @@ QString amountBeyondLimit(const QVector<ExchangeRecord> &records)
     return {};
 }
 
-// Another workstation drew the predicted register counter meanwhile.
-struct CounterTaken
-{
-};
-
 void setSlots(store::DataSet &table, const QVector<Slot> &layout, const QString &record,
               const QSet<QString> &skipped = {})
 {
@@ -159,6 +154,28 @@ ImportOutcome InternImport::refuse(const QString &text)
     return outcome;
 }
 
+void InternImport::removeLeftovers(const QString &nummer)
+{
+    const QString names[] = {tables::bookingTable(nummer), tables::splitTable(nummer)};
+    if (!store::tableExists(m_session.clientDir, names[0]) && !store::tableExists(m_session.clientDir, names[1]))
+        return;
+    {
+        store::Table kassen;
+        kassen.setDirectory(m_session.clientDir);
+        kassen.setTableName(tables::registerTable(m_session.fiscalYear));
+        kassen.open();
+        if (kassen.locate(QStringLiteral("Nummer"), {nummer}))
+            return; // they belong to a register: the copy refuses
+    }
+    for (const QString &name : names) {
+        if (!store::tableExists(m_session.clientDir, name))
+            continue;
+        store::deleteTable(m_session.clientDir, name);
+        m_protocol.add(QStringLiteral("... Tabelle ") + name +
+                       QStringLiteral(" eines abgebrochenen Imports ohne Kasse entfernt."));
+    }
+}
+
 ImportOutcome InternImport::run(const ImportFile &file, bool askToDelete, const QDateTime &now)
 {
     m_protocol.setHeaderSource([&] {
@@ -216,175 +233,162 @@ ImportOutcome InternImport::run(const ImportFile &file, bool askToDelete, const 
             lowestKey = std::min(lowestKey, readNumber(QStringView(r.text).mid(48, 11)).value_or(0));
 
     const QString sourceDir = tables::sourceDir(m_session.programDir);
-    QString nummer;
+    const auto openTable = [&](const QString &name, bool writeOnly) {
+        auto table = std::make_unique<store::Table>();
+        table->setDirectory(m_session.clientDir);
+        table->setTableName(name);
+        table->setWriteOnly(writeOnly);
+        table->open();
+        return table;
+    };
+    // The fiscal year's row stays in edit from the counter's prediction to
+    // the commit: no other workstation draws a register number meanwhile, so
+    // tables of the predicted number can only be left over from an import
+    // that was cut short.
+    auto gesch = openTable(tables::kGesch, false);
+    if (!gesch->locate(QStringLiteral("Jahr"), {m_session.fiscalYear}))
+        return refuse(QStringLiteral("Das Geschäftsjahr wurde nicht gefunden. Abbruch."));
+    app::editWaitingForLock(*gesch);
+    const qint64 counter = gesch->fieldByName(QStringLiteral("Journalseite")).asInteger() + 1;
+    const QString nummer = app::registerNummer(opening, counter);
+    const QString bookingName = tables::bookingTable(nummer);
+    const QString splitName = tables::splitTable(nummer);
+    removeLeftovers(nummer);
+    if (!app::copyBookingTemplate(sourceDir, m_session.clientDir, bookingName)) {
+        gesch->cancel();
+        return refuse(QStringLiteral("Die Tabelle ") + bookingName + QStringLiteral(" existiert bereits. Abbruch."));
+    }
     Counts counts;
-    for (int attempt = 0;; ++attempt) {
-        qint64 counter = 0;
-        {
-            store::Table gesch;
-            gesch.setDirectory(m_session.clientDir);
-            gesch.setTableName(tables::kGesch);
-            gesch.open();
-            if (!gesch.locate(QStringLiteral("Jahr"), {m_session.fiscalYear}))
-                return refuse(QStringLiteral("Das Geschäftsjahr wurde nicht gefunden. Abbruch."));
-            counter = gesch.fieldByName(QStringLiteral("Journalseite")).asInteger() + 1;
+    try {
+        if (needSplits) {
+            if (!app::copyBookingTemplate(sourceDir, m_session.clientDir, splitName))
+                throw ExchangeError(QStringLiteral("Die Tabelle ") + splitName +
+                                    QStringLiteral(" existiert bereits. Abbruch."));
+            counts.splitTableCreated = true;
         }
-        nummer = app::registerNummer(opening, counter);
-        const QString bookingName = tables::bookingTable(nummer);
-        const QString splitName = tables::splitTable(nummer);
-        if (!app::copyBookingTemplate(sourceDir, m_session.clientDir, bookingName))
-            return refuse(QStringLiteral("Die Tabelle ") + bookingName +
-                          QStringLiteral(" existiert bereits. Abbruch."));
-        counts = Counts{};
-        try {
-            if (needSplits) {
-                if (!app::copyBookingTemplate(sourceDir, m_session.clientDir, splitName))
-                    throw ExchangeError(QStringLiteral("Die Tabelle ") + splitName +
-                                        QStringLiteral(" existiert bereits. Abbruch."));
-                counts.splitTableCreated = true;
-            }
-            const auto openTable = [&](const QString &name, bool writeOnly) {
-                auto table = std::make_unique<store::Table>();
-                table->setDirectory(m_session.clientDir);
-                table->setTableName(name);
-                table->setWriteOnly(writeOnly);
-                table->open();
-                return table;
-            };
-            auto gesch = openTable(tables::kGesch, false);
-            auto kassen = openTable(registerName, false);
-            auto lines = openTable(bookingName, true);
-            std::unique_ptr<store::Table> splits = needSplits ? openTable(splitName, true) : nullptr;
-            QHash<QChar, std::shared_ptr<store::Table>> masters;
-            for (QChar kind : std::as_const(masterKinds))
-                masters.insert(kind, openTable(masterTables.value(kind), false));
-            QVector<store::Table *> all{gesch.get(), kassen.get(), lines.get()};
-            if (splits)
-                all.append(splits.get());
-            for (const auto &m : std::as_const(masters))
-                all.append(m.get());
+        auto kassen = openTable(registerName, false);
+        auto lines = openTable(bookingName, true);
+        std::unique_ptr<store::Table> splits = needSplits ? openTable(splitName, true) : nullptr;
+        QHash<QChar, std::shared_ptr<store::Table>> masters;
+        for (QChar kind : std::as_const(masterKinds))
+            masters.insert(kind, openTable(masterTables.value(kind), false));
+        QVector<store::Table *> all{gesch.get(), kassen.get(), lines.get()};
+        if (splits)
+            all.append(splits.get());
+        for (const auto &m : std::as_const(masters))
+            all.append(m.get());
 
-            store::Transaction transaction(all);
-            if (!gesch->locate(QStringLiteral("Jahr"), {m_session.fiscalYear}))
-                throw ExchangeError(QStringLiteral("Das Geschäftsjahr wurde nicht gefunden. Abbruch."));
-            gesch->edit();
-            if (gesch->fieldByName(QStringLiteral("Journalseite")).asInteger() + 1 != counter)
-                throw CounterTaken{};
-            gesch->fieldByName(QStringLiteral("Journalseite")).setInteger(counter);
-            gesch->post();
+        store::Transaction transaction(all);
+        // The register from the A record; what the file does not carry
+        // is this installation's.
+        kassen->append();
+        setSlots(*kassen, registerSlots(), records.first().text);
+        const auto text = [&](const char *field, const QString &value) {
+            kassen->fieldByName(QLatin1String(field)).setString(value);
+        };
+        const auto flag = [&](const char *field, bool value) {
+            kassen->fieldByName(QLatin1String(field)).setBoolean(value);
+        };
+        text("Nummer", nummer);
+        const QString beschreibung = QStringLiteral("Import ") + records.first().text.mid(60, 40).trimmed();
+        text("Beschreibung", beschreibung.left(40));
+        flag("Abschluss", true);
+        flag("Export", true);
+        flag("ExportFibu", false);
+        flag("Import", true);
+        kassen->fieldByName(QStringLiteral("ImportDat")).setDate(now.date());
+        text("ImportKuerzel", m_session.userKbz);
+        text("Kuerzel", m_session.userKbz);
+        flag("Aktuell", true);
+        kassen->post();
 
-            // The register from the A record; what the file does not carry
-            // is this installation's.
-            kassen->append();
-            setSlots(*kassen, registerSlots(), records.first().text);
-            const auto text = [&](const char *field, const QString &value) {
-                kassen->fieldByName(QLatin1String(field)).setString(value);
-            };
-            const auto flag = [&](const char *field, bool value) {
-                kassen->fieldByName(QLatin1String(field)).setBoolean(value);
-            };
-            text("Nummer", nummer);
-            const QString beschreibung = QStringLiteral("Import ") + records.first().text.mid(60, 40).trimmed();
-            text("Beschreibung", beschreibung.left(40));
-            flag("Abschluss", true);
-            flag("Export", true);
-            flag("ExportFibu", false);
-            flag("Import", true);
-            kassen->fieldByName(QStringLiteral("ImportDat")).setDate(now.date());
-            text("ImportKuerzel", m_session.userKbz);
-            text("Kuerzel", m_session.userKbz);
-            flag("Aktuell", true);
-            kassen->post();
-
-            auto lineWrite = std::make_unique<store::BulkWrite>(
-                *lines, QStringLiteral("Die Kassenzeilen werden gerade bearbeitet."));
-            std::unique_ptr<store::BulkWrite> splitWrite;
-            if (splits)
-                splitWrite = std::make_unique<store::BulkWrite>(
-                    *splits, QStringLiteral("Die Belegaufteilung wird gerade bearbeitet."));
-            const auto positions = [](const store::Table &t) {
-                QHash<QString, int> byName;
-                for (int i = 0; i < t.fieldCount(); ++i)
-                    byName.insert(t.fieldDefs().at(i).name.toUpper(), i);
-                return byName;
-            };
-            const QHash<QString, int> linePositions = positions(*lines);
-            const QHash<QString, int> splitPositions = splits ? positions(*splits) : QHash<QString, int>();
-            const bool linePeriod = linePositions.contains(f::kSPeriode.toUpper());
-            const int lineKey = linePositions.value(f::kBelegnummer2.toUpper(), -1);
-            const int lineFibu = linePositions.value(f::kFibu.toUpper(), -1);
-            const QSet<QString> splitSkipped{QStringLiteral("Belegdatum"), QStringLiteral("BelegNummer"),
-                                             QStringLiteral("EA"), QStringLiteral("Datum"), QStringLiteral("Zeit")};
-            QSet<QString> usedKeys;
-            qint64 nextKey = lowestKey;
-            QString key;
-            for (const ExchangeRecord &r : std::as_const(records)) {
-                const QStringView view(r.text);
-                if (r.kind == QLatin1Char('Z') || (r.kind == QLatin1Char('Y') && entry::isSplitKey(key) && splits)) {
-                    const bool isSplit = r.kind == QLatin1Char('Y');
-                    const store::Table &table = isSplit ? *splits : *lines;
-                    const QHash<QString, int> &pos = isSplit ? splitPositions : linePositions;
-                    QVector<Value> row(table.fieldCount());
-                    setRowSlots(row, table.fieldDefs(), pos, lineSlots(), view,
-                                isSplit ? splitSkipped : QSet<QString>());
-                    if (r.text.size() == kLongLineRecordLength && pos.contains(f::kSPeriode.toUpper()) &&
-                        (isSplit || linePeriod))
-                        setRowSlots(row, table.fieldDefs(), pos, periodSlots(), view, {});
-                    const int keyPos = isSplit ? pos.value(f::kBelegnummer2.toUpper(), -1) : lineKey;
-                    if (!isSplit) {
-                        key = keyPos >= 0 ? valueText(row.at(keyPos)) : QString();
-                        if (entry::isSplitKey(key) && usedKeys.contains(key)) {
-                            key = QString::number(--nextKey);
-                            row[keyPos] = Value{key};
-                        }
-                        usedKeys.insert(key);
-                        if (lineFibu >= 0)
-                            row[lineFibu] = Value{qint64(1)};
-                        lineWrite->write(row);
-                    } else {
-                        if (keyPos >= 0)
-                            row[keyPos] = Value{key};
-                        splitWrite->write(row);
+        auto lineWrite =
+            std::make_unique<store::BulkWrite>(*lines, QStringLiteral("Die Kassenzeilen werden gerade bearbeitet."));
+        std::unique_ptr<store::BulkWrite> splitWrite;
+        if (splits)
+            splitWrite = std::make_unique<store::BulkWrite>(
+                *splits, QStringLiteral("Die Belegaufteilung wird gerade bearbeitet."));
+        const auto positions = [](const store::Table &t) {
+            QHash<QString, int> byName;
+            for (int i = 0; i < t.fieldCount(); ++i)
+                byName.insert(t.fieldDefs().at(i).name.toUpper(), i);
+            return byName;
+        };
+        const QHash<QString, int> linePositions = positions(*lines);
+        const QHash<QString, int> splitPositions = splits ? positions(*splits) : QHash<QString, int>();
+        const bool linePeriod = linePositions.contains(f::kSPeriode.toUpper());
+        const int lineKey = linePositions.value(f::kBelegnummer2.toUpper(), -1);
+        const int lineFibu = linePositions.value(f::kFibu.toUpper(), -1);
+        const QSet<QString> splitSkipped{QStringLiteral("Belegdatum"), QStringLiteral("BelegNummer"),
+                                         QStringLiteral("EA"), QStringLiteral("Datum"), QStringLiteral("Zeit")};
+        QSet<QString> usedKeys;
+        qint64 nextKey = lowestKey;
+        QString key;
+        for (const ExchangeRecord &r : std::as_const(records)) {
+            const QStringView view(r.text);
+            if (r.kind == QLatin1Char('Z') || (r.kind == QLatin1Char('Y') && entry::isSplitKey(key) && splits)) {
+                const bool isSplit = r.kind == QLatin1Char('Y');
+                const store::Table &table = isSplit ? *splits : *lines;
+                const QHash<QString, int> &pos = isSplit ? splitPositions : linePositions;
+                QVector<Value> row(table.fieldCount());
+                setRowSlots(row, table.fieldDefs(), pos, lineSlots(), view, isSplit ? splitSkipped : QSet<QString>());
+                if (r.text.size() == kLongLineRecordLength && pos.contains(f::kSPeriode.toUpper()) &&
+                    (isSplit || linePeriod))
+                    setRowSlots(row, table.fieldDefs(), pos, periodSlots(), view, {});
+                const int keyPos = isSplit ? pos.value(f::kBelegnummer2.toUpper(), -1) : lineKey;
+                if (!isSplit) {
+                    key = keyPos >= 0 ? valueText(row.at(keyPos)) : QString();
+                    if (entry::isSplitKey(key) && usedKeys.contains(key)) {
+                        key = QString::number(--nextKey);
+                        row[keyPos] = Value{key};
                     }
-                    ++counts.lines;
-                } else if (masters.contains(r.kind)) {
-                    const qint64 number = readNumber(view.mid(1, 8)).value_or(0);
-                    if (number == 0)
-                        continue;
-                    store::Table &master = *masters.value(r.kind);
-                    if (master.locate(QStringLiteral("KTONR"), {number}))
-                        master.edit();
-                    else
-                        master.append();
-                    setSlots(master, masterSlots(), r.text);
-                    master.fieldByName(QStringLiteral("KTONR")).setInteger(number);
-                    master.post();
-                    int &count = r.kind == QLatin1Char('K')   ? counts.accounts
-                                 : r.kind == QLatin1Char('O') ? counts.costCentres
-                                                              : counts.costUnits;
-                    ++count;
+                    usedKeys.insert(key);
+                    if (lineFibu >= 0)
+                        row[lineFibu] = Value{qint64(1)};
+                    lineWrite->write(row);
+                } else {
+                    if (keyPos >= 0)
+                        row[keyPos] = Value{key};
+                    splitWrite->write(row);
                 }
+                ++counts.lines;
+            } else if (masters.contains(r.kind)) {
+                const qint64 number = readNumber(view.mid(1, 8)).value_or(0);
+                if (number == 0)
+                    continue;
+                store::Table &master = *masters.value(r.kind);
+                if (master.locate(QStringLiteral("KTONR"), {number}))
+                    master.edit();
+                else
+                    master.append();
+                setSlots(master, masterSlots(), r.text);
+                master.fieldByName(QStringLiteral("KTONR")).setInteger(number);
+                master.post();
+                int &count = r.kind == QLatin1Char('K')   ? counts.accounts
+                             : r.kind == QLatin1Char('O') ? counts.costCentres
+                                                          : counts.costUnits;
+                ++count;
             }
-            splitWrite.reset();
-            lineWrite.reset();
-            transaction.commit();
-            break;
-        } catch (...) {
-            store::deleteTable(m_session.clientDir, bookingName);
-            if (counts.splitTableCreated)
-                store::deleteTable(m_session.clientDir, splitName);
-            try {
-                throw;
-            } catch (const CounterTaken &) {
-                if (attempt >= 5)
-                    return refuse(QStringLiteral("Es konnte keine Kassennummer vergeben werden. Abbruch."));
-            } catch (const ExchangeError &e) {
-                return refuse(e.text());
-            } catch (const store::StoreError &e) {
-                m_protocol.add(QStringLiteral("Fehler: ") + e.message());
-                m_protocol.add(QStringLiteral("... keine Daten importiert."));
-                throw;
-            }
+        }
+        splitWrite.reset();
+        lineWrite.reset();
+        // Last, so that the row lock is let go only with the commit.
+        gesch->fieldByName(QStringLiteral("Journalseite")).setInteger(counter);
+        gesch->post();
+        transaction.commit();
+    } catch (...) {
+        gesch->cancel();
+        store::deleteTable(m_session.clientDir, bookingName);
+        if (counts.splitTableCreated)
+            store::deleteTable(m_session.clientDir, splitName);
+        try {
+            throw;
+        } catch (const ExchangeError &e) {
+            return refuse(e.text());
+        } catch (const store::StoreError &e) {
+            m_protocol.add(QStringLiteral("Fehler: ") + e.message());
+            m_protocol.add(QStringLiteral("... keine Daten importiert."));
+            throw;
         }
     }
 

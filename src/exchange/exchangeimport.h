@@ -45,7 +45,9 @@ struct ImportOutcome
 // fiscal year, with its lines and split lines, and inserts or updates the
 // accounts, cost centres and cost units it carries. The whole file is
 // checked before anything is written, and everything is written in one
-// transaction: afterwards either all of it exists or nothing changed.
+// transaction: afterwards either all of it exists or nothing changed. The
+// new line tables are made before that transaction; if the process dies
+// before the commit, the next import of that number removes them.
 class InternImport
 {
 public:
@@ -58,6 +60,10 @@ public:
 
 private:
     ImportOutcome refuse(const QString &text);
+    // Removes the line tables of a register number that has no register row
+    // (left by an import that was killed before its commit). Called while
+    // the number's counter is held, so no running import owns them.
+    void removeLeftovers(const QString &nummer);
 
     app::SessionContext &m_session;
     app::Prompts &m_prompts;

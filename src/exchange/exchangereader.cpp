@@ -73,6 +73,60 @@ int stage(QChar kind)
     }
 }
 
+// A signed amount slot ("+" or "-", then the amount) in cents.
+std::optional<qint64> signedCents(QStringView text)
+{
+    if (text.isEmpty() || (text[0] != QLatin1Char('+') && text[0] != QLatin1Char('-')))
+        return std::nullopt;
+    const auto cents = readCents(text.mid(1));
+    if (!cents || *cents < 0)
+        return std::nullopt;
+    return text[0] == QLatin1Char('-') ? -*cents : *cents;
+}
+
+QString centsText(qint64 cents)
+{
+    const qint64 whole = cents / 100;
+    const qint64 rest = cents < 0 ? -(cents % 100) : cents % 100;
+    return (cents < 0 && whole == 0 ? QStringLiteral("-") : QString()) + QString::number(whole) + QLatin1Char(',') +
+           QString::number(rest).rightJustified(2, QLatin1Char('0'));
+}
+
+// The format carries no control total; what it allows is the register's own
+// arithmetic: its carried balance plus the receipts minus the payments of its
+// lines (split records only divide a line) must give its balance. A changed
+// digit in any of these amounts breaks that. Kept in whole cents: the sum of
+// thousands of amounts must not depend on rounding.
+void checkBalance(const QVector<ExchangeRecord> &records)
+{
+    const ExchangeRecord &head = records.first();
+    const auto vortrag = signedCents(QStringView(head.text).mid(279, 21));
+    const auto bestand = signedCents(QStringView(head.text).mid(300, 21));
+    if (!vortrag || !bestand)
+        fault(head.lineNo, head.kind, QStringLiteral("Vortrag oder Bestand der Kasse ist kein Betrag."));
+    qint64 sum = *vortrag;
+    for (const ExchangeRecord &r : records) {
+        if (r.kind != QLatin1Char('Z'))
+            continue;
+        const QStringView text(r.text);
+        const QChar ea = text[59];
+        const bool deleted = text[401] == QLatin1Char('J');
+        if (deleted || (ea != QLatin1Char('E') && ea != QLatin1Char('A')))
+            continue;
+        const auto brutto = readCents(text.mid(294, 20));
+        if (!brutto)
+            fault(r.lineNo, r.kind, QStringLiteral("Der Betrag Brutto (Stelle 295-314) ist zu groß."));
+        const qint64 movement = ea == QLatin1Char('E') ? *brutto : -*brutto;
+        if (__builtin_add_overflow(sum, movement, &sum))
+            fault(r.lineNo, r.kind, QStringLiteral("Die Summe der Beträge ist zu groß."));
+    }
+    if (sum != *bestand)
+        fault(head.lineNo, head.kind,
+              QStringLiteral("Der Bestand der Kasse (%1) stimmt nicht mit Vortrag + Einnahmen - Ausgaben der "
+                             "Kassenzeilen (%2) überein.")
+                  .arg(centsText(*bestand), centsText(sum)));
+}
+
 } // namespace
 
 bool looksLikeExchangeFile(const QByteArray &bytes)
@@ -139,6 +193,7 @@ QVector<ExchangeRecord> readExchangeFile(const QByteArray &bytes)
     }
     if (records.size() < 2)
         throw ExchangeError(QStringLiteral("Die Übergabedatei enthält keine Kassenzeilen."));
+    checkBalance(records);
     return records;
 }
 

@@ -19,8 +19,9 @@ struct ExchangeRecord
 // with it: one A record first, then line records (a split record only after
 // a line or split record), then account, cost-centre and cost-unit records
 // in that order; the length of every record; every number, amount, date,
-// time and J/N field; the line end of the last record. The first fault
-// throws ExchangeError naming its line and record kind.
+// time and J/N field; the line end of the last record; the register's
+// balance against its carried balance and its lines. The first fault throws
+// ExchangeError naming its line and record kind.
 QVector<ExchangeRecord> readExchangeFile(const QByteArray &bytes);
 
 // The first lines begin with an A and a Z record: the file looks like an

@@ -1,5 +1,7 @@
 #include "accountimport.h"
 
+#include "bookednumbers.h"
+
 #include "app/fiscalyear.h"
 #include "app/opentable.h"
 #include "app/prompts.h"
@@ -14,6 +16,7 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace quendo::masterdata {
@@ -60,6 +63,21 @@ QString textColumn(const QList<uint> &line, int from, int to)
     while (text.endsWith(QLatin1Char(' ')))
         text.chop(1);
     return text;
+}
+
+// The last column of the layout: the cost-unit flag.
+constexpr int kLineLength = 124;
+
+// A file cut short while it was copied or written ends in the middle of its
+// last line: without the line end, or with fewer columns than the layout.
+// Earlier lines may be shorter (their missing flags count as set); the last
+// one is where a cut shows.
+bool endsInTheMiddleOfALine(const QString &text, const QString &lastLine)
+{
+    qsizetype last = text.size() - 1;
+    while (last >= 0 && text.at(last).isSpace())
+        --last;
+    return lastLine.toUcs4().size() < kLineLength || text.indexOf(QLatin1Char('\n'), last + 1) < 0;
 }
 
 bool flagColumn(const QList<uint> &line, int column)
@@ -248,7 +266,7 @@ AccountImport::Outcome AccountImport::runLocked()
     if (path.isEmpty())
         return Outcome::Stopped;
     const std::optional<QVector<ImportedAccount>> accounts = readFile(path);
-    if (!accounts)
+    if (!accounts || !keepsBookedNumbers(*accounts))
         return Outcome::Stopped;
 
     replaceTables(*accounts);
@@ -297,10 +315,19 @@ std::optional<QVector<ImportedAccount>> AccountImport::readFile(const QString &p
                               QStringLiteral("\" kann nicht gelesen werden. Import nicht möglich."));
         return std::nullopt;
     }
-    const QStringList lines = importLines(decodeImportFile(file.readAll()));
+    const QString text = decodeImportFile(file.readAll());
+    const QStringList lines = importLines(text);
     if (!looksLikeAccountFile(lines)) {
         refuseFile(QStringLiteral("TXT-Datei stellt keinen KTO-Stamm dar."),
                    QStringLiteral("Die Datei beinhaltet keinen Kontenstamm. Abbruch."));
+        return std::nullopt;
+    }
+    if (endsInTheMiddleOfALine(text, lines.last())) {
+        refuseFile(QStringLiteral("Zeile %1 der Importdatei ist unvollständig: Die Datei ist abgeschnitten.")
+                       .arg(lines.size()),
+                   QStringLiteral("Die Datei ist unvollständig: Die letzte Zeile (Zeile %1) bricht vorzeitig ab. "
+                                  "Import nicht möglich.")
+                       .arg(lines.size()));
         return std::nullopt;
     }
 
@@ -341,6 +368,42 @@ std::optional<QVector<ImportedAccount>> AccountImport::readFile(const QString &p
         accounts.append(*std::move(account));
     }
     return accounts;
+}
+
+// The lists are replaced as a whole; a number the lines of the current year
+// still use must not drop out of them with it. Checked under the booking
+// lock, so no line can start using another number meanwhile.
+bool AccountImport::keepsBookedNumbers(const QVector<ImportedAccount> &accounts)
+{
+    const BookedNumbers booked = bookedNumbers(m_session.clientDir, m_session.fiscalYear);
+    std::array<QSet<qint64>, 3> inFile;
+    for (const ImportedAccount &account : accounts)
+        inFile[static_cast<int>(account.target())].insert(account.number);
+    const std::array<const QSet<qint64> *, 3> used = {&booked.konten, &booked.kst, &booked.ktr};
+    const std::array<QString, 3> names = {QStringLiteral("Konten"), QStringLiteral("Kostenstellen"),
+                                          QStringLiteral("Kostenträger")};
+    QStringList dropped;
+    for (size_t i = 0; i < kTargets.size(); ++i) {
+        store::Table table;
+        app::openTable(table, m_session.clientDir, kTargets[i].name, QStringLiteral("KTONR"));
+        QStringList numbers;
+        for (table.first(); !table.eof(); table.next()) {
+            const qint64 number = table.fieldByName(QStringLiteral("KTONR")).asInteger();
+            if (used[i]->contains(number) && !inFile[i].contains(number))
+                numbers.append(QString::number(number));
+        }
+        if (!numbers.isEmpty())
+            dropped.append(names[i] + QLatin1Char(' ') + numbers.join(QStringLiteral(", ")));
+    }
+    if (dropped.isEmpty())
+        return true;
+    const QString list = dropped.join(QStringLiteral("; "));
+    refuseFile(QStringLiteral("Die Importdatei enthält nicht, was Kassenzeilen des Geschäftsjahres %1 verwenden: %2.")
+                   .arg(m_session.fiscalYear, list),
+               QStringLiteral("Die Datei kann den Kontenstamm nicht ersetzen: Kassenzeilen des Geschäftsjahres %1 "
+                              "verwenden Nummern, die in der Datei fehlen (%2). Import nicht möglich.")
+                   .arg(m_session.fiscalYear, list));
+    return false;
 }
 
 void AccountImport::replaceTables(const QVector<ImportedAccount> &accounts)

@@ -61,7 +61,9 @@ std::optional<ImportedAccount> parseAccountLine(const QString &line, int lineNum
 
 // Replaces the client's accounts, cost centres and cost units with the
 // contents of an import file, holding the client's booking lock meanwhile.
-// The whole file is read and checked before anything is changed; the three
+// The whole file is read and checked before anything is changed (a file cut
+// short in its last line is refused, and so is a file without a number that
+// lines of the current fiscal year use and the lists hold); the three
 // tables are then emptied and refilled in one transaction, so a failure or
 // an interruption leaves them as they were.
 class AccountImport
@@ -97,6 +99,7 @@ private:
     Outcome runLocked();
     bool tablesPresent();
     std::optional<QVector<ImportedAccount>> readFile(const QString &path);
+    bool keepsBookedNumbers(const QVector<ImportedAccount> &accounts);
     void replaceTables(const QVector<ImportedAccount> &accounts);
     void refuseFile(const QString &protocolLine, const QString &warning);
 

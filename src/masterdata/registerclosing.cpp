@@ -5,6 +5,7 @@
 
 #include "fiscalyears.h"
 
+#include "app/bookingtables.h"
 #include "app/datamodule.h"
 #include "app/fiscalyear.h"
 #include "app/prompts.h"
@@ -20,6 +21,46 @@ namespace {
 
 const QString kBreak = QStringLiteral("\n\r");
 constexpr QLatin1String kSuccessorMode{"NEUE_KASSE_NACH_ABSCHLUSS"};
+
+// New registers draw their number through the transaction's handle while it lives.
+class NumbersThrough
+{
+public:
+    NumbersThrough(app::TDatamodule1 &dataModule, store::Table &gesch) : m_dataModule(dataModule)
+    {
+        m_dataModule.drawNumbersThrough(&gesch);
+    }
+    ~NumbersThrough() { m_dataModule.drawNumbersThrough(nullptr); }
+    NumbersThrough(const NumbersThrough &) = delete;
+    NumbersThrough &operator=(const NumbersThrough &) = delete;
+
+private:
+    app::TDatamodule1 &m_dataModule;
+};
+
+// Keeps information boxes until replay(); everything else is passed on.
+class HeldInformation : public app::Prompts
+{
+public:
+    explicit HeldInformation(app::Prompts &prompts) : m_prompts(prompts) {}
+    void information(const QString &text, const QString &caption) override { m_held.append({text, caption}); }
+    void warning(const QString &text, const QString &caption) override { m_prompts.warning(text, caption); }
+    void error(const QString &text, const QString &caption) override { m_prompts.error(text, caption); }
+    bool question(const QString &text, const QString &caption, bool defaultNo) override
+    {
+        return m_prompts.question(text, caption, defaultNo);
+    }
+    void replay()
+    {
+        for (const auto &[text, caption] : std::as_const(m_held))
+            m_prompts.information(text, caption);
+        m_held.clear();
+    }
+
+private:
+    app::Prompts &m_prompts;
+    QVector<std::pair<QString, QString>> m_held;
+};
 
 } // namespace
 
@@ -120,8 +161,6 @@ ClosingOutcome RegisterMaster::leaveEnde(const QDate &date)
         return ClosingOutcome::Closed;
     }
 
-    stamp();
-    m_kassen.post();
     const auto text = [this](const char *field) { return m_kassen.fieldByName(QLatin1String(field)).asString(); };
     const auto flag = [this](const char *field) { return m_kassen.fieldByName(QLatin1String(field)).asBoolean(); };
     app::SuccessorRegister &successor = m_session.successor;
@@ -142,7 +181,7 @@ ClosingOutcome RegisterMaster::leaveEnde(const QDate &date)
 
     ClosingOutcome outcome = ClosingOutcome::Successor;
     if (successor.anfang.year() == date.year()) {
-        if (!appendSuccessor())
+        if (!closeWithSuccessor())
             outcome = ClosingOutcome::Closed;
     } else {
         outcome = closeIntoNextYear(date.year());
@@ -151,15 +190,39 @@ ClosingOutcome RegisterMaster::leaveEnde(const QDate &date)
     return outcome;
 }
 
-bool RegisterMaster::appendSuccessor()
+bool RegisterMaster::appendSuccessor(store::Table &kassen)
 {
     m_session.mode = kSuccessorMode;
     m_session.mayContinue = true;
-    m_kassen.append();
+    kassen.append();
     const bool appended = m_session.mayContinue;
-    if (!appended && hasPendingChange())
-        m_kassen.cancel();
+    if (!appended && kassen.state() != store::DataSetState::Browse)
+        kassen.cancel();
     m_session.mode.clear();
+    return appended;
+}
+
+// The closing, the drawn register number and the successor commit together:
+// a register is never left closed with its balance carried nowhere.
+bool RegisterMaster::closeWithSuccessor()
+{
+    if (!store::tableExists(m_session.clientDir, store::tables::kGesch)) {
+        stamp();
+        m_kassen.post();
+        m_prompts.warning(QStringLiteral("Das Geschäftsjahr wurde nicht gefunden. Abbruch."));
+        shown();
+        return false;
+    }
+    store::Table gesch;
+    gesch.setDirectory(m_session.clientDir);
+    gesch.setTableName(store::tables::kGesch);
+    gesch.open();
+    store::Transaction transaction{&m_kassen, &gesch};
+    stamp();
+    m_kassen.post();
+    const NumbersThrough numbers(m_dataModule, gesch);
+    const bool appended = appendSuccessor(m_kassen);
+    transaction.commit();
     shown();
     return appended;
 }
@@ -168,17 +231,49 @@ ClosingOutcome RegisterMaster::closeIntoNextYear(int closedYear)
 {
     const QString nextYear = QString::number(closedYear + 1);
     if (!store::tableExists(m_session.clientDir, store::tables::kGesch)) {
+        stamp();
+        m_kassen.post();
+        shown();
         m_prompts.warning(QStringLiteral("Das Geschäftsjahr wurde nicht gefunden. Abbruch."));
         return ClosingOutcome::Closed;
     }
-    {
-        store::Table gesch;
-        gesch.setDirectory(m_session.clientDir);
-        gesch.setTableName(store::tables::kGesch);
-        gesch.setIndexFieldNames(QStringLiteral("Jahr"));
-        m_dataModule.attachGesch(gesch);
-        gesch.open();
-        if (gesch.findKey({nextYear})) {
+    store::Table gesch;
+    gesch.setDirectory(m_session.clientDir);
+    gesch.setTableName(store::tables::kGesch);
+    gesch.setIndexFieldNames(QStringLiteral("Jahr"));
+    m_dataModule.attachGesch(gesch);
+    gesch.open();
+    const bool yearExists = gesch.findKey({nextYear});
+    const QString nextTable = store::tables::registerTable(nextYear);
+    // A new year gets its register table; being a file it is made before the
+    // transaction. Should the closing not land, it stays empty and the next
+    // closing into that year takes it.
+    if (!yearExists)
+        app::copyTemplateTable(store::tables::sourceDir(m_session.programDir), store::tables::kKassenTemplate,
+                               m_session.clientDir, nextTable);
+    const bool withSuccessor = store::tableExists(m_session.clientDir, nextTable);
+    store::Table next;
+    QVector<store::Table *> involved{&m_kassen, &gesch};
+    if (withSuccessor) {
+        next.setDirectory(m_session.clientDir);
+        next.setTableName(nextTable);
+        m_dataModule.attachKassen(next);
+        next.open();
+        involved.append(&next);
+    }
+
+    // The boxes of the year's creation wait for the commit: no box is shown
+    // while the files are held.
+    HeldInformation held(m_prompts);
+    const QString previousYear = m_session.fiscalYear;
+    const QDate previousWorkingDate = m_session.workingDate;
+    bool appended = false;
+    QString successorNummer;
+    try {
+        store::Transaction transaction(involved);
+        stamp();
+        m_kassen.post();
+        if (yearExists) {
             for (gesch.first(); !gesch.eof(); gesch.next()) {
                 const bool current = gesch.fieldByName(QStringLiteral("Jahr")).asString() == nextYear;
                 if (gesch.fieldByName(QStringLiteral("AKTUELL")).asBoolean() != current) {
@@ -188,26 +283,42 @@ ClosingOutcome RegisterMaster::closeIntoNextYear(int closedYear)
                 }
             }
         } else {
-            FiscalYears(m_session, m_prompts).CreateNewYear(gesch, nextYear);
+            FiscalYears(m_session, held).CreateNewYear(gesch, nextYear);
         }
+        m_session.fiscalYear = nextYear;
+        m_session.workingDate = app::workingDateFor(nextYear, m_now().date());
+        if (withSuccessor) {
+            const NumbersThrough numbers(m_dataModule, gesch);
+            appended = appendSuccessor(next);
+            if (appended)
+                successorNummer = next.fieldByName(QStringLiteral("Nummer")).asString();
+        }
+        transaction.commit();
+    } catch (...) {
+        m_session.fiscalYear = previousYear;
+        m_session.workingDate = previousWorkingDate;
+        throw;
     }
-    m_session.fiscalYear = nextYear;
-    m_session.workingDate = app::workingDateFor(nextYear, m_now().date());
+    held.replay();
 
-    if (!store::tableExists(m_session.clientDir, store::tables::registerTable(nextYear)))
+    if (!withSuccessor) {
+        shown();
         return ClosingOutcome::YearChangedOnly;
-    openRegisterTable(nextYear);
-    const bool appended = appendSuccessor();
-    if (appended) {
-        const QString closed = QString::number(closedYear);
-        m_prompts.information(
-            QStringLiteral("Die Kasse wurde abgeschlossen. Alle Werte wurden in das Geschäftsjahr ") + nextYear +
-            QStringLiteral(" übernommen. Das Geschäftsjahr wurde automatisch auf ") + nextYear +
-            QStringLiteral(" eingestellt.") + kBreak + kBreak +
-            QStringLiteral("Bitte beachten Sie, dass Sie zum Abschluss weiterer Kassen im Geschäftsjahr ") + closed +
-            QStringLiteral(" das Geschäftsjahr wechseln müssen."));
     }
-    return appended ? ClosingOutcome::Successor : ClosingOutcome::Closed;
+    openRegisterTable(nextYear);
+    if (!appended || !positionOn(successorNummer)) {
+        m_kassen.last();
+        shown();
+        return ClosingOutcome::Closed;
+    }
+    const QString closed = QString::number(closedYear);
+    m_prompts.information(
+        QStringLiteral("Die Kasse wurde abgeschlossen. Alle Werte wurden in das Geschäftsjahr ") + nextYear +
+        QStringLiteral(" übernommen. Das Geschäftsjahr wurde automatisch auf ") + nextYear +
+        QStringLiteral(" eingestellt.") + kBreak + kBreak +
+        QStringLiteral("Bitte beachten Sie, dass Sie zum Abschluss weiterer Kassen im Geschäftsjahr ") + closed +
+        QStringLiteral(" das Geschäftsjahr wechseln müssen."));
+    return ClosingOutcome::Successor;
 }
 
 } // namespace quendo::masterdata

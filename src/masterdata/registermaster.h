@@ -193,7 +193,10 @@ private:
     QString nummer();
     QString beschreibung();
     void protocol(const QString &line);
-    bool appendSuccessor();
+    // Appends the successor through the data module; false (nothing left in
+    // insert) when no number could be drawn.
+    bool appendSuccessor(store::Table &kassen);
+    bool closeWithSuccessor();
     static QString closingQuestion();
     // Why the closing date is refused; empty when it is allowed.
     QString closingDateRefusal(const QDate &date);

@@ -59,6 +59,8 @@ void buildRegister(Installation &inst)
     kassen->fieldByName(QStringLiteral("Bebucht")).setInteger(2024);
     kassen->fieldByName(QStringLiteral("Periode")).setInteger(3);
     kassen->fieldByName(QStringLiteral("Waehrung")).setString(QStringLiteral("EUR"));
+    kassen->fieldByName(QStringLiteral("Vortrag")).setFloat(0.0);
+    kassen->fieldByName(QStringLiteral("Bestand")).setFloat(300.0); // its two lines
     kassen->post();
     const QString booking = store::tables::bookingTable(kNummer);
     app::copyBookingTemplate(store::tables::sourceDir(inst.session.programDir), inst.session.clientDir, booking);

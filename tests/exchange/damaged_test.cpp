@@ -5,8 +5,10 @@
 #include "exchange/exchangereader.h"
 #include "support/adminrun.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <random>
 
 namespace quendo::test {
@@ -116,6 +118,69 @@ TEST(ExchangeReader, RefusesDamagedFilesNamingLineAndKind)
     }
 }
 
+// Carried balance 100,00, a receipt of 1.234,50 and a payment of 12,34:
+// the register's balance is 1.322,16. The split record only divides the
+// first line; the deleted line does not count.
+QByteArray balancedFile(const QByteArray &bestand = "00000000000001322,16")
+{
+    QByteArray head = record('A');
+    head.replace(280 - 1, 21, "+00000000000000100,00");
+    head.replace(301 - 1, 21, "+" + bestand);
+    QByteArray receipt = record('Z');
+    receipt[60 - 1] = 'E';
+    QByteArray payment = record('Z', 482);
+    payment[60 - 1] = 'A';
+    payment.replace(295 - 1, 20, "00000000000000012,34");
+    QByteArray deleted = record('Z');
+    deleted[60 - 1] = 'E';
+    deleted[402 - 1] = 'J';
+    return file({head, receipt, record('Y'), payment, deleted, record('K')});
+}
+
+TEST(ExchangeReader, RegisterBalanceMustAgreeWithItsLines)
+{
+    const QByteArray good = balancedFile();
+    EXPECT_EQ(exchange::readExchangeFile(good).size(), 6);
+    const qsizetype line2 = 463, line4 = 3 * 463, line3 = 2 * 463;
+    QByteArray receiptDigit = good;
+    receiptDigit[line2 + 294 + 18] = '6'; // 1.234,50 -> 1.234,60
+    QByteArray paymentDigit = good;
+    paymentDigit[line4 + 294 + 16] = '3'; // 12,34 -> 13,34
+    QByteArray vortragDigit = good;
+    vortragDigit[279 + 15] = '2'; // 100,00 -> 200,00
+    QByteArray receiptBecomesPayment = good;
+    receiptBecomesPayment[line2 + 59] = 'A';
+    QByteArray splitDigit = good;
+    splitDigit[line3 + 294 + 18] = '9';
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *message; // nullptr: accepted
+    } cases[] = {
+        {"digit of a receipt", receiptDigit,
+         "(1322,16) stimmt nicht mit Vortrag + Einnahmen - Ausgaben der "
+         "Kassenzeilen (1322,26) überein."},
+        {"digit of a payment", paymentDigit, "(1321,16) überein."},
+        {"digit of the carried balance", vortragDigit, "(1422,16) überein."},
+        {"receipt turned into a payment", receiptBecomesPayment, "(-1146,84) überein."},
+        {"digit of the balance", balancedFile("00000000000001322,17"),
+         "Zeile 1 (Satzart A): Der Bestand der Kasse (1322,17) stimmt nicht"},
+        {"negative balance", balancedFile("00000000000001322,16").replace(300, 1, "-"), "(-1322,16) stimmt"},
+        {"a split record does not count", splitDigit, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            exchange::readExchangeFile(c.bytes);
+            EXPECT_EQ(c.message, nullptr) << "accepted";
+        } catch (const exchange::ExchangeError &e) {
+            ASSERT_NE(c.message, nullptr) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.message))) << e.text().toStdString();
+        }
+    }
+}
+
 class DamagedImport : public ::testing::Test
 {
 protected:
@@ -159,6 +224,12 @@ TEST_F(DamagedImport, RefusedFileLeavesTheInstallationAsItWas)
     EXPECT_EQ(inst.prompts.texts(ScriptedPrompts::Kind::Warning).value(0),
               QStringLiteral("Die von Ihnen ausgewählte Datei ist KEINE Exportdatei aus Vornal Quendo'!"));
     EXPECT_TRUE(import(kGood)) << inst.prompts.texts().join('\n').toStdString();
+
+    // One flipped digit in an amount: refused, the installation unchanged.
+    QByteArray flipped = balancedFile();
+    flipped[463 + 294 + 18] = '6';
+    EXPECT_FALSE(import(flipped));
+    EXPECT_TRUE(import(balancedFile())) << inst.prompts.texts().join('\n').toStdString();
 }
 
 // Deterministic mutations of a good file: whatever the reader lets through
@@ -235,6 +306,74 @@ TEST(ExchangeAdmin, ExportsAndImportsHeadlessAndRefusesADamagedFile)
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("bereits übergeben"))) << again.err.toStdString();
     EXPECT_EQ(runAdmin({"exchange", "export", "--dir", inst.session.programDir}).exitCode, 2);
+}
+
+// Receipts of 1,00 each with their balance: long enough that an import is
+// well inside its work for a while.
+QByteArray longFile(int lines)
+{
+    QByteArray head = record('A');
+    head.replace(301 - 1, 21, "+" + QByteArray::number(lines).rightJustified(17, '0') + ",00");
+    QByteArray receipt = record('Z');
+    receipt[60 - 1] = 'E';
+    receipt.replace(295 - 1, 20, "00000000000000001,00");
+    QList<QByteArray> records{head};
+    for (int i = 0; i < lines; ++i)
+        records.append(receipt);
+    return file(records);
+}
+
+int rowCount(Installation &inst, const QString &table)
+{
+    return store::tableExists(inst.session.clientDir, table) ? inst.open(table)->recordCount() : -1;
+}
+
+// Killed while it writes the lines of the new register, an import leaves no
+// register, and its line table does not stand in the way of the next one.
+TEST(ExchangeAdmin, AnImportKilledInsideItsWorkLeavesNoRegisterAndARerunImports)
+{
+    constexpr int kLines = 3000;
+    Installation inst;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lang.TXT"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(longFile(kLines));
+    f.close();
+    const QStringList args = {"exchange", "import", "--dir", inst.session.programDir, "--client", "9996", "--file",
+                              path,       "--year", "2024"};
+    const QString nummer = QStringLiteral("2403010001");
+    const QString booking = store::tables::bookingTable(nummer);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    child.setProcessEnvironment(env);
+    child.start(adminExecutable(), args);
+    ASSERT_TRUE(child.waitForStarted());
+    // The moment: the new line table has appeared, the lines are being written.
+    while (!store::tableExists(inst.session.clientDir, booking) && child.state() != QProcess::NotRunning)
+        child.waitForFinished(1);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(-1);
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the import ended before it was killed";
+
+    auto kassen = inst.open(store::tables::registerTable(QStringLiteral("2024")));
+    const bool landed = kassen->locate(QStringLiteral("Nummer"), {nummer});
+    ::testing::Test::RecordProperty("killedBeforeTheCommit", landed ? 0 : 1);
+    auto gesch = inst.open(store::tables::kGesch);
+    ASSERT_TRUE(gesch->locate(QStringLiteral("Jahr"), {QStringLiteral("2024")}));
+    EXPECT_EQ(gesch->fieldByName(QStringLiteral("Journalseite")).asInteger(), landed ? 1 : 0);
+    if (landed)
+        EXPECT_EQ(rowCount(inst, booking), kLines);
+
+    const AdminRun again = runAdmin(args);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    const QString imported = again.out.trimmed();
+    EXPECT_EQ(imported, landed ? QStringLiteral("2403010002") : nummer);
+    EXPECT_EQ(rowCount(inst, store::tables::bookingTable(imported)), kLines);
+    kassen = inst.open(store::tables::registerTable(QStringLiteral("2024")));
+    EXPECT_EQ(kassen->recordCount(), landed ? 2 : 1);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ void buildSource(Installation &inst, bool withPeriod = true)
                   {"Bebucht", 2024},
                   {"Periode", 3},
                   {"Vortrag", -150.25},
-                  {"Bestand", 1234.5},
+                  {"Bestand", 1072.41},
                   {"Anfang", QDate(2024, 3, 1)},
                   {"KASKTONR", QStringLiteral("1000")},
                   {"Waehrung", QStringLiteral("EUR")},
@@ -241,7 +241,7 @@ TEST_F(ExchangeTest, RoundTripGivesTheSameLinesSplitLinesAndMasterData)
     ASSERT_TRUE(imported->locate(QStringLiteral("Nummer"), {in.nummer}));
     EXPECT_EQ(imported->fieldByName(QStringLiteral("Beschreibung")).asString(), QStringLiteral("Import Filiale Nord"));
     EXPECT_DOUBLE_EQ(imported->fieldByName(QStringLiteral("Vortrag")).asFloat(), -150.25);
-    EXPECT_DOUBLE_EQ(imported->fieldByName(QStringLiteral("Bestand")).asFloat(), 1234.5);
+    EXPECT_DOUBLE_EQ(imported->fieldByName(QStringLiteral("Bestand")).asFloat(), 1072.41);
     EXPECT_EQ(imported->fieldByName(QStringLiteral("Anfang")).asDate(), QDate(2024, 3, 1));
     for (const char *flag : {"Abschluss", "Export", "Import", "FIBU"})
         EXPECT_TRUE(imported->fieldByName(QLatin1String(flag)).asBoolean()) << flag;
@@ -300,7 +300,7 @@ TEST_F(ExchangeTest, ExportMarksAndImportedRowsAreJournaled)
     const auto reg = journalRow(rows, "Neu", "Kasse_Kassen2024", in.nummer);
     EXPECT_EQ(reg.kasse, in.nummer);
     EXPECT_TRUE(hasValue(reg.newValues, "Beschreibung=Import Filiale Nord")) << reg.newValues.toStdString();
-    EXPECT_TRUE(hasValue(reg.newValues, "Bestand=1234,50")) << reg.newValues.toStdString();
+    EXPECT_TRUE(hasValue(reg.newValues, "Bestand=1072,41")) << reg.newValues.toStdString();
     QStringList lines;
     QStringList splits;
     for (const auto &row : rows) {

@@ -1,6 +1,8 @@
 #include "masterdata/accountimport.h"
+#include "masterdata/bookednumbers.h"
 
 #include "app/bookinglock.h"
+#include "app/bookingtables.h"
 #include "store/changejournal.h"
 #include "store/store.h"
 #include "store/tables.h"
@@ -485,6 +487,81 @@ TEST_F(AccountImportTest, FailureLeavesAllThreeTablesByteIdentical)
     EXPECT_EQ(counts(), (Counts{900, 100, 0}));
 }
 
+// A file cut short is refused, whichever way it was cut.
+TEST_F(AccountImportTest, FileCutInItsLastLineIsRefused)
+{
+    fill(Counts{19, 2, 1});
+    const QByteArray before = digest();
+    const QByteArray whole = (kThreeLines.join("\r\n") + "\r\n").toUtf8();
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut inside the last line", whole.left(whole.size() - 30)},
+        {"cut inside the last line, with a line end", whole.left(whole.size() - 30) + "\r\n"},
+        {"last line without its line end", whole.left(whole.size() - 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        sysLog.clear();
+        prompts.answerYes();
+        EXPECT_FALSE(runImport(writeFile(c.bytes)));
+        EXPECT_EQ(prompts.texts().value(1), "Die Datei ist unvollständig: Die letzte Zeile (Zeile 3) bricht "
+                                            "vorzeitig ab. Import nicht möglich.");
+        EXPECT_TRUE(sysLog.lines().contains("Zeile 3 der Importdatei ist unvollständig: Die Datei ist abgeschnitten."))
+            << sysLog.lines().join('\n').toStdString();
+        EXPECT_EQ(digest(), before);
+    }
+    // Blank lines after the last line end are no cut.
+    prompts.answerYes();
+    EXPECT_TRUE(runImport(writeFile(whole + "  \r\n\r\n")));
+}
+
+// Numbers that lines of the current year use stay in the lists.
+TEST_F(AccountImportTest, NumbersBookedThisYearMayNotDropOut)
+{
+    const QString source = tables::sourceDir(session.programDir);
+    app::copyTemplateTable(source, tables::kKassenTemplate, session.clientDir, tables::registerTable("2024"));
+    const auto put = [this](const QString &table, const QVariantList &values) {
+        store::Table t;
+        t.setDirectory(session.clientDir);
+        t.setTableName(table);
+        t.open();
+        t.append();
+        const QStringList fields = {"KTONR", "KstNr", "I2"};
+        for (int i = 0; i < values.size(); ++i)
+            t.fieldByName(i == 0 && table.startsWith("Kasse_Kassen") ? QStringLiteral("Nummer") : fields.at(i))
+                .setString(values.at(i).toString());
+        t.post();
+    };
+    put(tables::registerTable("2024"), {"2403010001"});
+    app::copyBookingTemplate(source, session.clientDir, tables::bookingTable("2403010001"));
+    app::copyBookingTemplate(source, session.clientDir, tables::splitTable("2403010001"));
+    put(tables::bookingTable("2403010001"), {"4980", "0", ""});
+    put(tables::bookingTable("2403010001"), {"7", "3", "0"});
+    put(tables::splitTable("2403010001"), {"9", "0", "2"});
+    put(tables::bookingTable("2403010001"), {"12345", "", ""}); // not in the lists: nothing to keep
+    fill(Counts{10, 3, 2});
+    const QByteArray before = digest();
+
+    prompts.answerYes();
+    EXPECT_FALSE(runImport(writeLines(kThreeLines)));
+    EXPECT_EQ(prompts.texts().value(1),
+              "Die Datei kann den Kontenstamm nicht ersetzen: Kassenzeilen des Geschäftsjahres 2024 verwenden "
+              "Nummern, die in der Datei fehlen (Konten 7, 9; Kostenstellen 3; Kostenträger 2). Import nicht möglich.");
+    EXPECT_TRUE(sysLog.lines().contains("Kontenimport wird abgebrochen."));
+    EXPECT_EQ(digest(), before);
+
+    prompts.clear();
+    prompts.answerYes();
+    EXPECT_TRUE(runImport(writeLines(kThreeLines + QStringList{line("00", "7", "k", "Konto"), line("00", "9", "k", "x"),
+                                                               line("09", "3", "k", "x"), line("10", "2", "k", "x")})))
+        << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(counts(), (Counts{3, 2, 2}));
+}
+
 using test::AdminRun;
 using test::adminExecutable;
 using test::runAdmin;
@@ -508,15 +585,69 @@ TEST(AccountImportAdmin, ReplacesTheListsOnlyWhenToldYes)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains("Möchten Sie diese Daten überschreiben? -> Nein")) << refused.err.toStdString();
 
+    // The demo's lines use accounts, cost centres and cost units this file lacks.
+    const AdminRun dropping = runAdmin(args + QStringList{"--ja"}, {home.path()});
+    EXPECT_EQ(dropping.exitCode, 1);
+    EXPECT_TRUE(dropping.err.contains("verwenden Nummern, die in der Datei fehlen (Konten "))
+        << dropping.err.toStdString();
+
+    // A whole file with the numbers the current year's lines use, then the
+    // same file cut short: the cut one is refused and changes nothing.
+    const QString clientDir = dir + "/1000";
+    QString year;
+    {
+        store::Table gesch;
+        gesch.setDirectory(clientDir);
+        gesch.setTableName(tables::kGesch);
+        gesch.open();
+        for (gesch.first(); !gesch.eof() && year.isEmpty(); gesch.next())
+            if (gesch.fieldByName(QStringLiteral("AKTUELL")).asBoolean())
+                year = gesch.fieldByName(QStringLiteral("Jahr")).asString();
+        ASSERT_FALSE(year.isEmpty());
+    }
+    BookedNumbers booked = bookedNumbers(clientDir, year);
+    booked.konten.insert(4980); // the three numbers of kThreeLines
+    booked.kst.insert(100);
+    booked.ktr.insert(200);
+    QStringList whole = kThreeLines;
+    for (qint64 n : booked.konten)
+        if (n != 4980)
+            whole.append(line("00", QString::number(n), "k", "Konto"));
+    for (qint64 n : booked.kst)
+        if (n != 100)
+            whole.append(line("09", QString::number(n), "k", "Kostenstelle"));
+    for (qint64 n : booked.ktr)
+        if (n != 200)
+            whole.append(line("10", QString::number(n), "k", "Kostenträger"));
+    const QByteArray bytes = (whole.join("\n") + "\n").toUtf8();
+    store::Table konten;
+    konten.setDirectory(clientDir);
+    konten.setTableName(tables::kKonten);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.left(bytes.size() - 60));
+    }
+    const AdminRun cut = runAdmin(args + QStringList{"--ja"}, {home.path()});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_TRUE(cut.err.contains("Die Datei ist unvollständig")) << cut.err.toStdString();
+    konten.open();
+    EXPECT_EQ(konten.recordCount(), 19);
+    konten.close();
+
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
     const AdminRun done = runAdmin(args + QStringList{"--ja"}, {home.path()});
     EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
-    EXPECT_TRUE(done.out.startsWith("Mandant 1000: 1 Konten übernommen")) << done.out.toStdString();
-
-    store::Table konten;
-    konten.setDirectory(dir + "/1000");
-    konten.setTableName(tables::kKonten);
+    const int accounts = int(booked.konten.size());
+    EXPECT_TRUE(done.out.startsWith(QStringLiteral("Mandant 1000: %1 Konten übernommen").arg(accounts)))
+        << done.out.toStdString();
     konten.open();
-    ASSERT_EQ(konten.recordCount(), 1);
+    ASSERT_EQ(konten.recordCount(), accounts);
+    ASSERT_TRUE(konten.locate(QStringLiteral("KTONR"), {4980}));
     EXPECT_EQ(konten.fieldByName("LBZ1").asString(), QStringLiteral("Bürobedarf"));
 }
 
