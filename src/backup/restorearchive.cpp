@@ -171,8 +171,7 @@ private:
         QStringList names;
         const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         for (const QString &e : entries) {
-            const bool journal = e.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive);
-            if ((journal || !isWorkingFile(e)) && matchesMask(e, mask))
+            if ((isTemporaryFile(e) || !isWorkingFile(e)) && matchesMask(e, mask))
                 names << e;
         }
         return names;
