@@ -263,11 +263,24 @@ TEST(PartialArchives, KilledBackupsLeftoverIsRemovedByTheNextRunningOnesIsKept)
         quendo::backup::writeArchive(dir.path() + QLatin1Char('/') + name, QStringLiteral("T"), {table}, silent);
     };
 
+    // Started first, so that the other one's own cleaning finds it held.
+    const pid_t running = startBackup(QStringLiteral("KASSENDATEN 2.FZH"));
+    ASSERT_GT(running, 0);
+    // A failed assertion must not leave it running.
+    struct Reaper
+    {
+        pid_t pid;
+        ~Reaper()
+        {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{running};
     const pid_t killed = startBackup(QStringLiteral("KASSENDATEN 1.FZH"));
     ASSERT_GT(killed, 0);
     stop(killed);
-    const pid_t running = startBackup(QStringLiteral("KASSENDATEN 2.FZH"));
-    ASSERT_GT(running, 0);
     ASSERT_EQ(partials().size(), 2);
 
     backupNow(QStringLiteral("KASSENDATEN 3.FZH"));
@@ -275,6 +288,7 @@ TEST(PartialArchives, KilledBackupsLeftoverIsRemovedByTheNextRunningOnesIsKept)
               QStringList{QStringLiteral(".KASSENDATEN 2.FZH.") + QString::number(running) + QStringLiteral(".tmp")});
 
     stop(running);
+    reaper.pid = 0;
     backupNow(QStringLiteral("KASSENDATEN 4.FZH"));
     EXPECT_TRUE(partials().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/KASSENDATEN 4.FZH")));
