@@ -15,11 +15,16 @@ namespace quendo::backup {
 //   end:     name length 0
 // A block of length L > 0 is one zlib stream (level 1) inflating to at most
 // kBlockSize bytes; L < 0 means -L raw bytes follow.
+// This program also sets the marker's free byte to kChecksummed and ends the
+// archive with a "FILE:LIST" entry holding a checksum per stored file
+// (archivechecksum.h). The header's counts leave that entry out, so a reader
+// that skips the list (as older ones do) reads the archive as before.
 namespace format {
 inline constexpr int kBlockSize = 16384;
-inline constexpr char kMarker[4] = {'E', 'C', '2', '\0'};
+inline constexpr char kMarker[4] = {'E', 'C', '2', 'Q'};
+inline constexpr char kChecksummed = kMarker[3];
 inline constexpr int kCompressionLevel = 1;
-// Entries with reserved names: a per-file list (skipped when restoring) and
+// Entries with reserved names: a per-file list (ours holds the checksums) and
 // the continuation in a further volume (not supported).
 inline constexpr char kFileList[] = "FILE:LIST";
 inline constexpr char kNextDisk[] = "NEXT:DISK";

@@ -15,6 +15,8 @@ namespace quendo::backup {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
+// Far more than a line for every file a client folder can hold.
+constexpr qsizetype kMaxChecksumListSize = 64 << 20;
 }
 
 QDateTime ArchiveEntry::modified() const
@@ -116,6 +118,7 @@ bool ArchiveReader::next(ArchiveEntry &entry)
     if (length == 0) {
         if (m_begin != m_end || fill())
             damaged(QStringLiteral("Nach dem Ende des Archivs folgen weitere Daten."));
+        checkChecksums();
         return false;
     }
     if (length < 0 || length > format::kMaxNameLength)
@@ -124,6 +127,7 @@ bool ArchiveReader::next(ArchiveEntry &entry)
     readExact(entry.storedName.data(), std::size_t(length));
     entry.packedTime = std::uint32_t(readInt32());
     m_entryName = QString::fromLatin1(entry.storedName).replace(QChar(0), QChar(u'?'));
+    m_storedName = entry.storedName;
     return true;
 }
 
@@ -134,17 +138,37 @@ qint64 ArchiveReader::readData(const Sink &sink)
     if (std::memcmp(marker, format::kMarker, 3) != 0)
         throw ArchiveError(QStringLiteral("Ungültiger Archivtyp (Invalid archive type): Vor den Daten von >")
                            + m_entryName + QStringLiteral("< fehlt die Kennung \"EC2\"."));
+    const bool flagged = marker[3] == format::kChecksummed;
+    m_checksummed = m_checksummed || flagged;
+    const bool isList = m_storedName == format::kFileList;
+    QByteArray list;
+    EntryDigest digest(m_storedName);
+    const auto deliver = [&](const char *data, std::size_t size) {
+        if (isList) {
+            if (list.size() + qsizetype(size) > kMaxChecksumListSize)
+                damaged(QStringLiteral("Die Prüfsummenliste ist zu lang."));
+            list.append(data, qsizetype(size));
+        } else {
+            digest.add(data, size);
+        }
+        sink(data, size);
+    };
     qint64 size = 0;
     for (;;) {
         const std::int32_t length = readInt32();
-        if (length == 0)
+        if (length == 0) {
+            if (isList)
+                readChecksumList(list, flagged);
+            else
+                m_read.push_back({digest.finish(), size, m_storedName});
             return size;
+        }
         if (length > format::kBlockSize || length < -format::kBlockSize)
             damaged(QStringLiteral("Ein Block von >") + m_entryName + QStringLiteral("< hat die ungültige Länge ")
                     + QString::number(length) + QLatin1Char('.'));
         if (length < 0) {
             readExact(m_part.data(), std::size_t(-length));
-            sink(m_part.data(), std::size_t(-length));
+            deliver(m_part.data(), std::size_t(-length));
             size += -length;
             continue;
         }
@@ -159,9 +183,39 @@ qint64 ArchiveReader::readData(const Sink &sink)
             damaged(QStringLiteral("Ein Block von >") + m_entryName
                     + QStringLiteral("< lässt sich nicht entpacken (Prüfsumme oder Daten fehlerhaft)."));
         const std::size_t produced = m_part.size() - m_inflate.avail_out;
-        sink(m_part.data(), produced);
+        deliver(m_part.data(), produced);
         size += qint64(produced);
     }
+}
+
+void ArchiveReader::readChecksumList(const QByteArray &content, bool flagged)
+{
+    // A list of another program is skipped, unless its marker says it is ours.
+    if (!isChecksumList(content) && !flagged)
+        return;
+    if (m_checksumList)
+        damaged(QStringLiteral("Sie enthält mehr als eine Prüfsummenliste."));
+    m_checksumList = parseChecksumList(content);
+    if (!m_checksumList)
+        damaged(QStringLiteral("Die Prüfsummenliste ist unlesbar."));
+}
+
+void ArchiveReader::checkChecksums() const
+{
+    if (!m_checksumList) {
+        if (m_checksummed)
+            damaged(QStringLiteral("Die Prüfsummenliste fehlt."));
+        return;
+    }
+    const std::vector<ChecksumLine> &listed = *m_checksumList;
+    for (std::size_t i = 0; i < std::min(listed.size(), m_read.size()); ++i) {
+        if (!(listed[i] == m_read[i]))
+            damaged(QStringLiteral("Die Datei >") + QString::fromLatin1(listed[i].name).replace(QChar(0), QChar(u'?'))
+                    + QStringLiteral("< stimmt nicht mit ihrer Prüfsumme überein (Name, Größe oder Inhalt verändert)."));
+    }
+    if (listed.size() != m_read.size())
+        damaged(QStringLiteral("Die Prüfsummenliste nennt ") + QString::number(listed.size())
+                + QStringLiteral(" Dateien, das Archiv enthält ") + QString::number(m_read.size()) + QLatin1Char('.'));
 }
 
 ArchiveHeader readArchiveHeader(const QString &path)
@@ -176,6 +230,8 @@ QList<ListedFile> listArchive(const QString &path)
     ArchiveEntry entry;
     while (reader.next(entry)) {
         const qint64 size = reader.readData([](const char *, std::size_t) {});
+        if (entry.storedName == format::kFileList)
+            continue;
         files.append({QString::fromLatin1(entry.storedName), entry.modified(), size});
     }
     return files;

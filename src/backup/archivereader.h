@@ -5,8 +5,11 @@
 #include <QList>
 #include <QString>
 
+#include "archivechecksum.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <zlib.h>
@@ -30,6 +33,10 @@ struct ArchiveEntry
 // Reads an archive entry by entry. Everything it reads is checked: a short
 // file, a wrong marker, a block that does not inflate to at most 16 KiB,
 // bytes after the end. Each problem throws ArchiveError with the German cause.
+// An archive of this program carries a checksum per file over name, size
+// and content: once the end is reached (next() returns false) every entry
+// must have matched it, so a caller that acts only after the end acts on
+// checked files. Archives without checksums are read as before.
 class ArchiveReader
 {
 public:
@@ -45,6 +52,7 @@ public:
     // The next entry's name and date; false at the end of the archive.
     bool next(ArchiveEntry &entry);
     // The current entry's data, part by part into sink; returns its size.
+    // Call it once for every entry, the checksum list included.
     qint64 readData(const Sink &sink);
 
     qint64 position() const { return m_position; }
@@ -57,6 +65,8 @@ private:
     std::int32_t readInt32();
     bool fill();
     [[noreturn]] void damaged(const QString &reason) const;
+    void readChecksumList(const QByteArray &content, bool flagged);
+    void checkChecksums() const;
 
     QString m_path;
     int m_fd = -1;
@@ -67,6 +77,10 @@ private:
     std::size_t m_end = 0;
     ArchiveHeader m_header;
     QString m_entryName;
+    QByteArray m_storedName;
+    bool m_checksummed = false; // an entry's marker says the archive has checksums
+    std::optional<std::vector<ChecksumLine>> m_checksumList;
+    std::vector<ChecksumLine> m_read;
     z_stream m_inflate{};
     std::vector<char> m_block;
     std::vector<char> m_part;

@@ -1,10 +1,14 @@
 #include "archivewriter.h"
 
+#include "archivechecksum.h"
 #include "archiveerror.h"
 #include "archiveformat.h"
 #include "outputfile.h"
+#include "partialarchive.h"
 #include "progress.h"
-#include "tablereadlock.h"
+
+#include "store/storeerror.h"
+#include "store/tablesnapshot.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -73,6 +78,78 @@ private:
     std::vector<char> m_out;
 };
 
+// Where an entry's bytes come from: a table inside a read transaction of
+// the store (a crashed writer's journal rolled back first), any other file
+// as it lies on the disk.
+class EntrySource
+{
+public:
+    explicit EntrySource(const QString &path) : m_path(path)
+    {
+        struct stat st{};
+        if (store::TableSnapshot::isDatabaseFile(path)) {
+            try {
+                m_table.emplace(path);
+            } catch (const store::StoreError &e) {
+                throw ArchiveError(QStringLiteral("Die Tabelle >") + path
+                                   + QStringLiteral("< kann nicht in einem gesicherten Zustand gelesen werden: ")
+                                   + e.message());
+            }
+            if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+                throw unreadable(path, errno);
+        } else {
+            m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+                throw unreadable(path, errno);
+        }
+        m_modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    }
+    ~EntrySource()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    EntrySource(const EntrySource &) = delete;
+    EntrySource &operator=(const EntrySource &) = delete;
+
+    const QDateTime &modified() const { return m_modified; }
+
+    // Fills to with the next bytes; fewer than size only at the end.
+    std::size_t read(char *to, std::size_t size)
+    {
+        std::size_t got = 0;
+        if (m_table) {
+            try {
+                got = std::size_t(m_table->read(to, qint64(size), m_offset));
+            } catch (const store::StoreError &e) {
+                throw ArchiveError(QStringLiteral("Die Tabelle >") + m_path
+                                   + QStringLiteral("< kann nicht gelesen werden: ") + e.message());
+            }
+            m_offset += qint64(got);
+            return got;
+        }
+        while (got < size) {
+            const ssize_t n = ::read(m_fd, to + got, size - got);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw unreadable(m_path, errno);
+            }
+            if (n == 0)
+                break;
+            got += std::size_t(n);
+        }
+        return got;
+    }
+
+private:
+    QString m_path;
+    std::optional<store::TableSnapshot> m_table;
+    qint64 m_offset = 0;
+    int m_fd = -1;
+    QDateTime m_modified;
+};
+
 class Writer
 {
 public:
@@ -88,42 +165,20 @@ public:
     // One entry: name, date, marker, blocks, closing zero.
     void addFile(const QString &path, WriteResult &result)
     {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw unreadable(path, errno);
-        struct Closer
-        {
-            int fd;
-            ~Closer() { ::close(fd); }
-        } closer{fd};
-        struct stat st{};
-        if (::fstat(fd, &st) != 0)
-            throw unreadable(path, errno);
-        const QDateTime modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
-
+        EntrySource source(path);
         const QByteArray name = toSingleBytes(QFileInfo(path).absoluteFilePath().toLower());
-        int32(std::int32_t(name.size()));
-        m_out.write(name.constData(), name.size());
-        int32(std::int32_t(toFatDateTime(modified)));
-        m_out.write(format::kMarker, 4);
+        beginEntry(name, source.modified());
         result.dataBytes += 4;
 
         const QString shownName = QFileInfo(path).fileName();
+        EntryDigest digest(name);
         qint64 fileSize = 0;
         for (;;) {
-            const std::size_t got = readFull(fd, path);
+            const std::size_t got = source.read(m_in.data(), m_in.size());
+            digest.add(m_in.data(), got);
             for (std::size_t offset = 0; offset < got; offset += format::kBlockSize) {
                 const std::size_t part = std::min<std::size_t>(format::kBlockSize, got - offset);
-                const char *data = m_in.data() + offset;
-                const std::size_t compressed = m_deflater.compress(data, part);
-                if (compressed > 0) {
-                    int32(std::int32_t(compressed));
-                    m_out.write(m_deflater.output(), qint64(compressed));
-                } else {
-                    int32(-std::int32_t(part));
-                    m_out.write(data, qint64(part));
-                }
-                result.dataBytes += 4 + qint64(compressed > 0 ? compressed : part);
+                result.dataBytes += 4 + qint64(writeBlock(m_in.data() + offset, part));
                 m_done += qint64(part);
                 if (!m_progress.step(shownName, m_done))
                     throw ArchiveError::cancel();
@@ -133,32 +188,50 @@ public:
                 break;
         }
         int32(0);
+        m_checksums.push_back({digest.finish(), fileSize, name});
         result.totalSize += fileSize;
         ++result.fileCount;
     }
 
-private:
-    std::size_t readFull(int fd, const QString &path)
+    // The checksums of the files written, as the last entry.
+    void addChecksumList()
     {
-        std::size_t got = 0;
-        while (got < m_in.size()) {
-            const ssize_t n = ::read(fd, m_in.data() + got, m_in.size() - got);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw unreadable(path, errno);
-            }
-            if (n == 0)
-                break;
-            got += std::size_t(n);
+        const QByteArray list = checksumList(m_checksums);
+        beginEntry(format::kFileList, QDateTime::currentDateTime());
+        for (qsizetype offset = 0; offset < list.size(); offset += format::kBlockSize)
+            writeBlock(list.constData() + offset,
+                       std::size_t(std::min<qsizetype>(format::kBlockSize, list.size() - offset)));
+        int32(0);
+    }
+
+private:
+    void beginEntry(const QByteArray &name, const QDateTime &modified)
+    {
+        int32(std::int32_t(name.size()));
+        m_out.write(name.constData(), name.size());
+        int32(std::int32_t(toFatDateTime(modified)));
+        m_out.write(format::kMarker, 4);
+    }
+
+    // One block, compressed when that shrinks it; returns the bytes after its length.
+    std::size_t writeBlock(const char *data, std::size_t part)
+    {
+        const std::size_t compressed = m_deflater.compress(data, part);
+        if (compressed > 0) {
+            int32(std::int32_t(compressed));
+            m_out.write(m_deflater.output(), qint64(compressed));
+            return compressed;
         }
-        return got;
+        int32(-std::int32_t(part));
+        m_out.write(data, qint64(part));
+        return part;
     }
 
     OutputFile &m_out;
     Progress &m_progress;
     BlockDeflater m_deflater;
     std::vector<char> m_in;
+    std::vector<ChecksumLine> m_checksums;
     qint64 m_done = 0;
 };
 
@@ -194,9 +267,8 @@ WriteResult writeArchive(const QString &archivePath, const QString &title, const
                          Progress &progress, const WriteOptions &options)
 {
     const QFileInfo target(archivePath);
-    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".")
-                         + QString::number(::getpid()) + QStringLiteral(".tmp");
-    QFile::remove(temp);
+    const QString temp = PartialArchive::pathFor(archivePath);
+    removeAbandonedArchives(target.absolutePath());
 
     qint64 expected = 0;
     for (const QString &f : files)
@@ -209,6 +281,7 @@ WriteResult writeArchive(const QString &archivePath, const QString &title, const
     WriteResult result;
     try {
         OutputFile out(temp, options.writeLimit);
+        const PartialArchive held(temp);
         Writer writer(out, progress);
         const QByteArray titleBytes = toSingleBytes(title);
         writer.int32(std::int32_t(titleBytes.size()));
@@ -216,10 +289,9 @@ WriteResult writeArchive(const QString &archivePath, const QString &title, const
         const qint64 countsAt = out.written();
         writer.int32(0); // total size and file count, patched at the end
         writer.int32(0);
-        for (const QString &f : files) {
-            TableReadLock lock(f);
+        for (const QString &f : files)
             writer.addFile(f, result);
-        }
+        writer.addChecksumList();
         writer.int32(0);
         if (result.totalSize > INT32_MAX)
             throw ArchiveError(QStringLiteral("Die Daten sind zu groß für eine Sicherungsdatei (höchstens 2 GB)."));

@@ -27,8 +27,10 @@ struct WriteOptions
 // name, so an archive of that name is always complete. A failure or a cancel
 // removes the temporary file and throws ArchiveError; an existing file of
 // the final name is never replaced. Files are read while the program's
-// tables may be open, each table under a read lock so no writer changes it
-// half-way.
+// tables may be open: each table (an SQLite file) inside a read transaction
+// of the store, so it is stored as its last commit left it and no writer
+// changes it half-way; a table that cannot be read so fails the backup.
+// The archive ends with the checksums of its files.
 WriteResult writeArchive(const QString &archivePath, const QString &title, const QStringList &files,
                          Progress &progress, const WriteOptions &options = {});
 

@@ -27,11 +27,17 @@ QString pattern(const QString &mask)
 
 } // namespace
 
+bool isTemporaryFile(const QString &name)
+{
+    static const QRegularExpression temporary(QStringLiteral("(?:-journal|-mj[0-9a-f]+|-wal|-shm|\\.tmp)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return temporary.match(name).hasMatch();
+}
+
 bool isWorkingFile(const QString &name)
 {
     return name.startsWith(QLatin1Char('.')) || name.endsWith(QLatin1String(".RLK"), Qt::CaseInsensitive)
-           || name.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive)
-           || name.compare(app::kBookingLockFileName, Qt::CaseInsensitive) == 0;
+           || isTemporaryFile(name) || name.compare(app::kBookingLockFileName, Qt::CaseInsensitive) == 0;
 }
 
 bool matchesMask(const QString &fileName, const QString &mask)

@@ -11,10 +11,15 @@ namespace quendo::backup {
 bool matchesMask(const QString &fileName, const QString &mask);
 
 // Names of the files (no folders) in dir matching mask, sorted. The store's
-// own working files are left out: row-lock files, journals, hidden files and
-// the booking lock, which belong to the running sessions and not to the data.
+// own working files are left out: row-lock files, the engine's journals and
+// temporary commit files, our temporary and hidden files and the booking
+// lock, which belong to the running sessions and not to the data.
 QStringList filesMatching(const QString &dir, const QString &mask);
 bool isWorkingFile(const QString &fileName);
+// The engine's rollback journal, the super-journal of a multi-file commit
+// ("-mj" and hex digits), write-ahead log and shared memory, and our ".tmp"
+// files: they exist only while a writer works.
+bool isTemporaryFile(const QString &fileName);
 
 // "KASSENDATEN vom 31.03.2024 um 14.05 Uhr.FZH", with " [n]" before the
 // extension (smallest n from 1) when that name exists in backupDir.

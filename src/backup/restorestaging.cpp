@@ -72,8 +72,9 @@ QStringList replaceableFiles(const QString &dir, const QStringList &masks)
         return names;
     const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &e : entries) {
-        const bool journal = e.endsWith(QLatin1String("-journal"), Qt::CaseInsensitive);
-        if (!journal && isWorkingFile(e))
+        // Old journals and temporary files go too: played back onto a
+        // restored table a journal would damage it.
+        if (!isTemporaryFile(e) && isWorkingFile(e))
             continue;
         for (const QString &mask : masks) {
             if (matchesMask(e, mask)) {

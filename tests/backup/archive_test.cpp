@@ -79,7 +79,9 @@ TEST_F(ArchiveTest, WriterLaysOutEdgeCasesAsTheFormatSays)
     EXPECT_EQ(archive.title, "Titel");
     EXPECT_EQ(archive.fileCount, 4);
     EXPECT_EQ(archive.totalSize, 40000 + 16384 + 3);
-    ASSERT_EQ(archive.entries.size(), cases.size());
+    // The files, then the list of their checksums, which the header leaves out.
+    ASSERT_EQ(archive.entries.size(), cases.size() + 1);
+    EXPECT_EQ(archive.entries.back().name, "FILE:LIST");
     qint64 dataBytes = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -141,7 +143,7 @@ TEST_F(ArchiveTest, OurArchiveIsReadByAnIndependentReaderAndListed)
 
     const FixtureArchive archive = fixtureRead(readFile(path(QStringLiteral("b.FZH"))));
     ASSERT_TRUE(archive.ok);
-    ASSERT_EQ(archive.entries.size(), 3u);
+    ASSERT_EQ(archive.entries.size(), 4u); // and the checksum list
     EXPECT_EQ(archive.entries[0].content(), readFile(files[0]));
     EXPECT_EQ(archive.entries[0].packedTime, fatTime(2024, 3, 15, 10, 20, 30));
     EXPECT_EQ(archive.entries[2].content(), "Zeile\n");
