@@ -42,13 +42,14 @@ std::string realName(const char *name)
 // own file-name layout and kept for the life of the process (one per file).
 const char *keptName(const std::string &real)
 {
-    static std::unordered_map<std::string, const char *> names;
+    // Never destroyed: a connection may still close its file at exit.
+    static auto *names = new std::unordered_map<std::string, const char *>;
     std::lock_guard lock(g_mutex);
-    auto it = names.find(real);
-    if (it == names.end()) {
+    auto it = names->find(real);
+    if (it == names->end()) {
         const std::string journal = real + "-journal";
         const std::string wal = real + "-wal";
-        it = names.emplace(real, sqlite3_create_filename(real.c_str(), journal.c_str(), wal.c_str(), 0, nullptr)).first;
+        it = names->emplace(real, sqlite3_create_filename(real.c_str(), journal.c_str(), wal.c_str(), 0, nullptr)).first;
     }
     return it->second;
 }

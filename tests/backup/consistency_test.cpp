@@ -11,6 +11,7 @@
 #include "backup/progress.h"
 #include "store/store.h"
 #include "support/adminrun.h"
+#include "support/integrity.h"
 #include "support/tempinstallation.h"
 
 #include <QDir>
@@ -31,21 +32,6 @@ namespace quendo::test::backup {
 namespace {
 
 constexpr int kLines = 2000;
-
-QString integrity(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    QString result = QStringLiteral("cannot open");
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return result;
-}
 
 // Every entry of an archive (stored name -> content).
 QMap<QString, QByteArray> archiveContents(const QString &archive)
@@ -165,7 +151,7 @@ TEST_F(BackupConsistencyTest, TableWithTheJournalOfAKilledWriterIsArchivedAsComm
     ASSERT_TRUE(contents.contains(stored));
     QTemporaryDir restored;
     writeFile(restored.path() + QLatin1Char('/') + table, contents.value(stored));
-    EXPECT_EQ(integrity(restored.path() + QLatin1Char('/') + table), QStringLiteral("ok"));
+    EXPECT_EQ(integrityCheck(restored.path() + QLatin1Char('/') + table), QStringLiteral("ok"));
     const QStringList texts = lineTexts(restored.path(), table);
     ASSERT_EQ(texts.size(), kLines);
     EXPECT_EQ(texts.filter(QStringLiteral("G1 ")).size(), kLines) << "pages of the unfinished save were archived";

@@ -19,13 +19,11 @@ class AdminLinesImport : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = home.path() + QStringLiteral("/quendo");
-        const AdminRun demo = runAdmin({"demo", dir}, {home.path(), {}, true});
-        ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
-        const QString clientDir = dir + QStringLiteral("/1000");
-        const QStringList registers = QDir(clientDir).entryList({QStringLiteral("Kasse_Bu??????????.DB")}, QDir::Files);
-        ASSERT_EQ(registers.size(), 1);
-        nummer = registers.constFirst().mid(8, 10);
+        const DemoInstallation demo = makeDemoInstallation(home.path());
+        ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+        dir = demo.dir;
+        const QString clientDir = demo.clientDir;
+        nummer = demo.nummer;
         // A row like the register's last line, which the rules accept.
         store::Table lines;
         lines.setDirectory(clientDir);

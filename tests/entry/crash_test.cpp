@@ -1,6 +1,6 @@
 #include "entryfixture.h"
 
-#include <sqlite3.h>
+#include "support/integrity.h"
 
 #include <QRandomGenerator>
 
@@ -95,21 +95,6 @@ protected:
         kassen.post();
         tx.commit();
     }
-
-    static QString integrity(const QString &path)
-    {
-        sqlite3 *db = nullptr;
-        QString result = QStringLiteral("cannot open");
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_stmt *stmt = nullptr;
-            if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-                sqlite3_step(stmt) == SQLITE_ROW)
-                result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-            sqlite3_finalize(stmt);
-        }
-        sqlite3_close(db);
-        return result;
-    }
 };
 
 TEST_F(CrashTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStateComplete)
@@ -174,7 +159,7 @@ TEST_F(CrashTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStateComplete)
         progressed += generation > lastGeneration ? 1 : 0;
         lastGeneration = generation;
         for (const QString &name : {bookingName, registerName})
-            ASSERT_EQ(integrity(session.clientDir + QLatin1Char('/') + name), "ok") << name.toStdString();
+            ASSERT_EQ(test::integrityCheck(session.clientDir + QLatin1Char('/') + name), "ok") << name.toStdString();
     }
     EXPECT_GT(progressed, 5);
 }

@@ -488,7 +488,10 @@ TEST_F(EntryScreenTest, AnErrorInAFieldEventDoesNotStopTheRules)
     form.NeueZeileBtnClick();
     QLineEdit *konto = child<QLineEdit>(form, "KontoEdit");
     konto->setFocus();
-    EXPECT_THROW(press(konto, Qt::Key_F9), store::StoreError);
+    // Straight into the screen's filter: Qt's event delivery does not unwind
+    // an error cleanly (the program catches it in its application object).
+    QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    EXPECT_THROW(static_cast<QObject &>(form).eventFilter(konto, &f9), store::StoreError);
 
     child<QLineEdit>(form, "BruttoDBEdit")->setFocus();
     typeAndEnter(form, "5,00");

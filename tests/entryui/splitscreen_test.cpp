@@ -179,7 +179,10 @@ TEST_F(SplitScreenTest, SplitLinesKeepTheFieldLimitsAndSurviveAnError)
         child<QPushButton>(*split, "NeueZeileBtn")->click();
         QLineEdit *konto = child<QLineEdit>(*split, "KontoEdit");
         konto->setFocus();
-        EXPECT_THROW(press(konto, Qt::Key_F9), store::StoreError);
+        // Straight into the screen's filter: Qt's event delivery does not unwind
+        // an error cleanly (the program catches it in its application object).
+        QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+        EXPECT_THROW(static_cast<QObject &>(*split).eventFilter(konto, &f9), store::StoreError);
 
         QLineEdit *brutto = child<QLineEdit>(*split, "BruttoDBEdit");
         brutto->setFocus();

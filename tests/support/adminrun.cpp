@@ -42,4 +42,23 @@ AdminRun runAdmin(const QStringList &arguments, const AdminRunOptions &options)
     return run;
 }
 
+DemoInstallation makeDemoInstallation(const QString &home)
+{
+    DemoInstallation demo;
+    demo.dir = home + QStringLiteral("/quendo");
+    const AdminRun run = runAdmin({QStringLiteral("demo"), demo.dir}, {home, {}, true});
+    if (run.exitCode != 0) {
+        demo.error = run.err;
+        return demo;
+    }
+    demo.clientDir = demo.dir + QStringLiteral("/1000");
+    const QStringList registers =
+        QDir(demo.clientDir).entryList({QStringLiteral("Kasse_Bu??????????.DB")}, QDir::Files);
+    if (registers.size() != 1)
+        demo.error = QStringLiteral("%1 Kassen statt einer").arg(registers.size());
+    else
+        demo.nummer = registers.constFirst().mid(8, 10);
+    return demo;
+}
+
 } // namespace quendo::test

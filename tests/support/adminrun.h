@@ -24,4 +24,17 @@ struct AdminRunOptions
 QString adminExecutable();
 AdminRun runAdmin(const QStringList &arguments, const AdminRunOptions &options = {});
 
+// The demo installation quendo-admin makes in HOME/quendo: the program
+// folder, client 1000's folder and the number of its one register; error
+// says what went wrong, empty when it worked.
+struct DemoInstallation
+{
+    QString dir;
+    QString clientDir;
+    QString nummer;
+    QString error;
+};
+
+DemoInstallation makeDemoInstallation(const QString &home);
+
 } // namespace quendo::test
