@@ -168,30 +168,34 @@ scenario_restore() {
 }
 
 # --- exchange import -----------------------------------------------------------
+# The file of a closed register of another installation goes into a fresh
+# copy of the demo as a new register.
 scenario_exchange() {
   local d="$WORK/t" src="$WORK/src" out="$WORK/exchange" ms killed=0 done=0 half=0 file before after
   fresh "$src"
-  "$ADMIN" lines import --dir "$src" --client $CLIENT --register "$REG" --file "$csv" >/dev/null 2>&1
+  import_lines "$src" >/dev/null 2>&1
+  "$ADMIN" register close --dir "$src" --client $CLIENT --number "$REG" --date "31.12.$YEAR" >/dev/null 2>&1 || { say "closing the source failed"; report "$1" 0 0 0 1; return; }
   rm -rf "$out"; mkdir -p "$out"
-  "$ADMIN" exchange export --dir "$src" --client $CLIENT --register "$REG" --to "$out" >/dev/null 2>&1 || { say "exchange export failed"; report "$1" 0 0 0 1; return; }
-  file=$(ls "$out"/* | head -1)
-  registers() { ls "$1/$CLIENT" | grep -c '^Kasse_Bu' ; echo "/$("$ADMIN" register list --dir "$1" --client $CLIENT 2>/dev/null | wc -l)"; }
-  # Into a client without that register: the demo client with the register's files removed.
-  mkimport() { fresh "$d"; rm -f "$d/$CLIENT/Kasse_Bu${REG}"*.DB; q "$d/$CLIENT/Kasse_Kassen${YEAR}.DB" "select 1" >/dev/null; sqlite3 "$d/$CLIENT/Kasse_Kassen${YEAR}.DB" "delete from data where Nummer='$REG'"; }
-  mkimport; before=$(registers "$d" | tr -d '\n')
-  "$ADMIN" exchange import --dir "$d" --client $CLIENT --file "$file" --ja >/dev/null 2>&1 || { say "exchange import failed"; report "$1" 0 0 0 1; return; }
-  after=$(registers "$d" | tr -d '\n')
-  mkimport; ms=$(duration_ms "$ADMIN" exchange import --dir "$d" --client $CLIENT --file "$file" --ja)
+  file=$("$ADMIN" exchange export --dir "$src" --client $CLIENT --register "$REG" --to "$out" 2>/dev/null) || { say "exchange export failed"; report "$1" 0 0 0 1; return; }
+  exchange_import() { "$ADMIN" exchange import --dir "$1" --client $CLIENT --file "$file"; }
+  # The registers as the register choice lists them (number, name, balance, state).
+  registers() { "$ADMIN" register list --dir "$1" --client $CLIENT 2>/dev/null | md5sum | cut -c1-8; }
+  tables() { ls "$1/$CLIENT" | grep -c '^Kasse_Bu'; }
+  fresh "$d"; before=$(registers "$d")
+  reference exchange_import "$d" || { report "$1" 0 0 0 1; return; }
+  after=$(registers "$d"); local after_tables; after_tables=$(tables "$d")
+  fresh "$d"; ms=$(duration_ms exchange_import "$d")
   for _ in $(seq 1 "$TRIALS"); do
-    mkimport
-    run_killed "$ms" "$ADMIN" exchange import --dir "$d" --client $CLIENT --file "$file" --ja && killed=$((killed + 1))
-    s=$(registers "$d" | tr -d '\n')
+    fresh "$d"
+    run_killed "$ms" exchange_import "$d" && killed=$((killed + 1))
+    s=$(registers "$d")
     if [ "$s" = "$after" ]; then done=$((done + 1)); elif [ "$s" != "$before" ]; then half=$((half + 1)); say "exchange: $s (before $before, after $after)"; fi
-    if [ "$s" = "$before" ] && ! "$ADMIN" exchange import --dir "$d" --client $CLIENT --file "$file" --ja >/dev/null 2>&1; then
-      half=$((half + 1)); say "exchange: rerun refused"
+    # Tables a killed run left without their register go at the next run.
+    if [ "$s" = "$before" ] && { ! exchange_import "$d" >/dev/null 2>&1 || [ "$(tables "$d")" != "$after_tables" ]; }; then
+      half=$((half + 1)); say "exchange: rerun refused or left extra tables"
     fi
   done
-  report "exchange import" "$TRIALS" $killed $done $half
+  report "$1" "$TRIALS" $killed $done $half
 }
 
 # --- register close --successor -----------------------------------------------

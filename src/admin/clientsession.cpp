@@ -1,7 +1,9 @@
 #include "clientsession.h"
 
 #include "app/prompts.h"
+#include "app/protocol.h"
 #include "app/sessioncontext.h"
+#include "backup/killedrestore.h"
 #include "masterdata/clientcreation.h"
 #include "store/store.h"
 #include "store/tables.h"
@@ -28,6 +30,10 @@ bool loadClient(app::SessionContext &session, app::Prompts &prompts, app::ShiftT
     session.setClientDirectories();
     if (!QFileInfo(session.eventLogDir).isDir())
         session.eventLogDir = session.programDir;
+    // A restore killed on its way is put right before anything reads the client.
+    app::ProtocolWriter sysLog(session, prompts);
+    if (!backup::recoverKilledRestore(session, prompts, sysLog))
+        return false;
     app::GetShiftTime(session, prompts, mode);
     return true;
 }

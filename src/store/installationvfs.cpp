@@ -49,7 +49,8 @@ const char *keptName(const std::string &real)
     if (it == names->end()) {
         const std::string journal = real + "-journal";
         const std::string wal = real + "-wal";
-        it = names->emplace(real, sqlite3_create_filename(real.c_str(), journal.c_str(), wal.c_str(), 0, nullptr)).first;
+        it =
+            names->emplace(real, sqlite3_create_filename(real.c_str(), journal.c_str(), wal.c_str(), 0, nullptr)).first;
     }
     return it->second;
 }
@@ -87,15 +88,42 @@ int xFullPathname(sqlite3_vfs *, const char *name, int size, char *out)
     return rc;
 }
 
-void *xDlOpen(sqlite3_vfs *, const char *name) { return g_base->xDlOpen(g_base, name); }
-void xDlError(sqlite3_vfs *, int n, char *msg) { g_base->xDlError(g_base, n, msg); }
-void (*xDlSym(sqlite3_vfs *, void *h, const char *sym))(void) { return g_base->xDlSym(g_base, h, sym); }
-void xDlClose(sqlite3_vfs *, void *h) { g_base->xDlClose(g_base, h); }
-int xRandomness(sqlite3_vfs *, int n, char *out) { return g_base->xRandomness(g_base, n, out); }
-int xSleep(sqlite3_vfs *, int us) { return g_base->xSleep(g_base, us); }
-int xCurrentTime(sqlite3_vfs *, double *t) { return g_base->xCurrentTime(g_base, t); }
-int xGetLastError(sqlite3_vfs *, int n, char *msg) { return g_base->xGetLastError(g_base, n, msg); }
-int xCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *t) { return g_base->xCurrentTimeInt64(g_base, t); }
+void *xDlOpen(sqlite3_vfs *, const char *name)
+{
+    return g_base->xDlOpen(g_base, name);
+}
+void xDlError(sqlite3_vfs *, int n, char *msg)
+{
+    g_base->xDlError(g_base, n, msg);
+}
+void (*xDlSym(sqlite3_vfs *, void *h, const char *sym))(void)
+{
+    return g_base->xDlSym(g_base, h, sym);
+}
+void xDlClose(sqlite3_vfs *, void *h)
+{
+    g_base->xDlClose(g_base, h);
+}
+int xRandomness(sqlite3_vfs *, int n, char *out)
+{
+    return g_base->xRandomness(g_base, n, out);
+}
+int xSleep(sqlite3_vfs *, int us)
+{
+    return g_base->xSleep(g_base, us);
+}
+int xCurrentTime(sqlite3_vfs *, double *t)
+{
+    return g_base->xCurrentTime(g_base, t);
+}
+int xGetLastError(sqlite3_vfs *, int n, char *msg)
+{
+    return g_base->xGetLastError(g_base, n, msg);
+}
+int xCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *t)
+{
+    return g_base->xCurrentTimeInt64(g_base, t);
+}
 
 void registerOnce()
 {

@@ -6,6 +6,7 @@
 
 #include "backup/archivereader.h"
 #include "backup/archivewriter.h"
+#include "backup/killedrestore.h"
 #include "backup/progress.h"
 #include "backup/restorearchive.h"
 #include "backup/restoredata.h"
@@ -60,6 +61,50 @@ protected:
                                        fatTime(2024, 2, 1, 9, 0, 0),
                                        {}}}));
         return path;
+    }
+
+    // Runs a restore in a child process and kills it at a step of its swap:
+    // 0 once staged (nothing moved), n before the n-th rename.
+    void killRestoreAt(const QString &archive, int killAt)
+    {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            ::alarm(60); // never outlives a failed test
+            const auto stop = [&ready] {
+                const char r = 'r';
+                if (::write(ready[1], &r, 1) == 1)
+                    for (;;)
+                        ::pause();
+            };
+            int renames = 0;
+            quendo::backup::RestoreOptions options;
+            options.beforeSwap = [&](const QString &) {
+                if (killAt == 0)
+                    stop();
+            };
+            options.rename = [&](const char *from, const char *to) {
+                if (++renames == killAt)
+                    stop();
+                return ::rename(from, to);
+            };
+            SilentProgress progress;
+            try {
+                quendo::backup::restoreArchive(archive, {m_session.clientDir, m_session.eventLogDir}, progress,
+                                               options);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        ::close(ready[1]);
+        char r = 0;
+        ASSERT_EQ(::read(ready[0], &r, 1), 1);
+        ::close(ready[0]);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
     }
 
     // The client's files without the backup protocol, which goes on.
@@ -244,44 +289,7 @@ TEST_F(RestoreSafetyTest, ARestoreKilledOnItsWayIsRolledBackByTheNextOne)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.killAt);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(ready[0]);
-            ::alarm(60); // never outlives a failed test
-            const auto stop = [&ready] {
-                const char r = 'r';
-                if (::write(ready[1], &r, 1) == 1)
-                    for (;;)
-                        ::pause();
-            };
-            int renames = 0;
-            quendo::backup::RestoreOptions options;
-            options.beforeSwap = [&](const QString &) {
-                if (c.killAt == 0)
-                    stop();
-            };
-            options.rename = [&](const char *from, const char *to) {
-                if (++renames == c.killAt)
-                    stop();
-                return ::rename(from, to);
-            };
-            SilentProgress progress;
-            try {
-                quendo::backup::restoreArchive(archive, {m_session.clientDir, m_session.eventLogDir}, progress,
-                                               options);
-            } catch (...) {
-            }
-            ::_exit(1);
-        }
-        ::close(ready[1]);
-        char r = 0;
-        ASSERT_EQ(::read(ready[0], &r, 1), 1);
-        ::close(ready[0]);
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        killRestoreAt(archive, c.killAt);
         ASSERT_TRUE(QFileInfo::exists(staging()));
 
         m_prompts.clear();
@@ -314,6 +322,28 @@ TEST_F(RestoreSafetyTest, AStagingFolderOfARunningRestoreIsLeftAlone)
     EXPECT_TRUE(QFileInfo::exists(staging()));
     ::close(held);
     m_prompts.clear();
+}
+
+// Whatever opens the client after a killed restore puts the folder right
+// first, so nothing reads half-swapped files.
+TEST_F(RestoreSafetyTest, OpeningTheClientAfterAKilledRestoreBringsThePreviousFilesBack)
+{
+    const QString archive = archiveOf(QStringLiteral("9996"));
+    const Tree before = clientTree();
+    killRestoreAt(archive, 3);
+    ASSERT_TRUE(QFileInfo::exists(staging()));
+    ASSERT_NE(clientTree(), before);
+
+    EXPECT_TRUE(quendo::backup::recoverKilledRestore(m_session, m_prompts, m_protocol));
+    const QStringList said = common::readLatin1Lines(m_protocol.sysLogFilePath()).value_or(QStringList());
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().endsWith(
+        "< eines abgebrochenen Zurücklesens gefunden; die vorherigen Daten wurden wiederhergestellt."))
+        << said.first().toStdString();
+    QFile::remove(m_protocol.sysLogFilePath());
+    EXPECT_EQ(clientTree(), before);
+    EXPECT_FALSE(QFileInfo::exists(staging()));
+    EXPECT_TRUE(m_prompts.shown().isEmpty());
 }
 
 } // namespace

@@ -83,8 +83,7 @@ void open(Table &t, const QString &dir, const char *name)
     t.open();
 }
 
-template <typename Work>
-int inChild(Work work)
+template <typename Work> int inChild(Work work)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -155,5 +154,7 @@ TEST(MountPoint, AnInterruptedSaveIsRolledBackUnderAnotherMountPoint)
         return code;
     });
     EXPECT_EQ(amounts, 0) << "bit i set: table i kept the interrupted save";
-    EXPECT_TRUE(QDir(mountB + QStringLiteral("/1000")).entryList({QStringLiteral("*-journal"), QStringLiteral("*-mj*")}).isEmpty());
+    EXPECT_TRUE(QDir(mountB + QStringLiteral("/1000"))
+                    .entryList({QStringLiteral("*-journal"), QStringLiteral("*-mj*")})
+                    .isEmpty());
 }
