@@ -9,30 +9,31 @@
 #include "app/ui/formlook.h"
 #include "app/ui/qtdialogs.h"
 #include "app/ui/qtprompts.h"
-#include "app/ui/reportcommands.h"
 #include "app/ui/quendoapplication.h"
+#include "app/ui/reportcommands.h"
 #include "app/ui/terminationsignals.h"
 #include "app/ui/testhook.h"
 #include "app/ui/thauptpgm.h"
-#include "entry/dialogs/ui/entrydialogs.h"
-#include "entry/ui/entrycommands.h"
+#include "audit/ui/auditcommands.h"
+#include "backup/killedrestore.h"
 #include "backup/ui/backupcommands.h"
 #include "counting/ui/countingcommands.h"
-#include "fibu/ui/fibucommands.h"
+#include "entry/dialogs/ui/entrydialogs.h"
+#include "entry/ui/entrycommands.h"
 #include "exchange/ui/exchangecommands.h"
-#include "audit/ui/auditcommands.h"
+#include "fibu/ui/fibucommands.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
 #include "masterdata/ui/tselkonto.h"
 #include "masterdata/ui/tselsteuern.h"
 #include "receipts/ui/receiptcommands.h"
-#include "users/ui/usercommands.h"
-#include "update/ui/updatecommands.h"
 #include "reports/register/registerreportcommands.h"
-#include "reports/ui/changejournalmenu.h"
 #include "reports/reportservices.h"
+#include "reports/ui/changejournalmenu.h"
 #include "reports/ui/previewwindow.h"
 #include "reports/ui/systemprinterquery.h"
+#include "update/ui/updatecommands.h"
+#include "users/ui/usercommands.h"
 
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -79,6 +80,9 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Vornal"));
 
     app::RunContext run;
+    run.openingClient = [](const app::SessionContext &session, app::Prompts &prompts, app::SysLog &sysLog) {
+        backup::recoverKilledRestore(session, prompts, sysLog);
+    };
     ui::applyApplicationLook(run.settings);
 
     const std::optional<ui::TestHook> hook = ui::TestHook::fromEnvironment();
@@ -91,10 +95,11 @@ int main(int argc, char *argv[])
         prompts = std::make_unique<ui::QtPrompts>();
         auto qtDialogs = std::make_unique<ui::QtDialogs>(run, *prompts);
         app::Prompts *shownPrompts = prompts.get();
-        qtDialogs->setRegisterChooser([&run, shownPrompts](const QString &mode, app::CurrentRegister &chosen, QWidget *parent) {
-            return masterdata::ui::chooseRegisterWithDialog(mode, run.session, *shownPrompts, ui::FormLook::of(run), parent,
-                                                            chosen);
-        });
+        qtDialogs->setRegisterChooser(
+            [&run, shownPrompts](const QString &mode, app::CurrentRegister &chosen, QWidget *parent) {
+                return masterdata::ui::chooseRegisterWithDialog(mode, run.session, *shownPrompts, ui::FormLook::of(run),
+                                                                parent, chosen);
+            });
         entry::dialogs::ui::installEntryDialogs(*qtDialogs, run, *shownPrompts);
         // F9 in a cash line: the master-data choices leave their pick in the session.
         const auto ledger = [&run, shownPrompts](masterdata::Ledger which, const QString &current, QWidget *parent) {

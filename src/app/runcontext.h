@@ -11,7 +11,12 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 namespace quendo::app {
+
+class Prompts;
+class SysLog;
 
 // What start-up establishes for the whole run and the main window shows and
 // works with afterwards.
@@ -28,6 +33,9 @@ struct RunContext
     QString versionText;
     QString dottedVersion;
     QChar sortChoice = QLatin1Char('B');
+    // Runs once the chosen client's folders are known, before anything reads
+    // its files: puts a restore right that was killed on its way.
+    std::function<void(const SessionContext &, Prompts &, SysLog &)> openingClient;
 };
 
 } // namespace quendo::app

@@ -197,6 +197,8 @@ bool StartUp::continueAfterTemplates()
     if (!split.ok())
         return stopAfterLogin(Stop::SplitDirectory, split.message, split.protocolLine);
 
+    if (m_run.openingClient)
+        m_run.openingClient(session, m_prompts, m_sysLog);
     checkForNewMandFiles();
     AktuellesGSholen(session, m_prompts, m_env.clock().date());
     SetMenuItems(m_run.menu, session);

@@ -76,6 +76,20 @@ TEST_F(StartUpTest, FullStartLogsInChoosesTheClientAndWritesTheStartLines)
     }
 }
 
+// The hook that puts a killed restore right sees the chosen client once its
+// folders are there and before the client's tables are touched.
+TEST_F(StartUpTest, TheChosenClientIsOpenedOnceItsFoldersExist)
+{
+    QStringList opened;
+    run.openingClient = [&](const app::SessionContext &session, app::Prompts &, app::SysLog &) {
+        opened << session.clientNr + (QFileInfo(session.eventLogDir).isDir() ? " Ordner da" : " ohne Ordner");
+    };
+    dialogs.loginOk("ADMIN", "geheim");
+    dialogs.clientOk("9996");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(opened, QStringList{"9996 Ordner da"});
+}
+
 TEST_F(StartUpTest, SecondInstanceWarnsAndStopsBeforeAnythingElse)
 {
     guard.alone = false;
