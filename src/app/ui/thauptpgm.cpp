@@ -136,8 +136,11 @@ void THauptPGM::installCommands()
 
 void THauptPGM::changeClient()
 {
-    if (app::MandantWechseln(m_frame, m_run.session, m_run.menu, m_prompts, m_sysLog, m_dialogs))
-        refreshMenu();
+    if (!app::MandantWechseln(m_frame, m_run.session, m_run.menu, m_prompts, m_sysLog, m_dialogs))
+        return;
+    if (m_run.openingClient)
+        m_run.openingClient(m_run.session, m_prompts, m_sysLog);
+    refreshMenu();
 }
 
 void THauptPGM::setCommandHandler(Command command, std::function<void()> handler)
