@@ -22,6 +22,7 @@ struct FormatFile
 {
     QString generator; // as written, relative to the program directory
     QString outputDir;
+    QString layout; // "DATEV" or "Vornal" (the fixed-width file extb<FFFF>)
 };
 
 // The format file programDir/<formatName>.FBX; nothing when it cannot be read.

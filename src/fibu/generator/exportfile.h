@@ -52,6 +52,12 @@ QVector<Posting> readPostings(const QString &dir, std::optional<GeneratorError> 
 using IniValues = QHash<QString, QHash<QString, QString>>;
 std::optional<IniValues> readIniFile(const QString &path);
 
+// The layout a format file asks for: its Layout value, or, without one,
+// "DATEV" for a format file whose name begins with DATEV and "Vornal" (the
+// fixed-width file extb<FFFF>) for any other.
+QString formatLayout(const QString &layoutValue, const QString &fbxName);
+bool isDatevLayout(const QString &layout);
+
 // Writes data to path through a temporary file in the same folder renamed
 // into place; false when that fails.
 bool writeAtomically(const QString &path, const QByteArray &data);

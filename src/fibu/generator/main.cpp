@@ -4,14 +4,15 @@
 // in the program directory; reads TTMP<Mandant>/FIBU_KASBu.DB of the private
 // directory (environment QUENDO_PRIVATE_DIR, else the temporary folder +
 // /KASTMP) and the format file, and writes the file of the format's Layout
-// into its OutputDir. Prints the path written; German message and exit code
-// otherwise.
+// into its OutputDir. Prints the path written (and on stderr a note on
+// characters Windows-1252 lacks); German message and exit code otherwise.
 
 #include "datevwriter.h"
 #include "exportfile.h"
 #include "vornalwriter.h"
 
 #include "common/text.h"
+#include "common/windows1252.h"
 #include "store/tables.h"
 
 #include <QCoreApplication>
@@ -67,10 +68,7 @@ int main(int argc, char *argv[])
         return fail(kExitFormat, QStringLiteral("Die Formatdatei %1 kann nicht gelesen werden.").arg(fbxName));
     const auto general = ini->value(QStringLiteral("general"));
     const QString outputDir = general.value(QStringLiteral("outputdir"));
-    QString layout = general.value(QStringLiteral("layout"));
-    if (layout.isEmpty())
-        layout = fbxName.startsWith(QLatin1String("DATEV"), Qt::CaseInsensitive) ? QStringLiteral("DATEV")
-                                                                                 : QStringLiteral("Vornal");
+    const QString layout = formatLayout(general.value(QStringLiteral("layout")), fbxName);
     if (outputDir.isEmpty() || !QFileInfo(outputDir).isDir())
         return fail(kExitOutput, QStringLiteral("Das Ausgabeverzeichnis \"%1\" der Formatdatei %2 existiert nicht.")
                                      .arg(outputDir, fbxName));
@@ -87,7 +85,8 @@ int main(int argc, char *argv[])
     QString path;
     QByteArray data;
     const QDateTime now = QDateTime::currentDateTime();
-    if (layout.compare(QLatin1String("DATEV"), Qt::CaseInsensitive) == 0) {
+    int unmappable = 0;
+    if (isDatevLayout(layout)) {
         const auto datev = ini->value(QStringLiteral("datev"));
         DatevSettings settings;
         settings.berater = datev.value(QStringLiteral("berater"));
@@ -107,10 +106,13 @@ int main(int argc, char *argv[])
         data = datevFile(postings, settings, now);
     } else {
         path = QDir(outputDir).filePath(QStringLiteral("extb") + common::PadLeft(firmNr, QStringLiteral("0"), 4));
-        data = vornalFile(postings);
+        data = vornalFile(postings, &unmappable);
     }
     if (!writeAtomically(path, data))
         return fail(kExitOutput, QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(path));
+    // A note, not a failure: the export run puts it into its protocol.
+    if (unmappable > 0)
+        QTextStream(stderr) << common::unmappableNote(unmappable, QDir::toNativeSeparators(path)) << Qt::endl;
     QTextStream(stdout) << QDir::toNativeSeparators(path) << Qt::endl;
     return 0;
 }
