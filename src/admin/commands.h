@@ -43,12 +43,17 @@ int updateCommand(const QStringList &args);
 int fibuCommand(const QStringList &args);
 
 inline constexpr const char *kFibuUsage =
-    "fibu export|beleg --dir VERZEICHNIS --client NUMMER [--register KASSE] [--format NAME] [--out DATEI]\n"
-    "      export: übergibt die abgeschlossene Kasse an die Finanzbuchhaltung (Buchungen in\n"
-    "      FIBU_KASBu.DB, Kennzeichen, Protokoll Kasse_FIBUExport.log), dann läuft der\n"
-    "      Generator des Formats NAME.FBX (Vorgabe Vornal_Finanzbuchhaltung) bis zu seinem\n"
-    "      Ende; gibt den Pfad der erzeugten Datei aus. beleg: schreibt den Buchungsbeleg\n"
-    "      des letzten Exports in DATEI (Format nach der Endung, wie bei report)";
+    "fibu export|beleg --dir VERZEICHNIS --client NUMMER [--register KASSE] [--format NAME]\n"
+    "      [--wiederholen] [--ja] [--out DATEI]\n"
+    "      export: übergibt die abgeschlossene Kasse an die Finanzbuchhaltung: prüft\n"
+    "      Formatdatei NAME.FBX (Vorgabe Vornal_Finanzbuchhaltung), Generator und\n"
+    "      Ausgabeverzeichnis, schreibt die Buchungen in FIBU_KASBu.DB, lässt den\n"
+    "      Generator bis zu seinem Ende laufen und setzt erst danach die Kennzeichen;\n"
+    "      gibt den Pfad der erzeugten Datei aus (Protokoll Kasse_FIBUExport.log).\n"
+    "      --wiederholen: schreibt die Datei einer schon exportierten Kasse noch\n"
+    "      einmal, ohne Kennzeichen zu ändern. --ja: ersetzt eine noch vorhandene\n"
+    "      Datei extb<FFFF> (sonst Abbruch). beleg: schreibt den Buchungsbeleg des\n"
+    "      letzten Exports in DATEI (Format nach der Endung, wie bei report)";
 
 int exchangeCommand(const QStringList &args);
 

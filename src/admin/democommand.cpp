@@ -6,6 +6,7 @@
 #include "app/installationdemo.h"
 #include "app/protocol.h"
 #include "app/sessioncontext.h"
+#include "fibu/demoformatfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +49,7 @@ int demoCommand(const QStringList &args)
     app::ProtocolWriter protocol(session, prompts);
     try {
         installation::initDemoInstallation(session, prompts, protocol);
+        fibu::writeDemoFormatFiles(dir);
     } catch (const installation::InstallationError &e) {
         err() << e.message() << Qt::endl;
         return kExitFailed;

@@ -55,7 +55,7 @@ bool prepareSession(app::SessionContext &session, ConsolePrompts &prompts, const
     return true;
 }
 
-int exportCommand(const Arguments &arguments)
+int exportCommand(const Arguments &arguments, bool repeat, bool yes)
 {
     const auto dir = arguments.option(QStringLiteral("dir"));
     const auto client = arguments.option(QStringLiteral("client"));
@@ -65,50 +65,44 @@ int exportCommand(const Arguments &arguments)
         return usage(QStringLiteral("--dir, --client und --register sind anzugeben."));
 
     app::SessionContext session;
-    ConsolePrompts prompts;
+    ConsolePrompts prompts(yes);
     try {
         if (!prepareSession(session, prompts, *dir, *client))
             return kExitFailed;
         app::ProtocolWriter sysLog(session, prompts);
-        fibu::ProcessGeneratorStarter starter(true);
+        fibu::ProcessGeneratorStarter starter;
         fibu::ExportRun run(session, prompts, sysLog, starter, QCoreApplication::applicationDirPath());
-        if (!run.startChecks())
+        if (!run.startChecks(repeat))
             return kExitFailed;
-        if (!run.eligibleRegisters().contains(nummer->trimmed())) {
+        const QString chosen = nummer->trimmed();
+        if (!repeat && !run.eligibleRegisters().contains(chosen)) {
             prompts.error(QStringLiteral("Die Kasse %1 kann nicht exportiert werden: sie ist nicht für den "
                                          "FIBU-Export vorgesehen, nicht abgeschlossen oder schon exportiert.")
-                              .arg(nummer->trimmed()));
+                              .arg(chosen));
             return kExitFailed;
         }
-        sysLog.WriteSysLogFile(QStringLiteral("Programmstart : FiBu-Export"));
-        const fibu::RunResult result = run.run({nummer->trimmed(), format, false});
+        const QString title = repeat ? QStringLiteral("FiBu-Export wiederholen") : QStringLiteral("FiBu-Export");
+        sysLog.WriteSysLogFile(QStringLiteral("Programmstart : ") + title);
+        const fibu::RunRequest request{chosen, format, false};
+        const fibu::RunResult result = repeat ? run.repeat(request) : run.run(request);
         run.writeProtocol();
-        sysLog.WriteSysLogFile(QStringLiteral("Programmende : FiBu-Export"));
+        sysLog.WriteSysLogFile(QStringLiteral("Programmende : ") + title);
         switch (result.outcome) {
         case fibu::RunOutcome::NoRecords:
             return kExitOk;
         case fibu::RunOutcome::Exported:
-            break;
+            out() << (result.generator.output.isEmpty() ? QDir::toNativeSeparators(result.exportTablePath)
+                                                        : result.generator.output)
+                  << Qt::endl;
+            return kExitOk;
         default:
+            // The reason is on stderr already (the generator's own message
+            // among it); the protocol has the whole run.
             err() << QStringLiteral("Die Buchungen wurden nicht übergeben; siehe %1.")
                          .arg(QDir::toNativeSeparators(run.logFilePath()))
                   << Qt::endl;
             return kExitFailed;
         }
-        if (!result.generatorStarted) {
-            err() << QStringLiteral("Der Generator des Formats %1 wurde nicht gestartet; siehe %2.")
-                         .arg(format, QDir::toNativeSeparators(run.logFilePath()))
-                  << Qt::endl;
-            return kExitFailed;
-        }
-        if (result.generator.failed) {
-            err() << result.generator.message << Qt::endl;
-            return kExitFailed;
-        }
-        out() << (result.generator.output.isEmpty() ? QDir::toNativeSeparators(result.exportTablePath)
-                                                    : result.generator.output)
-              << Qt::endl;
-        return kExitOk;
     } catch (const store::StoreError &e) {
         err() << e.text() << Qt::endl;
         return kExitFailed;
@@ -150,7 +144,10 @@ int belegCommand(const Arguments &arguments)
 
 int fibuCommand(const QStringList &args)
 {
-    const Arguments arguments(args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("register"),
+    QStringList rest = args;
+    const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
+    const bool repeat = rest.removeAll(QStringLiteral("--wiederholen")) > 0;
+    const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("register"),
                                      QStringLiteral("format"), QStringLiteral("out")});
     if (!arguments.ok())
         return usage(arguments.error());
@@ -158,9 +155,10 @@ int fibuCommand(const QStringList &args)
         return usage({});
     const QString sub = arguments.positional().front();
     if (sub == QLatin1String("export"))
-        return exportCommand(arguments);
+        return exportCommand(arguments, repeat, yes);
     if (sub == QLatin1String("beleg"))
-        return belegCommand(arguments);
+        return repeat || yes ? usage(QStringLiteral("--wiederholen und --ja gelten nur für export."))
+                             : belegCommand(arguments);
     return usage(QStringLiteral("Unbekannter Unterbefehl %1.").arg(sub));
 }
 

@@ -114,6 +114,7 @@ void exchangeGroups(Builder &b, int parent)
 {
     const int fibu = b.group(parent, "Datenexport an Finanzbuchhaltung", 22);
     b.item(fibu, "Daten exportieren", 22, Command::FibuExport);
+    b.item(fibu, "Export wiederholen", 22, Command::FibuExportWiederholen);
     b.item(fibu, "Buchungsbeleg drucken", 22, Command::FibuBeleg);
     b.separator(fibu);
     b.item(fibu, "Protokoll drucken", 22, Command::FibuProtokollDrucken);

@@ -20,6 +20,7 @@ enum class Command {
     Budget,
     Buchen,
     FibuExport,
+    FibuExportWiederholen,
     FibuBeleg,
     FibuProtokollDrucken,
     FibuProtokollLoeschen,

@@ -12,6 +12,7 @@
 #include "backup/archiveerror.h"
 #include "backup/outputfile.h"
 #include "common/dates.h"
+#include "common/windows1252.h"
 #include "entry/linefields.h"
 #include "store/store.h"
 #include "store/tables.h"
@@ -182,6 +183,8 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
         outcome.splitLines = content.splitLines;
 
         m_protocol.add(QStringLiteral("... Exportdatei (ASCII) ") + outcome.backupPath + QStringLiteral(" angelegt."));
+        if (content.unmappable > 0)
+            m_protocol.add(common::unmappableNote(content.unmappable, outcome.backupPath));
         m_protocol.add(QStringLiteral("... übergebe Stammsatz an Exportdatei."));
         m_protocol.add(QStringLiteral("... Stammsatz an Exportdatei übergeben."));
         m_protocol.add(QStringLiteral("... beginne ") + QString::number(content.lines) +

@@ -12,6 +12,7 @@
 #include "app/sessioncontext.h"
 #include "app/syslog.h"
 #include "common/money.h"
+#include "common/windows1252.h"
 #include "entry/linefields.h"
 #include "entry/splitkey.h"
 #include "store/store.h"
@@ -126,10 +127,10 @@ std::optional<ImportFile> chooseImportFile(const QString &path, app::Prompts &pr
         return std::nullopt;
     }
     const qsizetype firstEnd = chosen.bytes.indexOf('\n');
-    const QString first = QString::fromLatin1(chosen.bytes.left(firstEnd));
+    const QString first = common::decodeWindows1252(chosen.bytes.left(firstEnd));
     const qsizetype secondEnd = chosen.bytes.indexOf('\n', firstEnd + 1);
     const QString second =
-        QString::fromLatin1(chosen.bytes.mid(firstEnd + 1, secondEnd < 0 ? -1 : secondEnd - firstEnd - 1));
+        common::decodeWindows1252(chosen.bytes.mid(firstEnd + 1, secondEnd < 0 ? -1 : secondEnd - firstEnd - 1));
     chosen.beschreibung = first.mid(60, 40).trimmed();
     chosen.periode = second.mid(30, 2);
     chosen.jahr = second.mid(33, 4);

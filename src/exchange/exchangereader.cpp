@@ -3,6 +3,8 @@
 #include "exchangeerror.h"
 #include "exchangeformat.h"
 
+#include "common/windows1252.h"
+
 namespace quendo::exchange {
 
 namespace {
@@ -151,7 +153,7 @@ QVector<ExchangeRecord> readExchangeFile(const QByteArray &bytes)
         qsizetype stop = end < 0 ? bytes.size() : end;
         if (stop > at && bytes.at(stop - 1) == '\r')
             --stop;
-        const QString text = QString::fromLatin1(bytes.constData() + at, stop - at);
+        const QString text = common::decodeWindows1252(QByteArrayView(bytes.constData() + at, stop - at));
         const QChar kind = text.isEmpty() ? QChar(u' ') : text.at(0);
         if (end < 0)
             fault(lineNo, kind, QStringLiteral("Die Datei endet mitten in einem Satz."));

@@ -3,7 +3,7 @@
 #include "exchangeerror.h"
 #include "exchangeformat.h"
 
-#include "common/latin1file.h"
+#include "common/windows1252.h"
 #include "entry/linefields.h"
 #include "store/store.h"
 #include "store/tables.h"
@@ -60,6 +60,15 @@ QVector<Value> rowValues(const store::DataSet &table)
     return row;
 }
 
+// One record in Windows-1252 with its line end.
+void append(ExchangeContent &content, const QString &record)
+{
+    const common::Windows1252Text encoded = common::encodeWindows1252(record);
+    content.bytes += encoded.bytes;
+    content.bytes += "\r\n";
+    content.unmappable += encoded.unmappable;
+}
+
 qint64 masterNumber(const Value &value)
 {
     bool ok = false;
@@ -99,14 +108,13 @@ public:
         m_order.append(n);
     }
 
-    int write(QByteArray &out, QChar kind) const
+    int write(ExchangeContent &content, QChar kind) const
     {
         for (qint64 n : m_order) {
             QString record(kRecordLength, QLatin1Char(' '));
             record[0] = kind;
             fill(record, m_slots, m_rows.value(n));
-            out += common::toSingleBytes(record);
-            out += "\r\n";
+            append(content, record);
         }
         return m_order.size();
     }
@@ -145,8 +153,7 @@ ExchangeContent buildExchangeFile(const ExchangeSource &source)
         QString record(kRecordLength, QLatin1Char(' '));
         record[0] = QLatin1Char('A');
         fill(record, bind(registerSlots(), kassen), row);
-        content.bytes += common::toSingleBytes(record);
-        content.bytes += "\r\n";
+        append(content, record);
     }
 
     const QString bookingName = tables::bookingTable(source.nummer);
@@ -224,8 +231,7 @@ ExchangeContent buildExchangeFile(const ExchangeSource &source)
         record.fill(QLatin1Char(' '), recordLength);
         record[0] = QLatin1Char('Z');
         fill(record, lineBound, row);
-        content.bytes += common::toSingleBytes(record);
-        content.bytes += "\r\n";
+        append(content, record);
         ++content.lines;
         meet(row, lineKtoNr, lineGegen, lineMwstKto, lineKst, lineI2);
 
@@ -242,8 +248,7 @@ ExchangeContent buildExchangeFile(const ExchangeSource &source)
                 record.fill(QLatin1Char(' '), recordLength);
                 record[0] = QLatin1Char('Y');
                 fill(record, splitBound, split);
-                content.bytes += common::toSingleBytes(record);
-                content.bytes += "\r\n";
+                append(content, record);
                 meet(split, splitKtoNr, splitGegen, splitMwstKto, splitKst, splitI2);
                 ++written;
             }
@@ -252,9 +257,9 @@ ExchangeContent buildExchangeFile(const ExchangeSource &source)
         content.splitLines += written;
     }
 
-    content.accounts = accounts.write(content.bytes, QLatin1Char('K'));
-    content.costCentres = costCentres.write(content.bytes, QLatin1Char('O'));
-    content.costUnits = costUnits.write(content.bytes, QLatin1Char('T'));
+    content.accounts = accounts.write(content, QLatin1Char('K'));
+    content.costCentres = costCentres.write(content, QLatin1Char('O'));
+    content.costUnits = costUnits.write(content, QLatin1Char('T'));
     return content;
 }
 

@@ -20,6 +20,8 @@ struct ExchangeContent
     int accounts = 0;
     int costCentres = 0;
     int costUnits = 0;
+    // Characters Windows-1252 lacks, written as "?".
+    int unmappable = 0;
 };
 
 struct ExchangeSource
@@ -33,7 +35,8 @@ struct ExchangeSource
 
 // Builds the exchange file of a register from its tables: the A record, each
 // line's Z record followed by its split lines' Y records, then one K, O and T
-// record per account, cost centre and cost unit the lines use. Reads only.
+// record per account, cost centre and cost unit the lines use, in
+// Windows-1252. Reads only.
 // Throws ExchangeError (register missing, amount too large) and StoreError.
 ExchangeContent buildExchangeFile(const ExchangeSource &source);
 

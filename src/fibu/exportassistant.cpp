@@ -2,6 +2,7 @@
 
 #include "datevformat.h"
 #include "exportprotocol.h"
+#include "exportrun.h"
 #include "formatfile.h"
 
 #include "app/prompts.h"
@@ -21,6 +22,11 @@ QString ExportAssistant::caption() const
 {
     return QStringLiteral("Erstellung/Übergabe Buchungen Finanzbuchhaltung - Mandant ") + m_session.clientNr +
            QStringLiteral(" Benutzer:") + m_session.userKbz;
+}
+
+QString ExportAssistant::registerMode() const
+{
+    return m_repeat ? QString(kRepeatMode) : QStringLiteral("FEXP");
 }
 
 QString ExportAssistant::pageTitle(int page)

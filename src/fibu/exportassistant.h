@@ -36,6 +36,13 @@ public:
     // "kein Format gewählt", then the format files of the program directory.
     QStringList formatList() const;
 
+    // "Export wiederholen": the same pages for an exported register, whose
+    // file the run writes again without touching a flag.
+    void setRepeat(bool repeat) { m_repeat = repeat; }
+    bool repeat() const { return m_repeat; }
+    // The register choice's mode of page 1.
+    QString registerMode() const;
+
     void setRegister(const app::CurrentRegister &chosen) { m_register = chosen; }
     const app::CurrentRegister &chosenRegister() const { return m_register; }
 
@@ -82,6 +89,7 @@ private:
     Kind m_kind = Kind::Maker;
     QString m_format;
     bool m_mail = false;
+    bool m_repeat = false;
     std::optional<generator::DatevSettings> m_datev;
     std::optional<generator::DatevSettings> m_datevStored;
 

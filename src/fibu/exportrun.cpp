@@ -2,6 +2,7 @@
 
 #include "datevformat.h"
 #include "formatfile.h"
+#include "generator/exportfile.h"
 
 #include "app/fiscalyear.h"
 #include "app/prompts.h"
@@ -46,7 +47,7 @@ QString ExportRun::eligibleFilter()
     return masterdata::RegisterChoice::filterFor(QStringLiteral("FEXP"), {});
 }
 
-QStringList ExportRun::eligibleRegisters()
+QStringList ExportRun::registersMatching(const QString &filter)
 {
     QStringList numbers;
     const QString name = tables::registerTable(m_session.fiscalYear);
@@ -54,7 +55,7 @@ QStringList ExportRun::eligibleRegisters()
         return numbers;
     store::Table registers;
     openTable(registers, m_session.clientDir, name);
-    registers.setFilter(eligibleFilter());
+    registers.setFilter(filter);
     registers.setFiltered(true);
     for (registers.first(); !registers.eof(); registers.next())
         numbers << registers.fieldByName(QStringLiteral("Nummer")).asString();
@@ -62,7 +63,19 @@ QStringList ExportRun::eligibleRegisters()
     return numbers;
 }
 
-bool ExportRun::startChecks()
+QStringList ExportRun::eligibleRegisters()
+{
+    return registersMatching(eligibleFilter());
+}
+
+QStringList ExportRun::repeatableRegisters()
+{
+    QStringList numbers = registersMatching(masterdata::RegisterChoice::filterFor(kRepeatMode, {}));
+    numbers.removeIf([this](const QString &nummer) { return !hasExportCopy(m_session.clientDir, nummer); });
+    return numbers;
+}
+
+bool ExportRun::startChecks(bool repeat)
 {
     if (!m_session.hasFiscalYear()) {
         m_prompts.information(QStringLiteral("Es wurde noch kein Geschäftsjahr angelegt!"));
@@ -83,6 +96,14 @@ bool ExportRun::startChecks()
     if (!m_session.hasFiscalYear()) {
         m_prompts.information(QStringLiteral("Es wurde noch kein Geschäftsjahr angelegt!"));
         m_sysLog.WriteSysLogFile(QStringLiteral("FiBu-Export abgebrochen -> kein Geschäftsjahr vorhanden!"));
+        return false;
+    }
+    if (repeat) {
+        if (!repeatableRegisters().isEmpty())
+            return true;
+        m_prompts.warning(QStringLiteral("Es wurde noch keine Kasse an die Finanzbuchhaltung übergeben, deren "
+                                         "Exporttabelle vorhanden ist. Export wiederholen nicht möglich."));
+        m_sysLog.WriteSysLogFile(QStringLiteral("FiBu-Export wiederholen abgebrochen -> Keine exportierte Kasse gefunden!"));
         return false;
     }
     if (eligibleRegisters().isEmpty()) {
@@ -148,21 +169,85 @@ bool ExportRun::writeProtocol()
     return written;
 }
 
-RunResult ExportRun::run(const RunRequest &request, const RunProgress &progress)
+void ExportRun::beginProtocol(const RunRequest &request, const std::optional<ExportRegister> &reg)
 {
-    RunResult result;
-    const std::optional<ExportRegister> reg = readRegister(request.nummer);
     m_settings = {m_session.userKbz,    m_writer.now(),    request.nummer, reg ? reg->beschreibung : QString(),
                   m_session.fiscalYear, request.formatName};
     m_protocol.clear();
     SL1(QString());
-    // A batch the accounting program would reject is not worth flagging the register for.
+}
+
+void ExportRun::finish(const RunProgress &progress)
+{
+    if (progress.runDone)
+        progress.runDone();
+}
+
+std::optional<ExportRun::Output> ExportRun::checkOutput(const RunRequest &request)
+{
+    const QString fbx = request.formatName + kFormatExtension;
+    const auto refuse = [&](const QString &reason, const QString &message) -> std::optional<Output> {
+        SL1(QStringLiteral("... Fehler: Datenexport (ASCII) fehlgeschlagen Grund: ") + reason);
+        SL1(QStringLiteral("... fertig."));
+        m_protocolError = true;
+        m_prompts.error(message + QStringLiteral("\n\rDie Buchungen wurden nicht übergeben."));
+        return std::nullopt;
+    };
+    const std::optional<FormatFile> format = readFormatFile(m_session.programDir, request.formatName);
+    if (!format)
+        return refuse(QStringLiteral("Dateilesefehler (") + fbx + QStringLiteral(")."),
+                      QStringLiteral("Die Formatdatei %1 kann nicht gelesen werden.").arg(fbx));
+    Output output{generatorPath(m_session.programDir, format->generator, m_executableDir), *format};
+    if (output.program.isEmpty())
+        return refuse(QStringLiteral("Generator fehlt!"),
+                      QStringLiteral("Der Generator \"%1\" der Formatdatei %2 wurde nicht gefunden.")
+                          .arg(format->generator, fbx));
+    const QFileInfo dir(format->outputDir);
+    if (format->outputDir.isEmpty() || !dir.isDir() || !dir.isWritable()) {
+        const QString reason = QStringLiteral("Das Ausgabeverzeichnis \"%1\" der Formatdatei %2 existiert nicht oder "
+                                              "ist nicht beschreibbar.")
+                                   .arg(QDir::toNativeSeparators(format->outputDir), fbx);
+        return refuse(reason, reason);
+    }
+    // The fixed-width file has one name per firm: a file the accounting
+    // program has not read yet would lose its records, and only the user
+    // knows whether it has been read.
+    if (!generator::isDatevLayout(format->layout)) {
+        const QString previous = joinOutputPath(format->outputDir, makerOutputName(firmNr()));
+        if (QFileInfo::exists(previous) &&
+            !m_prompts.question(
+                QStringLiteral("Die Datei %1 ist noch vorhanden. Hat die Finanzbuchhaltung sie noch nicht "
+                               "eingelesen, gehen ihre Buchungen verloren.\n\rSoll die Datei ersetzt werden?")
+                    .arg(QDir::toNativeSeparators(previous)),
+                {}, true)) {
+            SL1(QStringLiteral("... Datenexport abgebrochen: die Datei ") + QDir::toNativeSeparators(previous) +
+                QStringLiteral(" wird nicht ersetzt."));
+            SL1(QStringLiteral("... fertig."));
+            return std::nullopt;
+        }
+    }
+    return output;
+}
+
+RunResult ExportRun::run(const RunRequest &request, const RunProgress &progress)
+{
+    RunResult result;
+    const std::optional<ExportRegister> reg = readRegister(request.nummer);
+    beginProtocol(request, reg);
+
+    const std::optional<Output> output = checkOutput(request);
+    if (!output) {
+        writeProtocol();
+        finish(progress);
+        result.outcome = RunOutcome::CheckFailed;
+        return result;
+    }
+    // A batch the accounting program would reject is not worth a run.
     if (const QString refusal = datevFormatRefusal(m_session.programDir, request.formatName); !refusal.isEmpty()) {
         m_prompts.error(refusal);
         SL1(QStringLiteral("... Fehler: ") + refusal);
         writeProtocol();
-        if (progress.runDone)
-            progress.runDone();
+        finish(progress);
         result.outcome = RunOutcome::FormatRefused;
         return result;
     }
@@ -211,8 +296,7 @@ RunResult ExportRun::run(const RunRequest &request, const RunProgress &progress)
                            "Protokoll nach, um den Fehler zu beheben. Die Buchungen wurden nicht erstellt!"));
         SL1(QStringLiteral("... Fehler: Fehler in der Kontierung!!! Erzeugung Übergabedatei nicht möglich!"));
         writeProtocol();
-        if (progress.runDone)
-            progress.runDone();
+        finish(progress);
         result.outcome = RunOutcome::GenerationFailed;
         return result;
     }
@@ -229,60 +313,118 @@ RunResult ExportRun::run(const RunRequest &request, const RunProgress &progress)
         SL1(QStringLiteral("... keine Buchungen vorhanden."));
         SL1(QStringLiteral("... fertig."));
         m_prompts.information(QStringLiteral("Es sind keine Buchungen für den angegebenen Zeitraum vorhanden."));
-        if (progress.runDone)
-            progress.runDone();
+        finish(progress);
         return result;
     }
 
     SL1(QString());
     SL1(QStringLiteral("... %1 Buchungen generiert.").arg(records.count()));
-    if (!writeExportTable(records, result.exportTablePath)) {
-        SL1(QStringLiteral("Fehler: Übertragen der Buchungen in temporäre Datei fehlgeschlagen!"));
-        m_protocolError = true;
-        result.outcome = RunOutcome::TransferFailed;
-    } else {
-        SL1(QStringLiteral("... %1 Buchungen in temporäre Datei übertragen.").arg(records.count()));
-        if (!setFlags(registerData, records)) {
-            // The accounting program must not get records the books do not
-            // show as exported.
-            try {
-                store::deleteTable(QFileInfo(result.exportTablePath).path(), tables::kFibuKasBu);
-            } catch (const std::exception &) {
-            }
-            result.outcome = RunOutcome::FlagsFailed;
-        } else {
-            SL1(QStringLiteral("... Kennzeichen gebucht im Kassenstamm eingetragen."));
-            result.outcome = RunOutcome::Exported;
-            startGenerator(request, result);
-        }
+    const ExportTableContent content{records.fields, records.rows};
+    if (!transfer(content, result)) {
+        finish(progress);
+        return result;
     }
-    if (progress.runDone)
-        progress.runDone();
+    if (!runGenerator(request, *output, result, progress)) {
+        SL1(QStringLiteral("... Die Kasse wurde nicht als exportiert gekennzeichnet."));
+        SL1(QStringLiteral("... fertig."));
+        result.outcome = RunOutcome::GeneratorFailed;
+        finish(progress);
+        return result;
+    }
+    keepCopy(request.nummer, content);
+    if (!setFlags(registerData, records)) {
+        SL1(QStringLiteral("Fehler: ... Die Datei wurde erstellt, die Kasse aber nicht als exportiert gekennzeichnet. "
+                           "Bitte übergeben Sie die Datei nicht, bevor die Kasse erneut exportiert wurde."));
+        result.outcome = RunOutcome::FlagsFailed;
+    } else {
+        SL1(QStringLiteral("... Kennzeichen gebucht im Kassenstamm eingetragen."));
+        result.outcome = RunOutcome::Exported;
+    }
+    SL1(QStringLiteral("... fertig."));
+    finish(progress);
     return result;
 }
 
-bool ExportRun::writeExportTable(const GeneratedRecords &records, QString &path)
+RunResult ExportRun::repeat(const RunRequest &request, const RunProgress &progress)
+{
+    RunResult result;
+    result.outcome = RunOutcome::CheckFailed;
+    const std::optional<ExportRegister> reg = readRegister(request.nummer);
+    beginProtocol(request, reg);
+    SL1(QStringLiteral("... Export wiederholen: Kasse ") + request.nummer);
+    if (!repeatableRegisters().contains(request.nummer)) {
+        const QString text = QStringLiteral("Die Kasse %1 wurde noch nicht an die Finanzbuchhaltung übergeben, oder "
+                                            "ihre Exporttabelle ist nicht mehr vorhanden. Export wiederholen nicht "
+                                            "möglich.")
+                                 .arg(request.nummer);
+        SL1(QStringLiteral("Fehler: ") + text);
+        SL1(QStringLiteral("... fertig."));
+        m_protocolError = true;
+        m_prompts.error(text);
+        writeProtocol();
+        finish(progress);
+        return result;
+    }
+    const std::optional<Output> output = checkOutput(request);
+    if (!output) {
+        writeProtocol();
+        finish(progress);
+        return result;
+    }
+    ExportTableContent content;
+    try {
+        content = readExportTable(exportCopyDir(m_session.clientDir), exportCopyName(request.nummer));
+    } catch (const std::exception &e) {
+        SL1(QStringLiteral("Fehler: ... Die Kopie der Exporttabelle kann nicht gelesen werden (") +
+            QString::fromUtf8(e.what()) + QStringLiteral(")."));
+        m_protocolError = true;
+        result.outcome = RunOutcome::TransferFailed;
+        finish(progress);
+        return result;
+    }
+    result.count = content.rows.size();
+    if (!transfer(content, result)) {
+        finish(progress);
+        return result;
+    }
+    result.outcome = runGenerator(request, *output, result, progress) ? RunOutcome::Exported
+                                                                       : RunOutcome::GeneratorFailed;
+    SL1(QStringLiteral("... fertig."));
+    finish(progress);
+    return result;
+}
+
+bool ExportRun::transfer(const ExportTableContent &content, RunResult &result)
 {
     const QString dir = tables::fibuKasBuDir(m_session.privateDir, m_session.clientNr);
     try {
         if (!QDir().mkpath(dir))
-            return false;
-        store::TableDef def;
-        def.fields = records.fields;
-        // createTable replaces the previous run's table in one step.
-        store::createTable(dir, tables::kFibuKasBu, tables::fibuKasBu(def));
-        store::Table table;
-        table.setWriteOnly(true);
-        openTable(table, dir, tables::kFibuKasBu);
-        store::Transaction transaction({&table});
-        store::BulkWrite bulk(table, QStringLiteral("Die Exporttabelle ist in Bearbeitung."));
-        for (const QVector<store::Value> &row : records.rows)
-            bulk.write(row);
-        transaction.commit();
-        path = table.path();
-        return true;
+            throw std::runtime_error("no folder");
+        writeExportTable(dir, tables::kFibuKasBu, content);
+        result.exportTablePath = QDir(dir).filePath(tables::kFibuKasBu);
     } catch (const std::exception &) {
+        SL1(QStringLiteral("Fehler: Übertragen der Buchungen in temporäre Datei fehlgeschlagen!"));
+        m_protocolError = true;
+        result.outcome = RunOutcome::TransferFailed;
         return false;
+    }
+    SL1(QStringLiteral("... %1 Buchungen in temporäre Datei übertragen.").arg(content.rows.size()));
+    return true;
+}
+
+void ExportRun::keepCopy(const QString &nummer, const ExportTableContent &content)
+{
+    // The file is written: a missing copy must not keep the books from
+    // showing that; it only makes a later repeat impossible.
+    const QString dir = exportCopyDir(m_session.clientDir);
+    try {
+        if (!QDir().mkpath(dir))
+            throw std::runtime_error(QFile::encodeName(dir).toStdString());
+        writeExportTable(dir, exportCopyName(nummer), content);
+    } catch (const std::exception &e) {
+        SL1(QStringLiteral("Fehler: ... Die Kopie der Exporttabelle konnte nicht angelegt werden (") +
+            QString::fromUtf8(e.what()) + QStringLiteral("). Export wiederholen ist für diese Kasse nicht möglich."));
+        m_protocolError = true;
     }
 }
 
@@ -325,42 +467,53 @@ bool ExportRun::setFlags(const ExportRegister &reg, const GeneratedRecords &reco
         return true;
     } catch (const std::exception &e) {
         SL1(QStringLiteral("Fehler: ... Kennzeichen konnten nicht eingetragen werden (") + QString::fromUtf8(e.what()) +
-            QStringLiteral("). Die Buchungen wurden nicht übergeben!"));
+            QStringLiteral(")."));
         m_protocolError = true;
         return false;
     }
 }
 
-void ExportRun::startGenerator(const RunRequest &request, RunResult &result)
+bool ExportRun::runGenerator(const RunRequest &request, const Output &output, RunResult &result,
+                             const RunProgress &progress)
 {
-    const QString fbx = request.formatName + kFormatExtension;
-    const std::optional<FormatFile> format = readFormatFile(m_session.programDir, request.formatName);
-    if (!format) {
-        SL1(QStringLiteral("... Fehler: Datenexport (ASCII) fehlgeschlagen Grund: Dateilesefehler (") + fbx +
-            QStringLiteral(")."));
-        SL1(QStringLiteral("... fertig."));
-        return;
-    }
-    const QString program = generatorPath(m_session.programDir, format->generator, m_executableDir);
-    if (program.isEmpty()) {
-        SL1(QStringLiteral("... Fehler: Datenexport (ASCII) fehlgeschlagen Grund: Generator fehlt!"));
-        SL1(QStringLiteral("... fertig."));
-        m_protocolError = true;
-        return;
-    }
     SL1(QStringLiteral("... Aufruf Datenexport (ASCII) Generator:") + request.formatName);
     SL1(QString());
     writeProtocol();
     const QString firm = firmNr();
-    if (request.mail && isMakerFormat(request.formatName)) {
-        result.mailFile = joinOutputPath(format->outputDir, makerOutputName(firm));
-        // Only a file the generator writes now may be offered for mailing.
-        QFile::remove(result.mailFile);
-    }
-    result.generator = m_starter.start({program, generatorArguments(request.formatName, m_session.clientNr, firm),
+    if (request.mail && isMakerFormat(request.formatName))
+        result.mailFile = joinOutputPath(output.format.outputDir, makerOutputName(firm));
+    if (progress.generatorRunning)
+        progress.generatorRunning();
+    result.generator = m_starter.start({output.program,
+                                        generatorArguments(request.formatName, m_session.clientNr, firm),
                                         m_session.programDir, m_session.privateDir, request.nummer,
                                         m_settings.beschreibung, m_session.userKbz});
     result.generatorStarted = result.generator.started;
+    for (const QString &note : result.generator.notes.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        SL1(note.trimmed());
+    if (result.generator.succeeded()) {
+        if (!result.generator.output.isEmpty())
+            SL1(QStringLiteral("... Datei ") + result.generator.output + QStringLiteral(" erstellt."));
+        return true;
+    }
+    QString message = result.generator.message;
+    if (message.isEmpty())
+        message = QStringLiteral("Der Generator %1 konnte nicht gestartet werden.").arg(output.program);
+    const QStringList lines = message.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    SL1(QStringLiteral("... Fehler: Datenexport (ASCII) fehlgeschlagen Grund: ") + lines.value(0).trimmed());
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        SL1(QStringLiteral("... ") + lines.at(i).trimmed());
+    m_protocolError = true;
+    // The accounting program must not get records the books do not show as
+    // exported, nor may the voucher print show them.
+    try {
+        store::deleteTable(QFileInfo(result.exportTablePath).path(), tables::kFibuKasBu);
+    } catch (const std::exception &) {
+    }
+    result.mailFile.clear();
+    m_prompts.error(QStringLiteral("Der Generator des Formats %1 hat keine Datei erstellt:\n\r").arg(request.formatName) +
+                    message + QStringLiteral("\n\rDie Kasse wurde nicht als exportiert gekennzeichnet."));
+    return false;
 }
 
 } // namespace quendo::fibu

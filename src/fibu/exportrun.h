@@ -1,7 +1,9 @@
 #pragma once
 
+#include "exportcopy.h"
 #include "exportprotocol.h"
 #include "exportrecords.h"
+#include "formatfile.h"
 #include "generatorstart.h"
 
 #include "app/collectedprotocol.h"
@@ -20,6 +22,9 @@ struct SessionContext;
 
 namespace quendo::fibu {
 
+// Mode of the register choice for "Export wiederholen": exported registers.
+inline constexpr QLatin1String kRepeatMode{"FEXPW"};
+
 struct RunRequest
 {
     QString nummer;
@@ -28,12 +33,15 @@ struct RunRequest
 };
 
 enum class RunOutcome {
+    CheckFailed,      // format file, generator or output folder unusable, or the
+                      // user kept the previous file: nothing written, nothing flagged
     GenerationFailed, // missing data: nothing written, nothing flagged
     FormatRefused,    // the format file's settings would be rejected: nothing generated, nothing flagged
     TransferFailed,   // the export table could not be written: nothing flagged
-    FlagsFailed,      // the flags could not be set: nothing flagged, export table removed
+    GeneratorFailed,  // the generator did not start or failed: nothing flagged
+    FlagsFailed,      // the file was written but the flags could not be set
     NoRecords,        // flagged, no export table
-    Exported,         // export table written and flagged; generator as protocolled
+    Exported,         // file written, copy kept, flagged (a repeat changes no flag)
 };
 
 struct RunResult
@@ -43,8 +51,7 @@ struct RunResult
     QString exportTablePath;
     bool generatorStarted = false;
     GeneratorResult generator;
-    // When the user wants the result mailed: the maker's output file, to be
-    // looked for once the generator has had its time.
+    // When the user wants the result mailed: the maker's output file.
     QString mailFile;
 };
 
@@ -54,14 +61,17 @@ struct RunProgress
     std::function<void(int maximum)> lineRange;
     std::function<void()> lineStep;
     std::function<void()> linesDone;
+    std::function<void()> generatorRunning;
     std::function<void()> runDone;
 };
 
 // The accounting export: start checks, the run and its protocol
 // Kasse_FIBUExport.log. The order of the run keeps every table as it was
-// until the export table is complete: records are generated in memory, the
-// export table is written, and only then the lines, split lines and the
-// register are flagged, all in one transaction.
+// until the accounting program's file exists: the format file, the generator
+// and the output folder are checked, records are generated in memory, the
+// export table is written, the generator runs to its end, and only when it
+// succeeded the copy of the export table is kept in the client folder and
+// the lines, split lines and the register are flagged, in one transaction.
 class ExportRun
 {
 public:
@@ -69,15 +79,21 @@ public:
               QString executableDir, app::Clock clock = {});
 
     // Checks of the menu command before the assistant opens, with their
-    // messages and system-protocol lines. True when it may open.
-    bool startChecks();
+    // messages and system-protocol lines. True when it may open. A repeat
+    // needs an exported register with its kept export table.
+    bool startChecks(bool repeat = false);
     static QString eligibleFilter();
     // Eligible registers of the current fiscal year, by number.
     QStringList eligibleRegisters();
+    // Exported registers whose export table is kept: they may be repeated.
+    QStringList repeatableRegisters();
     // FIBUFIRMA of the client, or the client number when it is empty.
     QString firmNr();
 
     RunResult run(const RunRequest &request, const RunProgress &progress = {});
+    // "Export wiederholen": the generator writes the file of an exported
+    // register again from its kept export table; no flag changes.
+    RunResult repeat(const RunRequest &request, const RunProgress &progress = {});
 
     // One line of the export protocol; status shows it to the user.
     void SL1(const QString &line);
@@ -90,10 +106,24 @@ public:
     QString logFilePath() const;
 
 private:
+    // What the generator of a run needs, checked before anything is written.
+    struct Output
+    {
+        QString program;
+        FormatFile format;
+    };
+
+    QStringList registersMatching(const QString &filter);
+    void beginProtocol(const RunRequest &request, const std::optional<ExportRegister> &reg);
     std::optional<ExportRegister> readRegister(const QString &nummer);
-    bool writeExportTable(const GeneratedRecords &records, QString &path);
+    std::optional<Output> checkOutput(const RunRequest &request);
+    // Writes the export table for the generator, with its protocol lines.
+    bool transfer(const ExportTableContent &content, RunResult &result);
+    void keepCopy(const QString &nummer, const ExportTableContent &content);
     bool setFlags(const ExportRegister &reg, const GeneratedRecords &records);
-    void startGenerator(const RunRequest &request, RunResult &result);
+    bool runGenerator(const RunRequest &request, const Output &output, RunResult &result,
+                      const RunProgress &progress);
+    void finish(const RunProgress &progress);
 
     app::SessionContext &m_session;
     app::Prompts &m_prompts;

@@ -39,7 +39,8 @@ std::optional<FormatFile> readFormatFile(const QString &programDir, const QStrin
     if (!values)
         return std::nullopt;
     const auto general = values->value(QStringLiteral("general"));
-    return FormatFile{general.value(QStringLiteral("generator")), general.value(QStringLiteral("outputdir"))};
+    return FormatFile{general.value(QStringLiteral("generator")), general.value(QStringLiteral("outputdir")),
+                      generator::formatLayout(general.value(QStringLiteral("layout")), QFileInfo(path).fileName())};
 }
 
 QStringList formatNames(const QString &programDir)

@@ -22,6 +22,7 @@ struct FormatFile
 {
     QString generator; // as written, relative to the program directory
     QString outputDir;
+    QString layout; // "DATEV" or "Vornal" (the fixed-width file extb<FFFF>)
 };
 
 // Path of programDir/<formatName>.FBX, its name matched without regard to

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace quendo::fibu {
 
 // Environment variable through which a started generator learns the private
@@ -29,14 +31,19 @@ struct GeneratorCall
 struct GeneratorResult
 {
     bool started = false;
-    // Waiting starters only: the generator ran and failed, with its German
-    // reason; output is what it printed (the path of its file).
+    // The generator ran and failed (exit status not 0), with its own German
+    // reason; output is what it printed (the path of its file); notes what
+    // it said on stderr although it succeeded.
     bool failed = false;
     QString message;
     QString output;
+    QString notes;
+
+    bool succeeded() const { return started && !failed; }
 };
 
-// Starts a generator: the program leaves it running, scripts wait for it.
+// Runs a generator to its end: the books are flagged only after it wrote its
+// file.
 class GeneratorStarter
 {
 public:
@@ -44,15 +51,16 @@ public:
     virtual GeneratorResult start(const GeneratorCall &call) = 0;
 };
 
-// As a separate process with an argument list, never through a shell.
+// As a separate process with an argument list, never through a shell. While
+// it runs, idle is called now and then (the screen repaints its progress).
 class ProcessGeneratorStarter : public GeneratorStarter
 {
 public:
-    explicit ProcessGeneratorStarter(bool wait) : m_wait(wait) {}
+    explicit ProcessGeneratorStarter(std::function<void()> idle = {}) : m_idle(std::move(idle)) {}
     GeneratorResult start(const GeneratorCall &call) override;
 
 private:
-    bool m_wait;
+    std::function<void()> m_idle;
 };
 
 } // namespace quendo::fibu

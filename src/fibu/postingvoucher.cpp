@@ -9,6 +9,8 @@
 #include "store/tablefiles.h"
 #include "store/tables.h"
 
+#include <algorithm>
+
 namespace quendo::fibu {
 
 namespace tables = store::tables;
@@ -93,27 +95,48 @@ void PostingVoucher::build()
     header.addLabel(QStringLiteral("DatumDP"), QRectF(22, 18, 3, 4), QStringLiteral(":")).font = reports::ReportFont::sized(8);
     header.addPrintDate(QStringLiteral("Datum"), QRectF(25, 18, 60, 4)).font = reports::ReportFont::sized(8);
 
+    // Each column is as wide as its heading or its longest value, whichever
+    // is wider, so that no heading or value runs into its neighbour; the text
+    // takes what is left.
+    const reports::ReportFont headFont = reports::ReportFont::sized(7.5, true);
+    const reports::ReportFont cellFont = reports::ReportFont::sized(8);
+    const auto digits = [this](const char *field, int fallback) {
+        const int position = m_table.fieldPosition(QLatin1String(field));
+        const int size = position >= 0 ? m_table.fieldDefs().at(position).size : 0;
+        return QString(size > 0 ? size : fallback, QLatin1Char('0'));
+    };
     struct Column
     {
         const char *head;
         const char *field;
-        double width;
+        QString longest;
         Qt::Alignment align;
+        double width = 0;
     };
+    const QString date = QStringLiteral("30.12.2024");
     QVector<Column> columns{
-        {"Buchungsdat.", "BUDAT", 20, Qt::AlignLeft},  {"Belegdatum", "BELDAT", 20, Qt::AlignLeft},
-        {"Belegnr.", "BelNr", 15, Qt::AlignLeft},      {"Konto", "KTONR", 18, Qt::AlignLeft},
-        {"Kostenstelle", "KOSTST", 20, Qt::AlignLeft},
+        {"Buchungsdat.", "BUDAT", date, Qt::AlignLeft},
+        {"Belegdatum", "BELDAT", date, Qt::AlignLeft},
+        {"Belegnr.", "BelNr", digits("BelNr", 6), Qt::AlignLeft},
+        {"Konto", "KTONR", digits("KTONR", 8), Qt::AlignLeft},
+        {"Kostenstelle", "KOSTST", digits("KOSTST", 8), Qt::AlignLeft},
     };
     if (m_landscape)
-        columns.append({"Kostenträger", "KOSTTR", 20, Qt::AlignLeft});
-    columns.append({"", "SH", 5, Qt::AlignLeft});
-    columns.append({"Betrag", "Betrag", 28, Qt::AlignRight});
-    columns.append({"Periode", "PERIODE", 12, Qt::AlignLeft});
+        columns.append({"Kostenträger", "KOSTTR", digits("KOSTTR", 8), Qt::AlignLeft});
+    columns.append({"", "SH", QStringLiteral("H"), Qt::AlignLeft});
+    columns.append({"Betrag", "Betrag", QStringLiteral("-99.999.999,99 EUR"), Qt::AlignRight});
+    columns.append({"Periode", "PERIODE", QStringLiteral("0000"), Qt::AlignLeft});
+    constexpr double kGap = 2.0;
+    constexpr double kMinTextWidth = 30.0;
     double used = 0;
-    for (const Column &c : columns)
+    for (Column &c : columns) {
+        c.width = std::max(reports::textWidthMm(headFont, QString::fromUtf8(c.head)),
+                           reports::textWidthMm(cellFont, c.longest)) +
+                  kGap;
         used += c.width;
-    columns.insert(columns.size() - 1, {"Buchungstext", "TEXT", width - used, Qt::AlignLeft});
+    }
+    columns.insert(columns.size() - 1,
+                   {"Buchungstext", "TEXT", QString(), Qt::AlignLeft, std::max(width - used, kMinTextWidth)});
 
     reports::Band &detail = r.detail();
     detail.setHeight(kLineHeight);
@@ -121,9 +144,9 @@ void PostingVoucher::build()
     for (const Column &c : columns) {
         const QString field = QString::fromUtf8(c.field);
         if (*c.head) {
-            reports::BandElement &head = header.addLabel(QStringLiteral("Kopf_") + field, QRectF(x, 24, c.width - 1, 4),
-                                                         QString::fromUtf8(c.head));
-            head.font = reports::ReportFont::sized(7.5, true);
+            reports::BandElement &head = header.addLabel(QStringLiteral("Kopf_") + field,
+                                                         QRectF(x, 24, c.width - kGap / 2, 4), QString::fromUtf8(c.head));
+            head.font = headFont;
             head.alignment = c.align | Qt::AlignVCenter;
         }
         reports::BandElement::Format format;
@@ -133,8 +156,9 @@ void PostingVoucher::build()
                        currencySuffix(text(m_table, QStringLiteral("BUDAT")), text(m_table, QStringLiteral("BUART")));
             };
         }
-        reports::BandElement &cell = detail.addDataField(field, QRectF(x, 0, c.width - 1, kLineHeight), field, format);
-        cell.font = reports::ReportFont::sized(8);
+        reports::BandElement &cell =
+            detail.addDataField(field, QRectF(x, 0, c.width - kGap / 2, kLineHeight), field, format);
+        cell.font = cellFont;
         cell.alignment = c.align | Qt::AlignVCenter;
         x += c.width;
     }

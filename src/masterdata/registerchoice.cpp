@@ -71,6 +71,8 @@ QString RegisterChoice::filterFor(const QString &mode, const QString &excludedNu
         return QStringLiteral("Aktuell and BESTAND>0");
     if (mode == QLatin1String("FEXP"))
         return QStringLiteral("FIBU='True' and Abschluss='True' and ExportFIBU<>'True' and BEBUCHT>0");
+    if (mode == QLatin1String("FEXPW"))
+        return QStringLiteral("FIBU='True' and ExportFIBU='True'");
     if (mode == QLatin1String("IEXP"))
         return QStringLiteral("Abschluss='True' and Export<>'True' and BEBUCHT>0");
     return {};

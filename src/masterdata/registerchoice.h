@@ -26,6 +26,8 @@ namespace quendo::masterdata {
 //   "KASSTURZ"  open registers with a positive balance
 //   "FEXP"      closed registers with movements, working with and not yet
 //               exported to the accounting program
+//   "FEXPW"     registers exported to the accounting program (to write
+//               their file again)
 //   "IEXP"      closed registers with movements not yet exported to another
 //               installation
 class RegisterChoice

@@ -122,6 +122,8 @@ TEST_F(CountListTest, ListShowsEveryDenominationWithPiecesAndAmounts)
     EXPECT_EQ(detail.value(detail.indexOf(QStringLiteral("IST Kassenbestand")) + 1), QStringLiteral("100,07EUR"));
     EXPECT_EQ(detail.value(detail.indexOf(QStringLiteral("SOLL Kassenbestand")) + 1), QStringLiteral("106,57EUR"));
     EXPECT_TRUE(detail.contains(QStringLiteral("Name / Unterschrift")));
+    // The footer every list has.
+    EXPECT_EQ(list.textsOfBand(0, QStringLiteral("PageFooter")).mid(1), (QStringList{"Seite:", "1"}));
 }
 
 TEST_F(CountListTest, ClickingIntoAFilledFieldAndAnotherRegisterStartFromZero)

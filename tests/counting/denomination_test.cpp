@@ -189,6 +189,7 @@ TEST_F(DenominationTest, PrintedListLeavesOutTheAmountsBelowOneCent)
     EXPECT_EQ(footer.value(total + 1), QStringLiteral("15,01EUR"));
     EXPECT_EQ(footer.mid(total + 2, 15), (QStringList{"", "", "", "", "", "1", "1", "", "", "", "", "", "", "", "1"}));
     EXPECT_TRUE(footer.contains(QStringLiteral("Betreuter:")));
+    EXPECT_EQ(list.textsOfBand(0, QStringLiteral("PageFooter")).mid(1), (QStringList{"Seite:", "1"}));
 }
 
 TEST_F(DenominationTest, MissingScratchTableStopsTheList)

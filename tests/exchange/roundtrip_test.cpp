@@ -5,6 +5,7 @@
 #include "exchange/exchangeformat.h"
 #include "exchange/exchangeimport.h"
 #include "exchange/exchangewriter.h"
+#include "common/windows1252.h"
 #include "store/changejournal.h"
 #include "support/journalrows.h"
 
@@ -341,6 +342,42 @@ TEST_F(ExchangeTest, FileLayoutFollowsTheRecordRules)
     // One byte per character.
     EXPECT_TRUE(content.bytes.contains("Umsatz M\xe4rz Gr\xf6\xdf"
                                        "e"));
+}
+
+// The file is Windows-1252 both ways: the euro sign, dash and quotes keep
+// their meaning, a character the code page lacks becomes "?" and the
+// protocol says so once for the file.
+TEST_F(ExchangeTest, TextRoundTripsInWindows1252)
+{
+    buildSource(source);
+    {
+        auto lines = source.open(store::tables::bookingTable(kNummer));
+        lines->first();
+        lines->edit();
+        lines->fieldByName(QStringLiteral("BuchungsText")).setString(QStringLiteral("€ – „Łukasz“ Grüße"));
+        lines->post();
+        lines->last();
+        lines->edit();
+        lines->fieldByName(QStringLiteral("BuchungsText")).setString(QStringLiteral("Łódź"));
+        lines->post();
+    }
+    const exchange::ExportOutcome out = exportTo(stick.path());
+    ASSERT_TRUE(out.written && out.dispatched) << source.prompts.texts().join('\n').toStdString();
+    QFile file(out.targetPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("\x80 \x96 \x84?ukasz\x93 Gr\xfc\xdf"
+                               "e"));
+    EXPECT_EQ(source.protocol.lines().filter(QStringLiteral("Windows-1252")),
+              QStringList{common::unmappableNote(3, out.backupPath)});
+
+    const exchange::ImportOutcome in = importInto(target, out.targetPath);
+    ASSERT_TRUE(in.imported) << target.prompts.texts().join('\n').toStdString();
+    auto lines = target.open(store::tables::bookingTable(in.nummer));
+    lines->first();
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("BuchungsText")).asString(), QStringLiteral("€ – „?ukasz“ Grüße"));
+    lines->last();
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("BuchungsText")).asString(), QStringLiteral("?ód?"));
 }
 
 TEST_F(ExchangeTest, LineTableWithoutStatisticalPeriodGivesShortRecords)

@@ -1,6 +1,8 @@
 #include "fibufixture.h"
 
 #include "common/money.h"
+#include "common/windows1252.h"
+#include "fibu/exportcopy.h"
 #include "fibu/formatfile.h"
 
 #include <QFile>
@@ -295,25 +297,160 @@ TEST_F(ExportRunTest, ProtocolHasItsHeaderInSingleBytesWithLineFeeds)
     EXPECT_TRUE(lines.contains(QStringLiteral("... Kennzeichen gebucht im Kassenstamm eingetragen.")));
 }
 
-TEST_F(ExportRunTest, MissingFormatFileOrGeneratorIsOnlyProtocolled)
+// The format file, the generator and the output folder are checked before
+// anything is written: a run that cannot hand its records over leaves the
+// books as they were and says why.
+TEST_F(ExportRunTest, UnusableFormatGeneratorOrOutputFolderStopsTheRunBeforeAnything)
+{
+    const struct
+    {
+        const char *format;
+        const char *fbx; // nullptr: no format file
+        const char *protocolReason;
+        const char *message;
+    } cases[] = {
+        {"Unbekannt", nullptr, "Dateilesefehler (Unbekannt.FBX).", "Die Formatdatei Unbekannt.FBX kann nicht gelesen werden."},
+        {"Fremd", "[General]\nGenerator=fehlt.exe\nOutputDir=/tmp\n", "Generator fehlt!",
+         "Der Generator \"fehlt.exe\" der Formatdatei Fremd.FBX wurde nicht gefunden."},
+        {"Ohne", "[General]\nGenerator=quendo-fibu\nOutputDir=/nicht/vorhanden\n",
+         "Das Ausgabeverzeichnis \"/nicht/vorhanden\" der Formatdatei Ohne.FBX existiert nicht oder ist nicht "
+         "beschreibbar.",
+         "Das Ausgabeverzeichnis \"/nicht/vorhanden\" der Formatdatei Ohne.FBX existiert nicht oder ist nicht "
+         "beschreibbar."},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        prompts.clear();
+        addLine(Line{});
+        if (c.fbx) {
+            QFile fbx(QDir(session.programDir).filePath(QLatin1String(c.format) + QStringLiteral(".FBX")));
+            ASSERT_TRUE(fbx.open(QIODevice::WriteOnly));
+            fbx.write(c.fbx);
+        }
+        EXPECT_EQ(runExport(QLatin1String(c.format)).outcome, fibu::RunOutcome::CheckFailed) << c.format;
+        EXPECT_TRUE(logText().contains(QStringLiteral("... Fehler: Datenexport (ASCII) fehlgeschlagen Grund: ") +
+                                       QString::fromUtf8(c.protocolReason) + QLatin1Char('\n')))
+            << c.format;
+        EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Error),
+                  QStringList{QString::fromUtf8(c.message) + QStringLiteral("\n\rDie Buchungen wurden nicht übergeben.")})
+            << c.format;
+        EXPECT_FALSE(registerExported()) << c.format;
+        EXPECT_EQ(fibuFlags(), QVector<bool>{false}) << c.format;
+        EXPECT_TRUE(exportRows().isEmpty()) << c.format;
+        EXPECT_TRUE(starter.calls.isEmpty()) << c.format;
+    }
+}
+
+// The flags follow the generator's success, not its start: a generator
+// that fails leaves the register offered, no export table and no copy, and
+// its own message reaches the protocol and the screen.
+TEST_F(ExportRunTest, FailedGeneratorLeavesNoFlagsAndItsMessageIsShown)
 {
     addLine(Line{});
-    EXPECT_EQ(runExport(QStringLiteral("Unbekannt")).outcome, fibu::RunOutcome::Exported);
-    EXPECT_TRUE(logText().contains(
-        QStringLiteral("... Fehler: Datenexport (ASCII) fehlgeschlagen Grund: Dateilesefehler (Unbekannt.FBX).\n")));
-    EXPECT_TRUE(registerExported());
-    EXPECT_EQ(exportRows().size(), 2);
+    installFakeGenerator("#!/bin/sh\necho 'Die Formatdatei ist fehlerhaft: Zeile 3.' >&2\nexit 4\n");
+    fibu::ProcessGeneratorStarter real;
+    EXPECT_EQ(runExport(QStringLiteral("Vornal_Finanzbuchhaltung"), &real).outcome,
+              fibu::RunOutcome::GeneratorFailed);
+    EXPECT_FALSE(registerExported());
+    EXPECT_EQ(fibuFlags(), QVector<bool>{false});
+    EXPECT_TRUE(exportRows().isEmpty());
+    EXPECT_FALSE(fibu::hasExportCopy(session.clientDir, QLatin1String(kNummer)));
+    EXPECT_TRUE(logText().contains(QStringLiteral(
+        "... Fehler: Datenexport (ASCII) fehlgeschlagen Grund: Die Formatdatei ist fehlerhaft: Zeile 3.\n")));
+    ASSERT_EQ(prompts.texts(ScriptedPrompts::Kind::Error).size(), 1);
+    EXPECT_TRUE(prompts.texts(ScriptedPrompts::Kind::Error)
+                    .front()
+                    .contains(QStringLiteral("Die Formatdatei ist fehlerhaft: Zeile 3.")));
+    fibu::ExportRun again(session, prompts, sysLog, starter, QString());
+    EXPECT_EQ(again.eligibleRegisters(), QStringList{QLatin1String(kNummer)});
 
+    // The real generator with an output folder nobody may write into (the
+    // check refuses it, or, for the superuser, the generator fails on it).
     SetUp();
     addLine(Line{});
-    QFile fbx(QDir(session.programDir).filePath(QStringLiteral("Fremd.FBX")));
-    ASSERT_TRUE(fbx.open(QIODevice::WriteOnly));
-    fbx.write("[General]\nGenerator=fehlt.exe\nOutputDir=/tmp\n");
-    fbx.close();
-    EXPECT_EQ(runExport(QStringLiteral("Fremd")).outcome, fibu::RunOutcome::Exported);
-    EXPECT_TRUE(
-        logText().contains(QStringLiteral("... Fehler: Datenexport (ASCII) fehlgeschlagen Grund: Generator fehlt!\n")));
-    EXPECT_TRUE(starter.calls.isEmpty());
+    const QString beside = useRealGenerator();
+    setOutputDir(QStringLiteral("Vornal_Finanzbuchhaltung"), QStringLiteral("/proc"));
+    const fibu::RunOutcome outcome = runExport(QStringLiteral("Vornal_Finanzbuchhaltung"), &real, beside).outcome;
+    EXPECT_TRUE(outcome == fibu::RunOutcome::GeneratorFailed || outcome == fibu::RunOutcome::CheckFailed);
+    EXPECT_FALSE(registerExported());
+    EXPECT_EQ(fibuFlags(), QVector<bool>{false});
+    EXPECT_FALSE(fibu::hasExportCopy(session.clientDir, QLatin1String(kNummer)));
+    EXPECT_TRUE(logText().contains(QStringLiteral("/proc")));
+
+    // Once the folder is right the same register is exported.
+    setOutputDir(QStringLiteral("Vornal_Finanzbuchhaltung"), QDir(session.programDir).filePath("FIBU_Export"));
+    EXPECT_EQ(runExport(QStringLiteral("Vornal_Finanzbuchhaltung"), &real, beside).outcome,
+              fibu::RunOutcome::Exported);
+    EXPECT_TRUE(registerExported());
+    EXPECT_TRUE(fibu::hasExportCopy(session.clientDir, QLatin1String(kNummer)));
+}
+
+// "Export wiederholen" writes the file of an exported register again from
+// the kept export table, changes no flag, and like the export asks before
+// it replaces a fixed-width file the accounting program may not have read.
+// The file is Windows-1252, and what that lacks is protocolled once.
+TEST_F(ExportRunTest, RepeatWritesTheSameFileAgainAndAsksBeforeReplacingIt)
+{
+    Line first;
+    first.text = QStringLiteral("€ – „Łukasz“ Grüße");
+    addLine(first);
+    Line second;
+    second.zeile = 2;
+    second.belegnummer = QStringLiteral("13");
+    second.ea = QStringLiteral("A");
+    second.text = QStringLiteral("Łódź");
+    addLine(second);
+    const QString beside = useRealGenerator();
+    fibu::ProcessGeneratorStarter real;
+    const QString vornal = QStringLiteral("Vornal_Finanzbuchhaltung");
+
+    fibu::ExportRun fresh(session, prompts, sysLog, starter, QString());
+    EXPECT_TRUE(fresh.repeatableRegisters().isEmpty());
+    EXPECT_EQ(runExport(vornal, &real, beside, true).outcome, fibu::RunOutcome::CheckFailed);
+
+    const fibu::RunResult exported = runExport(vornal, &real, beside);
+    ASSERT_EQ(exported.outcome, fibu::RunOutcome::Exported) << prompts.texts().join('\n').toStdString();
+    const QString path = QDir(session.programDir).filePath(QStringLiteral("FIBU_Export/extb0077"));
+    EXPECT_EQ(exported.generator.output, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QString text = common::decodeWindows1252(bytes);
+    EXPECT_TRUE(text.contains(QStringLiteral("€ – „?ukasz“ Grüße"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("?ód?"))) << text.toStdString();
+    EXPECT_EQ(logText().count(QStringLiteral("Windows-1252")), 1);
+    // Each taxed line gives a net and a tax record with its text: 2 × (1 + 2).
+    EXPECT_TRUE(logText().contains(common::unmappableNote(6, path))) << logText().toStdString();
+    EXPECT_EQ(fresh.repeatableRegisters(), QStringList{QLatin1String(kNummer)});
+
+    // Another user repeats: the flags keep the first export's user.
+    session.userKbz = QStringLiteral("ZWEI");
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(runExport(vornal, &real, beside, true).outcome, fibu::RunOutcome::Exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    file.close();
+    store::Table registers;
+    open(registers, session.clientDir, store::tables::registerTable(QStringLiteral("2024")));
+    ASSERT_TRUE(registers.locate(QStringLiteral("Nummer"), {QLatin1String(kNummer)}));
+    EXPECT_EQ(registers.fieldByName(QStringLiteral("ExportFibuKuerzel")).asString(), QStringLiteral("ADMIN"));
+
+    // The file is still there: No keeps it untouched, Yes writes it anew.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("noch nicht eingelesen\r\n");
+    file.close();
+    prompts.answerNo();
+    EXPECT_EQ(runExport(vornal, &real, beside, true).outcome, fibu::RunOutcome::CheckFailed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("noch nicht eingelesen\r\n"));
+    file.close();
+    ASSERT_EQ(prompts.texts(ScriptedPrompts::Kind::Question).size(), 1);
+    EXPECT_TRUE(prompts.texts(ScriptedPrompts::Kind::Question).front().contains(QStringLiteral("extb0077")));
+    prompts.answerYes();
+    EXPECT_EQ(runExport(vornal, &real, beside, true).outcome, fibu::RunOutcome::Exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
 }
 
 TEST_F(ExportRunTest, StartChecksRefuseWithoutEligibleRegister)

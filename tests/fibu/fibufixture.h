@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fibu/exportrun.h"
+#include "fibu/formatfile.h"
 #include "store/store.h"
 #include "store/tables.h"
 #include "support/recordingsyslog.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace quendo::test {
 
@@ -90,16 +92,41 @@ protected:
         gesch.fieldByName(QStringLiteral("Jahr")).setString(QStringLiteral("2024"));
         gesch.fieldByName(QStringLiteral("Aktuell")).setBoolean(true);
         gesch.post();
+        // A run checks its format file, generator and output folder first.
+        fibu::writeDefaultFormatFiles(session.programDir);
+        installFakeGenerator();
     }
 
     // An executable where the format files name their generator.
-    void installFakeGenerator()
+    void installFakeGenerator(const QByteArray &script = "#!/bin/sh\n")
     {
         QFile file(QDir(session.programDir).filePath(QStringLiteral("quendo-fibu")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n");
+        file.write(script);
         file.close();
         file.setPermissions(file.permissions() | QFile::ExeOwner);
+    }
+
+    // The real generator instead: the run finds it beside the program.
+    QString useRealGenerator()
+    {
+        QFile::remove(QDir(session.programDir).filePath(QStringLiteral("quendo-fibu")));
+        return QFileInfo(QStringLiteral(QUENDO_FIBU_EXECUTABLE)).absolutePath();
+    }
+
+    // Points OutputDir of a format file elsewhere.
+    void setOutputDir(const QString &formatName, const QString &dir)
+    {
+        const QString path = QDir(session.programDir).filePath(formatName + QStringLiteral(".FBX"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        file.close();
+        for (QString &line : lines)
+            if (line.startsWith(QLatin1String("OutputDir=")))
+                line = QStringLiteral("OutputDir=") + dir;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join(QLatin1Char('\n')).toUtf8());
     }
 
     static void open(store::Table &t, const QString &dir, const QString &name)
@@ -155,11 +182,14 @@ protected:
         t.post();
     }
 
-    fibu::RunResult runExport(const QString &format = QStringLiteral("Vornal_Finanzbuchhaltung"))
+    fibu::RunResult runExport(const QString &format = QStringLiteral("Vornal_Finanzbuchhaltung"),
+                              fibu::GeneratorStarter *with = nullptr, const QString &executableDir = {},
+                              bool repeat = false)
     {
-        fibu::ExportRun run(session, prompts, sysLog, starter, QString(),
+        fibu::ExportRun run(session, prompts, sysLog, with ? *with : starter, executableDir,
                             [] { return QDateTime(QDate(2024, 4, 2), QTime(14, 5, 9)); });
-        const fibu::RunResult result = run.run({QLatin1String(kNummer), format, false});
+        const fibu::RunRequest request{QLatin1String(kNummer), format, false};
+        const fibu::RunResult result = repeat ? run.repeat(request) : run.run(request);
         run.writeProtocol();
         return result;
     }

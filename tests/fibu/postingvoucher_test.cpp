@@ -1,6 +1,7 @@
 #include "fibufixture.h"
 
 #include "fibu/postingvoucher.h"
+#include "reports/engine/reportfont.h"
 #include "support/adminrun.h"
 
 namespace quendo::test {
@@ -86,6 +87,70 @@ TEST_F(PostingVoucherTest, EurOnlyHasNoDmBandAndCostUnitSwitchesToLandscape)
     const reports::DisplayList list = voucher.paginate(QDate(2024, 4, 2));
     EXPECT_EQ(list.pageSetup.orientation, QPageLayout::Landscape);
     EXPECT_TRUE(list.allTexts().contains(QStringLiteral("Kostenträger")));
+}
+
+// Every heading and every value of the voucher stays inside its own box,
+// and no two boxes of a row overlap, at the longest value each column can
+// hold, upright and in landscape.
+TEST_F(PostingVoucherTest, HeadingsAndLongestValuesDoNotOverlap)
+{
+    for (const char *kostTr : {"", "7"}) {
+        const QString dir = store::tables::fibuKasBuDir(session.privateDir, session.clientNr);
+        QDir().mkpath(dir);
+        const store::TableDef def = store::tables::fibuKasBu(store::tables::fibuExport());
+        store::createTable(dir, store::tables::kFibuKasBu, def);
+        store::Table t;
+        open(t, dir, store::tables::kFibuKasBu);
+        const auto longest = [&](const char *field, QChar c) {
+            for (const store::FieldDef &f : def.fields)
+                if (f.name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                    return QString(f.size > 0 ? f.size : 10, c);
+            return QString();
+        };
+        t.append();
+        t.fieldByName(QStringLiteral("BUDAT")).setString(QStringLiteral("30.12.2024"));
+        t.fieldByName(QStringLiteral("BELDAT")).setString(QStringLiteral("30.12.2024"));
+        t.fieldByName(QStringLiteral("BelNr")).setString(longest("BelNr", QLatin1Char('8')));
+        t.fieldByName(QStringLiteral("KTONR")).setString(longest("KTONR", QLatin1Char('8')));
+        t.fieldByName(QStringLiteral("KOSTST")).setString(longest("KOSTST", QLatin1Char('8')));
+        t.fieldByName(QStringLiteral("KOSTTR")).setString(*kostTr ? longest("KOSTTR", QLatin1Char('8'))
+                                                                   : QString());
+        t.fieldByName(QStringLiteral("SH")).setString(QStringLiteral("H"));
+        t.fieldByName(QStringLiteral("Betrag")).setCurrency(-88888888.88);
+        t.fieldByName(QStringLiteral("PERIODE")).setString(QStringLiteral("1224"));
+        t.fieldByName(QStringLiteral("TEXT")).setString(QStringLiteral("Buchung"));
+        t.post();
+        t.close();
+
+        fibu::PostingVoucher voucher(session);
+        ASSERT_TRUE(voucher.open(prompts));
+        EXPECT_EQ(voucher.landscape(), *kostTr != 0);
+        const reports::DisplayList list = voucher.paginate(QDate(2024, 4, 2));
+        // The box a text covers where it is drawn.
+        const auto inked = [](const reports::PageItem &item) {
+            const double w = reports::textWidthMm(item.font, item.text);
+            const double left = item.alignment & Qt::AlignRight ? item.rect.right() - w : item.rect.left();
+            return QRectF(left, item.rect.top(), w, item.rect.height());
+        };
+        const QStringList headings{"Buchungsdat.", "Belegdatum", "Belegnr.",     "Konto",  "Kostenstelle",
+                                   "Kostenträger", "Betrag",     "Buchungstext", "Periode"};
+        for (const char *band : {"ColumnHeader", "Detail"}) {
+            QVector<const reports::PageItem *> row;
+            for (const reports::PageItem &item : list.pages.at(0).items)
+                if (item.kind == reports::PageItem::Kind::Text && item.bandName == QLatin1String(band) &&
+                    !item.text.isEmpty() && (QLatin1String(band) == QLatin1String("Detail") || headings.contains(item.text)))
+                    row << &item;
+            ASSERT_GE(row.size(), 8) << band;
+            for (const reports::PageItem *item : row) {
+                EXPECT_LE(inked(*item).width(), item->rect.width() + 0.01)
+                    << band << " " << item->text.toStdString() << " " << kostTr;
+                for (const reports::PageItem *other : row)
+                    if (other != item && other->rect.top() == item->rect.top())
+                        EXPECT_FALSE(inked(*item).intersects(inked(*other)) || item->rect.intersects(other->rect))
+                            << item->text.toStdString() << " / " << other->text.toStdString() << " " << kostTr;
+            }
+        }
+    }
 }
 
 TEST_F(PostingVoucherTest, MissingExportTableIsReported)

@@ -174,7 +174,7 @@ TEST_F(ListsTest, RegisterListShowsEveryColumnInNumberOrder)
         EXPECT_TRUE(header.contains(QString::fromUtf8(text))) << text;
     EXPECT_TRUE(header.contains(QDate::currentDate().toString("dd.MM.yyyy")));
     EXPECT_EQ(list.textsOfBand(0, "PageFooter"),
-              QStringList({app::reportCreationNote(QDate::currentDate().year()), "Seite 1"}));
+              QStringList({app::reportCreationNote(QDate::currentDate().year()), "Seite:", "1"}));
     EXPECT_EQ(sysLog.lines(), QStringList({"Programmstart : Kassen-Druck", "Programmende : Kassen-Druck"}));
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_TRUE(session.mode.isEmpty());
@@ -238,7 +238,7 @@ TEST_F(ListsTest, LongListFlowsOverPagesWithHeaderOnEach)
     ASSERT_GE(list.pageCount(), 3);
     for (int p = 0; p < list.pageCount(); ++p) {
         EXPECT_TRUE(list.textsOfBand(p, "ColumnHeader").contains("Kontenstamm"));
-        EXPECT_EQ(list.textsOfBand(p, "PageFooter").last(), QStringLiteral("Seite %1").arg(p + 1));
+        EXPECT_EQ(list.textsOfBand(p, "PageFooter").last(), QString::number(p + 1));
     }
 }
 

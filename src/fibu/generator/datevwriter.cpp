@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/money.h"
+#include "common/windows1252.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -59,24 +60,7 @@ QStringList columnHeadings()
 
 QByteArray toWindows1252(const QString &text)
 {
-    static const QHash<char16_t, char> extra{
-        {u'€', char(0x80)}, {u'‚', char(0x82)}, {u'ƒ', char(0x83)}, {u'„', char(0x84)}, {u'…', char(0x85)},
-        {u'†', char(0x86)}, {u'‡', char(0x87)}, {u'ˆ', char(0x88)}, {u'‰', char(0x89)}, {u'Š', char(0x8A)},
-        {u'‹', char(0x8B)}, {u'Œ', char(0x8C)}, {u'Ž', char(0x8E)}, {u'‘', char(0x91)}, {u'’', char(0x92)},
-        {u'“', char(0x93)}, {u'”', char(0x94)}, {u'•', char(0x95)}, {u'–', char(0x96)}, {u'—', char(0x97)},
-        {u'˜', char(0x98)}, {u'™', char(0x99)}, {u'š', char(0x9A)}, {u'›', char(0x9B)}, {u'œ', char(0x9C)},
-        {u'ž', char(0x9E)}, {u'Ÿ', char(0x9F)},
-    };
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-            bytes.append(char(u));
-        else
-            bytes.append(extra.value(u, '?'));
-    }
-    return bytes;
+    return common::encodeWindows1252(text).bytes;
 }
 
 QString datevFileName(const QString &nummer, const QDateTime &created)

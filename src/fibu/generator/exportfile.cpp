@@ -38,7 +38,22 @@ QVector<Posting> readPostings(const QString &dir, std::optional<GeneratorError> 
         auto ifPresent = [&t, &s](const char *field) {
             return t.fieldPosition(QLatin1String(field)) < 0 ? QString() : s(field);
         };
+        const int betrag = t.fieldPosition(QStringLiteral("Betrag"));
+        int record = 0;
         for (t.first(); !t.eof(); t.next()) {
+            ++record;
+            // A text or an empty amount would be read as 0,00: a posting
+            // the books do not have.
+            const store::Value amount = t.value(betrag);
+            if (!std::holds_alternative<double>(amount) && !std::holds_alternative<qint64>(amount)) {
+                const QString *text = std::get_if<QString>(&amount);
+                error = GeneratorError{kExitInput, QStringLiteral("Die Exporttabelle %1 ist beschädigt: der Betrag "
+                                                                  "des Satzes %2 ist keine Zahl (\"%3\").")
+                                                       .arg(shown)
+                                                       .arg(record)
+                                                       .arg(text ? *text : QString())};
+                return {};
+            }
             Posting p;
             p.buArt = s("BUART");
             p.buDat = s("BUDAT");
@@ -92,12 +107,22 @@ std::optional<IniValues> readIniFile(const QString &path)
     return values;
 }
 
+QString formatLayout(const QString &layoutValue, const QString &fbxName)
+{
+    if (!layoutValue.isEmpty())
+        return layoutValue;
+    return fbxName.startsWith(QLatin1String("DATEV"), Qt::CaseInsensitive) ? QStringLiteral("DATEV")
+                                                                          : QStringLiteral("Vornal");
+}
+
+bool isDatevLayout(const QString &layout)
+{
+    return layout.compare(QLatin1String("DATEV"), Qt::CaseInsensitive) == 0;
+}
+
 bool isDatevLayout(const IniValues &values, const QString &fbxName)
 {
-    const QString layout = values.value(QStringLiteral("general")).value(QStringLiteral("layout"));
-    if (!layout.isEmpty())
-        return layout.compare(QLatin1String("DATEV"), Qt::CaseInsensitive) == 0;
-    return fbxName.startsWith(QLatin1String("DATEV"), Qt::CaseInsensitive);
+    return isDatevLayout(formatLayout(values.value(QStringLiteral("general")).value(QStringLiteral("layout")), fbxName));
 }
 
 bool writeAtomically(const QString &path, const QByteArray &data)

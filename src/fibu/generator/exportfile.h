@@ -54,8 +54,12 @@ QVector<Posting> readPostings(const QString &dir, std::optional<GeneratorError> 
 using IniValues = QHash<QString, QHash<QString, QString>>;
 std::optional<IniValues> readIniFile(const QString &path);
 
-// True when the format file asks for the DATEV layout: Layout=DATEV, or no
-// Layout and a file name beginning with "DATEV".
+// The layout a format file asks for: its Layout value, or, without one,
+// "DATEV" for a format file whose name begins with DATEV and "Vornal" (the
+// fixed-width file extb<FFFF>) for any other.
+QString formatLayout(const QString &layoutValue, const QString &fbxName);
+bool isDatevLayout(const QString &layout);
+// True when the read format file asks for the DATEV layout.
 bool isDatevLayout(const IniValues &values, const QString &fbxName);
 
 // Writes data to path through a temporary file in the same folder renamed

@@ -4,14 +4,15 @@
 // in the program directory; reads TTMP<Mandant>/FIBU_KASBu.DB of the private
 // directory (environment QUENDO_PRIVATE_DIR, else the temporary folder +
 // /KASTMP) and the format file, and writes the file of the format's Layout
-// into its OutputDir. Prints the path written; German message and exit code
-// otherwise.
+// into its OutputDir. Prints the path written (and on stderr a note on
+// characters Windows-1252 lacks); German message and exit code otherwise.
 
 #include "datevwriter.h"
 #include "exportfile.h"
 #include "vornalwriter.h"
 
 #include "common/text.h"
+#include "common/windows1252.h"
 #include "store/tables.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,7 @@ int main(int argc, char *argv[])
     QString path;
     QByteArray data;
     const QDateTime now = QDateTime::currentDateTime();
+    int unmappable = 0;
     if (datev) {
         settings.bezeichnung = env.value(QStringLiteral("QUENDO_FIBU_KASSE_TEXT"));
         settings.user = env.value(QStringLiteral("QUENDO_FIBU_BENUTZER"));
@@ -107,10 +109,13 @@ int main(int argc, char *argv[])
             return fail(error->exitCode, error->message);
     } else {
         path = QDir(outputDir).filePath(QStringLiteral("extb") + common::PadLeft(firmNr, QStringLiteral("0"), 4));
-        data = vornalFile(postings);
+        data = vornalFile(postings, &unmappable);
     }
     if (!writeAtomically(path, data))
         return fail(kExitOutput, QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(path));
+    // A note, not a failure: the export run puts it into its protocol.
+    if (unmappable > 0)
+        QTextStream(stderr) << common::unmappableNote(unmappable, QDir::toNativeSeparators(path)) << Qt::endl;
     QTextStream(stdout) << QDir::toNativeSeparators(path) << Qt::endl;
     return 0;
 }

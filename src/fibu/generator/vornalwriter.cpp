@@ -1,8 +1,8 @@
 #include "vornalwriter.h"
 
-#include "common/latin1file.h"
 #include "common/money.h"
 #include "common/text.h"
+#include "common/windows1252.h"
 
 #include <cmath>
 
@@ -22,7 +22,7 @@ QString right(const QString &text, int width)
 
 } // namespace
 
-QByteArray vornalFile(const QVector<Posting> &postings)
+QByteArray vornalFile(const QVector<Posting> &postings, int *unmappable)
 {
     QString out;
     for (const Posting &p : postings) {
@@ -34,7 +34,10 @@ QByteArray vornalFile(const QVector<Posting> &postings)
                 left(p.kostTr, 11) + left(p.periode, 4) + left(p.text, 40);
         out += line + QStringLiteral("\r\n");
     }
-    return common::toSingleBytes(out);
+    common::Windows1252Text encoded = common::encodeWindows1252(out);
+    if (unmappable)
+        *unmappable = encoded.unmappable;
+    return encoded.bytes;
 }
 
 } // namespace quendo::fibu::generator

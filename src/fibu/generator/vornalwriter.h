@@ -7,7 +7,7 @@
 namespace quendo::fibu::generator {
 
 // Our own fixed-width format (file extb<FFFF>): one line of 147 characters
-// per record, Latin-1, CR LF. Columns (from 1):
+// per record, Windows-1252, CR LF. Columns (from 1):
 //    1-2   BUART            3-12  BUDAT (dd.mm.yyyy)   13-18  BelNr
 //   19-28  BELDAT          29-39  KTONR                40-50  GEGKTONR
 //   51     SH              52     sign (+/-)           53-67  amount without
@@ -15,7 +15,8 @@ namespace quendo::fibu::generator {
 //   70-75  USTANT (right, decimal comma)               76-81  BEZBELNR
 //   82-92  KOSTST          93-103 KOSTTR              104-107 PERIODE (mmyy)
 //  108-147 TEXT
-// Texts are left-aligned and filled with blanks, longer ones cut.
-QByteArray vornalFile(const QVector<Posting> &postings);
+// Texts are left-aligned and filled with blanks, longer ones cut. A character
+// Windows-1252 lacks becomes "?"; unmappable receives how many there were.
+QByteArray vornalFile(const QVector<Posting> &postings, int *unmappable = nullptr);
 
 } // namespace quendo::fibu::generator

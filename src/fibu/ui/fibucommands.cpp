@@ -14,6 +14,7 @@
 #include "reports/reportservices.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <memory>
 
@@ -26,27 +27,42 @@ void printPostingVoucher(const app::SessionContext &session, reports::ReportServ
         services.viewer.showReport(*list);
 }
 
+namespace {
+
+void runAssistant(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts, app::SysLog &sysLog,
+                  app::Dialogs &dialogs, reports::ReportServices &services, app::MailClient &mail, bool repeat)
+{
+    // The run waits for the generator; meanwhile the screen repaints its
+    // progress and takes no input.
+    ProcessGeneratorStarter starter([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    ExportRun exportRun(run.session, prompts, sysLog, starter, QCoreApplication::applicationDirPath());
+    app::CommandSpec spec;
+    spec.title = repeat ? QStringLiteral("FiBu-Export wiederholen") : QStringLiteral("FiBu-Export");
+    spec.precondition = [&exportRun, repeat] { return exportRun.startChecks(repeat); };
+    spec.mode = QStringLiteral("Export");
+    spec.clearModeAfter = true;
+    window.commandFrame().run(spec, [&] {
+        const quendo::ui::FormLook look = quendo::ui::FormLook::of(run);
+        ExportAssistant logic(run.session, prompts, mail.available(), look.userSettings);
+        logic.setRepeat(repeat);
+        TFIBUAssi form(logic, exportRun, run.session, dialogs, mail, services, look, &window);
+        form.exec();
+        return app::ScreenOutcome::Shown;
+    });
+}
+
+} // namespace
+
 void installFibuCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
                          app::SysLog &sysLog, app::Dialogs &dialogs, reports::ReportServices &services)
 {
     auto mail = std::make_shared<app::XdgMailClient>();
-    window.setCommandHandler(app::Command::FibuExport, [&window, &run, &prompts, &sysLog, &dialogs, &services, mail] {
-        // The generator keeps running after the assistant has closed.
-        ProcessGeneratorStarter starter(false);
-        ExportRun exportRun(run.session, prompts, sysLog, starter, QCoreApplication::applicationDirPath());
-        app::CommandSpec spec;
-        spec.title = QStringLiteral("FiBu-Export");
-        spec.precondition = [&exportRun] { return exportRun.startChecks(); };
-        spec.mode = QStringLiteral("Export");
-        spec.clearModeAfter = true;
-        window.commandFrame().run(spec, [&] {
-            const quendo::ui::FormLook look = quendo::ui::FormLook::of(run);
-            ExportAssistant logic(run.session, prompts, mail->available(), look.userSettings);
-            TFIBUAssi form(logic, exportRun, run.session, dialogs, *mail, services, look, &window);
-            form.exec();
-            return app::ScreenOutcome::Shown;
-        });
-    });
+    for (const bool repeat : {false, true}) {
+        window.setCommandHandler(repeat ? app::Command::FibuExportWiederholen : app::Command::FibuExport,
+                                 [&window, &run, &prompts, &sysLog, &dialogs, &services, mail, repeat] {
+                                     runAssistant(window, run, prompts, sysLog, dialogs, services, *mail, repeat);
+                                 });
+    }
     window.setCommandHandler(app::Command::FibuBeleg,
                              [&run, &services] { printPostingVoucher(run.session, services); });
 }

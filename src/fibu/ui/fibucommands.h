@@ -18,7 +18,7 @@ class THauptPGM;
 
 namespace quendo::fibu::ui {
 
-// "Daten exportieren" and "Buchungsbeleg drucken" of the menu
+// "Daten exportieren", "Export wiederholen" and "Buchungsbeleg drucken" of the menu
 // "Datenexport an Finanzbuchhaltung".
 void installFibuCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
                          app::SysLog &sysLog, app::Dialogs &dialogs, reports::ReportServices &services);

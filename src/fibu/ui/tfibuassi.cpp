@@ -377,7 +377,7 @@ void TFIBUAssi::fillSummary()
 void TFIBUAssi::SuchenBtnClick()
 {
     app::CurrentRegister chosen;
-    if (!m_dialogs.chooseRegister(QStringLiteral("FEXP"), chosen))
+    if (!m_dialogs.chooseRegister(m_logic.registerMode(), chosen))
         return;
     m_logic.setRegister(chosen);
     m_register->setText(chosen.nummer);
@@ -416,13 +416,19 @@ void TFIBUAssi::startRun()
     };
     progress.lineStep = [this] { m_lineBar->setValue(m_lineBar->value() + 1); };
     progress.linesDone = [this] { m_lineBar->setValue(m_lineBar->maximum()); };
-    progress.runDone = [this] { m_runBar->setValue(m_runBar->maximum()); };
-    m_result = m_run.run({m_logic.chosenRegister().nummer, m_logic.formatName(), m_logic.mail()}, progress);
+    // The generator's time is unknown: the bar runs without end until it is done.
+    progress.generatorRunning = [this] { m_runBar->setRange(0, 0); };
+    progress.runDone = [this] {
+        m_runBar->setRange(0, 1);
+        m_runBar->setValue(m_runBar->maximum());
+    };
+    const RunRequest request{m_logic.chosenRegister().nummer, m_logic.formatName(), m_logic.mail()};
+    m_result = m_logic.repeat() ? m_run.repeat(request, progress) : m_run.run(request, progress);
 
     m_protocol->setEnabled(true);
     m_voucher->setEnabled(m_result.outcome == RunOutcome::Exported);
     m_runBar->setValue(m_runBar->maximum());
-    if (m_result.outcome == RunOutcome::GenerationFailed || m_result.outcome == RunOutcome::FormatRefused) {
+    if (m_result.outcome != RunOutcome::Exported && m_result.outcome != RunOutcome::NoRecords) {
         m_pageText->setText(QStringLiteral("... Bearbeitung abgebrochen."));
         m_cancel->setDefault(true);
         m_cancel->setFocus();

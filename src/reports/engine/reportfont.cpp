@@ -1,5 +1,8 @@
 #include "reportfont.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+
 namespace quendo::reports {
 
 ReportFont ReportFont::monospace(double pointSize)
@@ -21,6 +24,21 @@ QFont ReportFont::toQFont() const
     // "fi" into one glyph, so that PDF readers find and copy the words.
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
     return font;
+}
+
+double textWidthMm(const ReportFont &font, const QString &text)
+{
+    // Measured on a fine raster, as the printer and the PDF draw it.
+    constexpr int kDotsPerInch = 1200;
+    constexpr double kMmPerInch = 25.4;
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(qRound(kDotsPerInch / kMmPerInch * 1000));
+        image.setDotsPerMeterY(qRound(kDotsPerInch / kMmPerInch * 1000));
+        return image;
+    }();
+    const QFontMetricsF metrics(font.toQFont(), &device);
+    return metrics.horizontalAdvance(text) * kMmPerInch / device.logicalDpiX();
 }
 
 } // namespace quendo::reports

@@ -28,4 +28,7 @@ struct ReportFont
     friend bool operator==(const ReportFont &, const ReportFont &) = default;
 };
 
+// Width of a text in this font on the page, in millimetres.
+double textWidthMm(const ReportFont &font, const QString &text);
+
 } // namespace quendo::reports

@@ -33,8 +33,11 @@ void addCreationNoteFooter(Report &report)
         .addLabel(QStringLiteral("Erstellungshinweis"), QRectF(0, 2.5, width * 0.75, 4),
                   app::reportCreationNote(report.printDate().year()))
         .font = reports::ReportFont::sized(7);
-    BandElement &page = footer.addPageNumber(QStringLiteral("Seite"), QRectF(width * 0.75, 2.5, width * 0.25, 4),
-                                             QStringLiteral("Seite "));
+    BandElement &caption =
+        footer.addLabel(QStringLiteral("SeiteText"), QRectF(width - 22, 2.5, 12, 4), QStringLiteral("Seite:"));
+    caption.font = reports::ReportFont::sized(7);
+    caption.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    BandElement &page = footer.addPageNumber(QStringLiteral("Seite"), QRectF(width - 10, 2.5, 10, 4));
     page.font = reports::ReportFont::sized(7);
     page.alignment = Qt::AlignRight | Qt::AlignVCenter;
 }

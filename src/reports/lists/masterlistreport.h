@@ -64,6 +64,8 @@ private:
 // The common frame of the printed master lists and protocols.
 QString clientText(const app::SessionContext &session); // "(1000) Muster"
 inline constexpr const char *kProductName = "Vornal Quendo'";
+// The page footer of every list and report: the creation note, "Seite:" and
+// the page number.
 void addCreationNoteFooter(Report &report);
 
 namespace listformat {

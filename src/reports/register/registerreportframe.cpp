@@ -78,21 +78,8 @@ double addRegisterHeading(Band &band, double width, const app::SessionContext &s
 
 void addRegisterPageFooter(Report &report)
 {
-    Band &footer = report.pageFooter();
-    footer.setHeight(8);
-    const double width = report.contentWidth();
-    footer.addLine(QPointF(0, 1.5), QPointF(width, 1.5), 0.2);
-    footer
-        .addLabel(QStringLiteral("Erstellungshinweis"), QRectF(0, 2.5, width * 0.75, 4),
-                  app::reportCreationNote(report.printDate().year()))
-        .font = reports::ReportFont::sized(7);
-    BandElement &caption =
-        footer.addLabel(QStringLiteral("SeiteText"), QRectF(width - 22, 2.5, 12, 4), QStringLiteral("Seite:"));
-    caption.font = reports::ReportFont::sized(7);
-    caption.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    BandElement &page = footer.addPageNumber(QStringLiteral("Seite"), QRectF(width - 10, 2.5, 10, 4));
-    page.font = reports::ReportFont::sized(7);
-    page.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    // Every list has the same footer.
+    addCreationNoteFooter(report);
 }
 
 QPair<double, double> columnSpan(const QVector<ReportColumn> &columns, double totalWidth, int column)
