@@ -67,7 +67,9 @@ TEST_F(EnvironmentTest, PrivateAndAppDataDirectoriesAreCreatedWithParents)
     ASSERT_TRUE(priv.ok()) << priv.message.toStdString();
     EXPECT_EQ(priv.path, dir.filePath(QStringLiteral("tmp/user/quendo")));
     EXPECT_TRUE(QFileInfo(priv.path).isDir());
-    EXPECT_EQ(QFile::permissions(priv.path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(priv.path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 
     const DirectoryResult appData = prepareAppDataDirectory(dir.filePath(QStringLiteral("home/.config")));
     ASSERT_TRUE(appData.ok()) << appData.message.toStdString();
