@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core qt6-image-formats-plugins poppler-utils unzip
+  qt6-translations-l10n
 )
 if [ "${1:-}" = "--with-gui" ]; then
   packages+=(fonts-dejavu-core)

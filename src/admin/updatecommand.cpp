@@ -61,11 +61,14 @@ int check(const Arguments &arguments)
         err() << QStringLiteral("Updateinformationen NICHT gefunden.") << Qt::endl;
         return kExitFailed;
     }
+    // An offered version the release did not sign is not worth comparing.
+    if (const QString problem = update::checkDescription(description, settings.publicKey); !problem.isEmpty()) {
+        err() << problem << Qt::endl;
+        return kExitFailed;
+    }
     const update::VersionVerdict verdict = update::compareVersions(installed, description.fileVersion);
     out() << QStringLiteral("Angebotene Version: ") << description.fileVersion << Qt::endl;
     out() << QStringLiteral("Ergebnis: ") << update::versionLineText(verdict) << Qt::endl;
-    if (verdict == update::VersionVerdict::UpdateMoeglich && settings.publicKey.isEmpty())
-        out() << update::missingPublicKeyText() << Qt::endl;
     return kExitOk;
 }
 
@@ -106,12 +109,6 @@ int sign(const Arguments &arguments)
         err() << QStringLiteral("Das Installationsprogramm kann nicht gelesen werden: ") << *file << Qt::endl;
         return kExitFailed;
     }
-    const auto signature = update::signDetached(*installer, secret->trimmed());
-    sodium_memzero(secret->data(), static_cast<size_t>(secret->size()));
-    if (!signature) {
-        err() << QStringLiteral("Die Datei ist kein geheimer Schlüssel für Updates: ") << *key << Qt::endl;
-        return kExitFailed;
-    }
     update::UpdateDescription description;
     description.fileDate = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     description.fileVersion = *version;
@@ -119,6 +116,14 @@ int sign(const Arguments &arguments)
     description.destFile = QFileInfo(*file).fileName();
     description.fileSize = QString::number(installer->size());
     description.fileSha256 = update::sha256Hex(*installer);
+    // Version, name, size and hash are signed together: none of them can be
+    // taken over into the description of another release.
+    const auto signature = update::signDescription(description, secret->trimmed());
+    sodium_memzero(secret->data(), static_cast<size_t>(secret->size()));
+    if (!signature) {
+        err() << QStringLiteral("Die Datei ist kein geheimer Schlüssel für Updates: ") << *key << Qt::endl;
+        return kExitFailed;
+    }
     description.fileSignature = *signature;
     out() << description.toDataSection();
     out().flush();

@@ -5,6 +5,7 @@
 #include "syslog.h"
 
 #include "common/dates.h"
+#include "common/filemodes.h"
 #include "common/latin1file.h"
 
 #include <QDir>
@@ -147,7 +148,7 @@ BookingLock::Acquired BookingLock::acquire()
     // The holder may remove the file between our open and our lock; then the
     // lock sits on a file nobody sees and we start over.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const int fd = common::openSharedFile(path(), O_RDWR, common::kSharedFileMode);
         if (fd < 0)
             return Acquired::Failed;
         struct flock lock = wholeFile(F_WRLCK);

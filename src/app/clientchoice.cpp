@@ -5,6 +5,7 @@
 #include "prompts.h"
 #include "sessioncontext.h"
 
+#include "common/filemodes.h"
 #include "store/changejournal.h"
 #include "store/storeerror.h"
 #include "store/tablefiles.h"
@@ -193,7 +194,7 @@ void ClientChoiceLogic::prepareClientDirectories()
 {
     const QString clientDir = clientDirOf(m_session, m_session.clientNr);
     for (const char *sub : {"Kasse/Kasse_Backup", "Kasse/Kasse_EventLog", "Kasse/Kasse_Aufteilung"})
-        QDir().mkpath(clientDir + QLatin1Char('/') + QLatin1String(sub));
+        common::makeFolders(clientDir + QLatin1Char('/') + QLatin1String(sub));
     m_session.setClientDirectories();
     // A client from before the change journal gets it when chosen, also on a
     // change of client in the running program.

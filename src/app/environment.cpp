@@ -1,6 +1,8 @@
 #include "environment.h"
 
+#include "common/filemodes.h"
 #include "common/filenames.h"
+#include "common/privatefolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,18 +66,25 @@ DirectoryResult programDirectoryFrom(const QStringList &arguments, const QProces
     return DirectoryResult{path, {}, {}};
 }
 
-DirectoryResult preparePrivateDirectory(const QString &tempBase)
+DirectoryResult preparePrivateDirectory(const QString &privateBase)
 {
-    const QString path = withoutTrailingSeparator(QDir::cleanPath(tempBase)) + QStringLiteral("/KASTMP");
-    if (!ensureDirectory(path))
+    const QString path = common::privateFolderIn(withoutTrailingSeparator(QDir::cleanPath(privateBase)));
+    const QString problem = common::preparePrivateFolder(path);
+    if (!QFileInfo(path).isDir())
         return failure(path, QStringLiteral("Es konnte kein temporäres Datenverzeichnis angelegt werden. Abbruch!"),
                        QStringLiteral("Fataler Fehler! HauptPGM - Temporäres Datenverzeichnis nicht anlegbar"));
+    // Scratch tables and the downloaded installer lie there: another
+    // user's folder would let that user read or swap them.
+    if (!problem.isEmpty())
+        return failure(path, problem + QStringLiteral(" Abbruch!"),
+                       QStringLiteral("Fataler Fehler! HauptPGM - Temporäres Datenverzeichnis nicht geschützt: ") +
+                           path);
     return DirectoryResult{path, {}, {}};
 }
 
 DirectoryResult preparePrivateDirectory()
 {
-    return preparePrivateDirectory(QDir::tempPath());
+    return preparePrivateDirectory(common::privateFolderBase());
 }
 
 DirectoryResult prepareAppDataDirectory(const QString &base)
@@ -93,7 +102,7 @@ DirectoryResult prepareAppDataDirectory()
 
 DirectoryResult prepareEventLogDirectory(const QString &eventLogDir)
 {
-    if (!ensureDirectory(eventLogDir))
+    if (!common::makeFolders(eventLogDir))
         return failure(eventLogDir, QStringLiteral("Es konnte kein Event-Log-Verzeichnis angelegt werden. Abbruch!"),
                        QStringLiteral("Fataler Fehler! HauptPGM - Event-Log-Verzeichnis nicht anlegbar"));
     return DirectoryResult{eventLogDir, {}, {}};
@@ -101,7 +110,7 @@ DirectoryResult prepareEventLogDirectory(const QString &eventLogDir)
 
 DirectoryResult prepareSplitDirectory(const QString &splitDir)
 {
-    if (!ensureDirectory(splitDir))
+    if (!common::makeFolders(splitDir))
         return failure(splitDir,
                        QStringLiteral("Es konnte kein Kasse-Aufteilungs-Verzeichnis angelegt werden. Abbruch!"),
                        QStringLiteral("Fataler Fehler! HauptPGM - Kasse-Aufteilung-Verzeichnis nicht anlegbar"));

@@ -23,8 +23,10 @@ struct DirectoryResult
 DirectoryResult programDirectoryFrom(const QStringList &arguments,
                                      const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
-// tempBase + "/KASTMP", created with its parents when missing.
-DirectoryResult preparePrivateDirectory(const QString &tempBase);
+// The user's private folder base + "/quendo", created (mode 0700) with its
+// parents when missing. A folder that belongs to another user or that others
+// may write into is refused.
+DirectoryResult preparePrivateDirectory(const QString &privateBase);
 DirectoryResult preparePrivateDirectory();
 
 // The user's settings base + "/Vornal/Kasse", created with its parents.

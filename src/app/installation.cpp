@@ -6,6 +6,7 @@
 #include "sessioncontext.h"
 
 #include "common/dates.h"
+#include "common/filemodes.h"
 #include "store/changejournal.h"
 #include "store/storeerror.h"
 #include "store/table.h"
@@ -14,7 +15,10 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace quendo::app::installation {
 
@@ -48,10 +52,21 @@ private:
 
 void makeDir(const QString &path)
 {
-    if (!QDir().mkpath(path))
+    if (!common::makeFolders(path))
         throw InstallationError(
             QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden. Nicht genügend Rechte?")
                 .arg(QDir::toNativeSeparators(path)));
+}
+
+// The workstation users share the program folder through its group: the
+// set-group-id bit makes every file and folder created in it belong to that
+// group, whoever creates it.
+void shareWithGroup(const QString &programDir)
+{
+    if (::chmod(QFile::encodeName(programDir).constData(), common::kSharedFolderMode | S_ISGID) != 0)
+        throw InstallationError(
+            QStringLiteral("Die Rechte des Verzeichnisses %1 konnten nicht gesetzt werden. Nicht genügend Rechte?")
+                .arg(QDir::toNativeSeparators(programDir)));
 }
 
 int fieldWidth(const store::TableDef &def, const QString &name)
@@ -236,6 +251,7 @@ void initInstallation(const QString &programDir, const Administrator &admin)
     const bool created = !QFileInfo::exists(programDir);
     try {
         makeDir(programDir);
+        shareWithGroup(programDir);
         writeTemplates(programDir);
         writeProgramSettings(programDir);
         restoreRootFiles(programDir);

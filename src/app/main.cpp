@@ -14,6 +14,7 @@
 #include "app/ui/terminationsignals.h"
 #include "app/ui/testhook.h"
 #include "app/ui/thauptpgm.h"
+#include "app/ui/translations.h"
 #include "audit/ui/auditcommands.h"
 #include "backup/killedrestore.h"
 #include "backup/ui/backupcommands.h"
@@ -78,6 +79,7 @@ int main(int argc, char *argv[])
     ui::QuendoApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vornal Quendo'"));
     QApplication::setOrganizationName(QStringLiteral("Vornal"));
+    ui::installGermanQtTranslations(application);
 
     app::RunContext run;
     run.openingClient = [](const app::SessionContext &session, app::Prompts &prompts, app::SysLog &sysLog) {

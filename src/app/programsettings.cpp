@@ -1,5 +1,6 @@
 #include "programsettings.h"
 
+#include "common/filemodes.h"
 #include "common/filenames.h"
 #include "common/inisection.h"
 
@@ -76,8 +77,7 @@ bool readKey(const QString &path, SecretKey &key)
 bool createKey(const QString &path, SecretKey &key)
 {
     randombytes_buf(key.data(), crypto_secretbox_KEYBYTES);
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+    const int fd = common::createFile(path, O_WRONLY, common::kSharedFileMode);
     if (fd < 0)
         return false;
     const ssize_t written = ::write(fd, key.data(), crypto_secretbox_KEYBYTES);

@@ -15,6 +15,7 @@
 #include "version.h"
 
 #include "common/dates.h"
+#include "common/privatefolder.h"
 #include "store/changejournal.h"
 #include "store/installationvfs.h"
 #include "store/storeerror.h"
@@ -32,7 +33,7 @@ StartUpEnvironment StartUpEnvironment::system(const QStringList &arguments)
 {
     StartUpEnvironment env;
     env.arguments = arguments;
-    env.tempBase = QDir::tempPath();
+    env.privateBase = common::privateFolderBase(env.environment);
     env.appDataBase = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return env;
 }
@@ -100,7 +101,7 @@ bool StartUp::FormCreate()
     session.programDir = programDir.path;
     session.eventLogDir = programDir.path;
 
-    const DirectoryResult privateDir = preparePrivateDirectory(m_env.tempBase);
+    const DirectoryResult privateDir = preparePrivateDirectory(m_env.privateBase);
     if (!privateDir.ok())
         return stop(Stop::PrivateDirectory, privateDir.message, privateDir.protocolLine);
     session.privateDir = privateDir.path;

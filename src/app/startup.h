@@ -23,7 +23,7 @@ struct StartUpEnvironment
 {
     QStringList arguments; // with the program name first
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QString tempBase;    // the system's temporary folder
+    QString privateBase; // where the user's private folder lies
     QString appDataBase; // the user's settings folder
     // Today's date as the program writes it; start-up refuses to run when it
     // is not dd.mm.yyyy.

@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include "common/dates.h"
+#include "common/filemodes.h"
 #include "common/filenames.h"
 #include "common/inisection.h"
 #include "common/text.h"
@@ -82,7 +83,7 @@ TerminalSettings LoadTerminalSettings(const QString &programDir, const QString &
 bool SaveTerminalSettings(const QString &programDir, const QString &terminalId, const TerminalSettings &settings)
 {
     const QString folder = common::findIgnoringCase(programDir, QStringLiteral("TerminalSettings"));
-    if (!QDir().mkpath(folder))
+    if (!common::makeFolders(folder))
         return false;
     common::IniSection ini(terminalSettingsPath(programDir, terminalId), scalingSection());
     ini.setInteger(QStringLiteral("DefaultWidth"), settings.defaultWidth);

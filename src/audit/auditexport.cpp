@@ -3,6 +3,7 @@
 #include "csvrecord.h"
 
 #include "app/opentable.h"
+#include "common/filemodes.h"
 #include "store/changejournal.h"
 #include "store/table.h"
 #include "store/tablefiles.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -209,8 +209,7 @@ void AuditExport::step()
 bool AuditExport::write(const QString &fileName, const QByteArray &data, AuditOutcome &outcome) const
 {
     const QString path = m_request.targetFolder + QLatin1Char('/') + fileName;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!common::writeFileAtomically(path, data, common::kArchiveFileMode)) {
         outcome.refusal =
             QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(path));
         return false;

@@ -7,6 +7,7 @@
 #include "partialarchive.h"
 #include "progress.h"
 
+#include "common/filemodes.h"
 #include "store/storeerror.h"
 #include "store/tablesnapshot.h"
 
@@ -87,6 +88,9 @@ public:
     explicit EntrySource(const QString &path) : m_path(path)
     {
         struct stat st{};
+        // A link put in place after the listing is not followed either.
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            throw unreadable(path, ELOOP);
         if (store::TableSnapshot::isDatabaseFile(path)) {
             try {
                 m_table.emplace(path);
@@ -98,7 +102,7 @@ public:
             if (::stat(QFile::encodeName(path).constData(), &st) != 0)
                 throw unreadable(path, errno);
         } else {
-            m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
             if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
                 throw unreadable(path, errno);
         }
@@ -280,7 +284,7 @@ WriteResult writeArchive(const QString &archivePath, const QString &title, const
 
     WriteResult result;
     try {
-        OutputFile out(temp, options.writeLimit);
+        OutputFile out(temp, common::kArchiveFileMode, options.writeLimit);
         const PartialArchive held(temp);
         Writer writer(out, progress);
         const QByteArray titleBytes = toSingleBytes(title);

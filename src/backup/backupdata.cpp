@@ -7,6 +7,7 @@
 #include "app/prompts.h"
 #include "app/protocol.h"
 #include "app/sessioncontext.h"
+#include "common/filemodes.h"
 
 #include <QDir>
 
@@ -24,14 +25,17 @@ bool BackupData::run()
     const QString dir = m_targetDir.isEmpty() ? m_session.backupDir : m_targetDir;
     m_archivePath.clear();
     try {
-        if (!QDir().mkpath(dir))
+        if (!common::makeFolders(dir))
             throw ArchiveError(QStringLiteral("Das Sicherungsverzeichnis >") + dir
                                + QStringLiteral("< kann nicht angelegt werden."));
         const QString name = archiveFileName(m_protocol.now(), dir);
         m_lines.add(QStringLiteral("... Sicherung erfolgt unter Dateinamen >") + name + QStringLiteral("<."));
-        const WriteResult result = writeArchive(dir + QLatin1Char('/') + name, archiveTitle(m_session.clientNr),
-                                                backupFiles(m_session.clientDir, clientEventLogDir(m_session.clientDir)), m_progress,
-                                                m_options);
+        QStringList links;
+        const QStringList files = backupFiles(m_session.clientDir, clientEventLogDir(m_session.clientDir), &links);
+        for (const QString &link : links)
+            m_lines.add(QStringLiteral("... symbolische Verknüpfung >") + link + QStringLiteral("< nicht gesichert."));
+        const WriteResult result =
+            writeArchive(dir + QLatin1Char('/') + name, archiveTitle(m_session.clientNr), files, m_progress, m_options);
         m_rate = result.compressionRate();
         m_archivePath = dir + QLatin1Char('/') + name;
     } catch (const ArchiveError &e) {

@@ -2,6 +2,7 @@
 
 #include "app/bookinglock.h"
 #include "common/dates.h"
+#include "common/filemodes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,15 +52,29 @@ bool matchesMask(const QString &fileName, const QString &mask)
     return expression.match(fileName).hasMatch();
 }
 
-QStringList filesMatching(const QString &dir, const QString &mask)
+namespace {
+
+QStringList entriesMatching(const QString &dir, const QString &mask, bool links)
 {
     QStringList names;
     const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &e : entries) {
-        if (!isWorkingFile(e) && matchesMask(e, mask))
+        if (!isWorkingFile(e) && matchesMask(e, mask) && common::isSymbolicLink(dir + QLatin1Char('/') + e) == links)
             names << e;
     }
     return names;
+}
+
+} // namespace
+
+QStringList filesMatching(const QString &dir, const QString &mask)
+{
+    return entriesMatching(dir, mask, false);
+}
+
+QStringList linksMatching(const QString &dir, const QString &mask)
+{
+    return entriesMatching(dir, mask, true);
 }
 
 QString archiveFileName(const QDateTime &now, const QString &backupDir, const QString &prefix)
@@ -87,14 +102,23 @@ QString clientEventLogDir(const QString &clientDir)
     return clientDir + QStringLiteral("/Kasse/Kasse_EventLog");
 }
 
-QStringList backupFiles(const QString &clientDir, const QString &eventLogDir)
+QStringList backupFiles(const QString &clientDir, const QString &eventLogDir, QStringList *skippedLinks)
 {
     QStringList files;
-    for (const QString &name : filesMatching(clientDir, QStringLiteral("KASSE*.*")))
-        files << clientDir + QLatin1Char('/') + name;
-    if (QFileInfo(eventLogDir).isDir()) {
-        for (const QString &name : filesMatching(eventLogDir, QStringLiteral("*.*")))
-            files << eventLogDir + QLatin1Char('/') + name;
+    QList<std::pair<QString, QString>> folders{{clientDir, QStringLiteral("KASSE*.*")}};
+    if (common::isSymbolicLink(eventLogDir)) {
+        if (skippedLinks)
+            *skippedLinks << eventLogDir;
+    } else if (QFileInfo(eventLogDir).isDir()) {
+        folders.append({eventLogDir, QStringLiteral("*.*")});
+    }
+    for (const auto &[dir, mask] : folders) {
+        for (const QString &name : filesMatching(dir, mask))
+            files << dir + QLatin1Char('/') + name;
+        if (skippedLinks) {
+            for (const QString &name : linksMatching(dir, mask))
+                *skippedLinks << dir + QLatin1Char('/') + name;
+        }
     }
     return files;
 }

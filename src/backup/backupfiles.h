@@ -14,7 +14,10 @@ bool matchesMask(const QString &fileName, const QString &mask);
 // own working files are left out: row-lock files, the engine's journals and
 // temporary commit files, our temporary and hidden files and the booking
 // lock, which belong to the running sessions and not to the data.
+// Symbolic links are never among them.
 QStringList filesMatching(const QString &dir, const QString &mask);
+// The symbolic links in dir matching mask: what a backup leaves out.
+QStringList linksMatching(const QString &dir, const QString &mask);
 bool isWorkingFile(const QString &fileName);
 // The engine's rollback journal, the super-journal of a multi-file commit
 // ("-mj" and hex digits), write-ahead log and shared memory, and our ".tmp"
@@ -36,7 +39,9 @@ QString clientEventLogDir(const QString &clientDir);
 
 // What a backup of the client stores: the client folder's KASSE*.* files and,
 // when the event-log folder exists, every file in it (absolute paths).
-QStringList backupFiles(const QString &clientDir, const QString &eventLogDir);
+// A symbolic link among them is left out (into skippedLinks when given):
+// it could bring any file of the machine into the archive.
+QStringList backupFiles(const QString &clientDir, const QString &eventLogDir, QStringList *skippedLinks = nullptr);
 
 // Where a restored file goes: protocol files (characters 7-9 of the name,
 // in upper case, "DAS", "FIB", "SYS" or "PLA") into the event-log folder,

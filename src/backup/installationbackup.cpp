@@ -9,6 +9,7 @@
 
 #include "app/opentable.h"
 #include "app/presence.h"
+#include "common/filemodes.h"
 #include "store/store.h"
 #include "store/tables.h"
 
@@ -26,7 +27,7 @@ QStringList installationFiles(const QString &programDir)
 {
     QStringList files;
     for (const QString &name : replaceableFiles(programDir, installationMasks()))
-        if (!isWorkingFile(name))
+        if (!isWorkingFile(name) && !common::isSymbolicLink(programDir + QLatin1Char('/') + name))
             files << programDir + QLatin1Char('/') + name;
     return files;
 }

@@ -2,6 +2,8 @@
 
 #include "archiveerror.h"
 
+#include "common/filemodes.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -16,9 +18,9 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 }
 
-OutputFile::OutputFile(const QString &path, qint64 writeLimit) : m_path(path), m_limit(writeLimit)
+OutputFile::OutputFile(const QString &path, mode_t mode, qint64 writeLimit) : m_path(path), m_limit(writeLimit)
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    m_fd = common::createFile(path, O_WRONLY, mode);
     if (m_fd < 0)
         fail(errno);
     m_buffer.resize(kBufferSize);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 #include <vector>
 
 namespace quendo::backup {
@@ -12,9 +14,10 @@ namespace quendo::backup {
 class OutputFile
 {
 public:
-    // Creates path, which must not exist. writeLimit >= 0 makes every write
+    // Creates path with exactly mode (common/filemodes.h); path must not
+    // exist, not even as a symbolic link. writeLimit >= 0 makes every write
     // beyond that many bytes fail as a full disk does (for tests).
-    explicit OutputFile(const QString &path, qint64 writeLimit = -1);
+    OutputFile(const QString &path, mode_t mode, qint64 writeLimit = -1);
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;

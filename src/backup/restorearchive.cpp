@@ -9,6 +9,8 @@
 #include "restorenames.h"
 #include "restorestaging.h"
 
+#include "common/filemodes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,7 +54,8 @@ public:
     {
         const QString clientStage = m_root + QStringLiteral("/neu/mandant");
         const QString eventStage = m_root + QStringLiteral("/neu/eventlog");
-        if (!QDir().mkpath(clientStage) || !QDir().mkpath(eventStage) || !QDir().mkpath(m_root + "/alt"))
+        if (!common::makeFolders(clientStage) || !common::makeFolders(eventStage) ||
+            !common::makeFolders(m_root + "/alt"))
             throw ArchiveError(QStringLiteral("Der Ordner >") + m_root + QStringLiteral("< kann nicht angelegt werden."));
 
         ArchiveReader reader(archivePath);
@@ -83,6 +86,11 @@ public:
             }
             const bool eventLog = !m_folders.eventLogDir.isEmpty() && belongsInEventLog(storedFileName);
             const QString name = restoredName(storedFileName, eventLog ? m_folders.eventLogDir : m_folders.clientDir);
+            const QString finalDir = eventLog ? m_folders.eventLogDir : m_folders.clientDir;
+            // A link in the folder would send the member to wherever it points.
+            if (common::isSymbolicLink(finalDir) || common::isSymbolicLink(finalDir + QLatin1Char('/') + name))
+                throw ArchiveError(QStringLiteral("Die Datei >") + finalDir + QLatin1Char('/') + name +
+                                   QStringLiteral("< ist eine symbolische Verknüpfung; sie wird nicht überschrieben."));
             const QString stagedPath = (eventLog ? eventStage : clientStage) + QLatin1Char('/') + name;
             const QString key = (eventLog ? QStringLiteral("e/") : QStringLiteral("c/")) + name.toLower();
             if (const auto it = byName.constFind(key); it != byName.constEnd()) {
@@ -96,7 +104,7 @@ public:
                                   i);
             }
             const qint64 limit = m_options.writeLimit < 0 ? -1 : std::max<qint64>(0, m_options.writeLimit - written);
-            OutputFile out(stagedPath, limit);
+            OutputFile out(stagedPath, common::kSharedFileMode, limit);
             total += reader.readData([&](const char *data, std::size_t size) {
                 out.write(data, qint64(size));
                 report();
@@ -192,8 +200,8 @@ private:
         }
         const QString clientAside = m_root + QStringLiteral("/alt/mandant");
         const QString eventAside = m_root + QStringLiteral("/alt/eventlog");
-        QDir().mkpath(clientAside);
-        QDir().mkpath(eventAside);
+        common::makeFolders(clientAside);
+        common::makeFolders(eventAside);
         for (const QString &f : clientFiles)
             move(m_folders.clientDir + QLatin1Char('/') + f, clientAside + QLatin1Char('/') + f);
         for (const QString &f : eventFiles)
@@ -207,7 +215,7 @@ private:
         QString missing = dir;
         while (!QFileInfo(QFileInfo(missing).absolutePath()).isDir())
             missing = QFileInfo(missing).absolutePath();
-        if (!QDir().mkpath(dir))
+        if (!common::makeFolders(dir))
             throw ArchiveError(QStringLiteral("Der Ordner >") + dir + QStringLiteral("< kann nicht angelegt werden."));
         m_createdFolders.push_back({missing, dir});
     }
@@ -276,7 +284,7 @@ RestoreResult restoreArchive(const QString &archivePath, const RestoreFolders &f
                            + QStringLiteral("< eines früheren, nicht beendeten Zurücklesens ist noch vorhanden. "
                                             "Bitte prüfen Sie ihn (er kann die vorherigen Daten enthalten) und "
                                             "entfernen Sie ihn, bevor Sie erneut Daten zurücklesen."));
-    if (!QDir().mkpath(root))
+    if (!common::makeFolders(root))
         throw ArchiveError(QStringLiteral("Der Ordner >") + root + QStringLiteral("< kann nicht angelegt werden."));
     Staging staging(folders, root, progress, options);
     RestoreResult result;

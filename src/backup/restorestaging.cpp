@@ -6,6 +6,7 @@
 #include "restorearchive.h"
 
 #include "app/bookinglock.h"
+#include "common/filemodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ void moveFile(const QString &from, const QString &to)
 bool moveAll(const QString &from, const QString &to)
 {
     const QStringList names = QDir(from).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    if (!names.isEmpty() && !QDir().mkpath(to))
+    if (!names.isEmpty() && !common::makeFolders(to))
         throw ArchiveError(QStringLiteral("Der Ordner >") + to + QStringLiteral("< kann nicht angelegt werden."));
     for (const QString &name : names)
         moveFile(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
@@ -89,7 +90,7 @@ QStringList replaceableFiles(const QString &dir, const QStringList &masks)
 int holdStaging(const QString &root)
 {
     const QString path = root + QLatin1Char('/') + staging::kOwnerLock;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+    const int fd = common::openSharedFile(path, O_RDWR, common::kSharedFileMode);
     struct flock lock = wholeFile(F_WRLCK);
     if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         const int error = errno;
@@ -103,8 +104,7 @@ int holdStaging(const QString &root)
 
 bool markStaging(const QString &root, const QString &marker)
 {
-    const int fd =
-        ::open(QFile::encodeName(root + QLatin1Char('/') + marker).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0660);
+    const int fd = common::openSharedFile(root + QLatin1Char('/') + marker, O_WRONLY, common::kSharedFileMode);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
@@ -147,7 +147,7 @@ StagingRecovery recoverStaging(const RestoreFolders &folders)
         // Every replaceable file in the folders now came from the archive.
         const auto discard = [&root](const QString &dir, const QStringList &masks, const QString &to) {
             const QStringList names = replaceableFiles(dir, masks);
-            if (!names.isEmpty() && !QDir().mkpath(to))
+            if (!names.isEmpty() && !common::makeFolders(to))
                 throw ArchiveError(QStringLiteral("Der Ordner >") + to +
                                    QStringLiteral("< kann nicht angelegt werden."));
             for (const QString &name : names)

@@ -1,5 +1,6 @@
 #include "inisection.h"
 
+#include "filemodes.h"
 #include "text.h"
 
 #include <QStringList>
@@ -90,7 +91,11 @@ void IniSection::remove(const QString &key)
 bool IniSection::sync()
 {
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    if (m_settings->status() != QSettings::NoError)
+        return false;
+    // Settings of the program folder are changed from every workstation.
+    applyFileMode(m_settings->fileName(), kSharedFileMode);
+    return true;
 }
 
 } // namespace quendo::common

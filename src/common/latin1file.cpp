@@ -1,7 +1,12 @@
 #include "latin1file.h"
 
+#include "filemodes.h"
+
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quendo::common {
 
@@ -25,9 +30,15 @@ AppendResult appendLatin1Lines(const QString &path, const QStringList &lines)
         bytes += '\n';
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Protocol files are appended to by every workstation user.
+    const int fd = openSharedFile(path, O_WRONLY | O_APPEND, kSharedFileMode);
+    if (fd < 0)
         return result;
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return result;
+    }
     const qint64 written = file.write(bytes);
     const bool flushed = file.flush();
     file.close();

@@ -12,6 +12,7 @@
 #include "backup/archiveerror.h"
 #include "backup/outputfile.h"
 #include "common/dates.h"
+#include "common/filemodes.h"
 #include "common/windows1252.h"
 #include "entry/linefields.h"
 #include "store/store.h"
@@ -46,7 +47,7 @@ QString writeTemporary(const QString &dir, const QByteArray &bytes)
                                                 .arg(QCoreApplication::applicationPid())
                                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     try {
-        backup::OutputFile out(temp);
+        backup::OutputFile out(temp, common::kArchiveFileMode);
         out.write(bytes.constData(), bytes.size());
         out.finish();
     } catch (const backup::ArchiveError &e) {
@@ -151,7 +152,7 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
     try {
         const ExchangeContent content =
             buildExchangeFile(ExchangeSource{m_session.clientDir, registerName, nummer, today, m_session.userKbz});
-        if (!QDir().mkpath(m_session.backupDir))
+        if (!common::makeFolders(m_session.backupDir))
             throw ExchangeError(QStringLiteral("Das Verzeichnis ") + m_session.backupDir +
                                 QStringLiteral(" kann nicht angelegt werden."));
         const QString temp = writeTemporary(m_session.backupDir, content.bytes);

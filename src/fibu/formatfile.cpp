@@ -1,12 +1,12 @@
 #include "formatfile.h"
 
+#include "common/filemodes.h"
 #include "common/text.h"
 #include "generator/exportfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quendo::fibu {
 
@@ -99,11 +99,7 @@ void writeIfMissing(const QString &path, const QByteArray &content)
 {
     if (QFileInfo::exists(path))
         return;
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(content);
-        file.commit();
-    }
+    common::writeFileAtomically(path, content, common::kSharedFileMode);
 }
 
 } // namespace

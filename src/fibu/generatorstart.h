@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/privatefolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,7 @@ namespace quendo::fibu {
 // Environment variable through which a started generator learns the private
 // directory holding TTMP<client>/FIBU_KASBu.DB (the argument line has no room
 // for it).
-inline constexpr QLatin1String kPrivateDirVariable{"QUENDO_PRIVATE_DIR"};
+inline constexpr QLatin1String kPrivateDirVariable = common::kPrivateDirVariable;
 // The exported register's number and description (file name and label of
 // the DATEV batch).
 inline constexpr QLatin1String kRegisterVariable{"QUENDO_FIBU_KASSE"};

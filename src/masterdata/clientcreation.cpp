@@ -5,6 +5,7 @@
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "app/syslog.h"
+#include "common/filemodes.h"
 #include "store/store.h"
 #include "store/tables.h"
 
@@ -125,7 +126,7 @@ bool ClientCreation::CreateAllFiles(const QString &enr, const QString &kbz, cons
     }
 
     if (!QFileInfo(target).isDir()) {
-        if (!QDir().mkpath(target)) {
+        if (!common::makeFolders(target)) {
             m_prompts.error(QStringLiteral("Das Verzeichnis ") + nativePath(target)
                             + QStringLiteral(" konnte nicht angelegt werden. Nicht genügend Rechte?"));
             m_sysLog.WriteSysLogFile(QStringLiteral("Fataler Fehler: Verzeichnis (") + nativePath(target)

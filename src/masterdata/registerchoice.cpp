@@ -123,7 +123,7 @@ bool RegisterChoice::isClosed(store::DataSet &row)
 
 QString RegisterChoice::bestandColumn(store::DataSet &row)
 {
-    return QString::number(common::roundR(row.fieldByName(QStringLiteral("Bestand")).asFloat()), 'f', 2);
+    return common::formatAmount(row.fieldByName(QStringLiteral("Bestand")).asFloat());
 }
 
 bool RegisterChoice::search(const QString &text)

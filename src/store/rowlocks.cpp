@@ -3,6 +3,8 @@
 #include "sqlitefile.h"
 #include "storeerror.h"
 
+#include "common/filemodes.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,8 +43,8 @@ void RowLocks::ensureOpen()
 {
     if (m_fd >= 0)
         return;
-    const QByteArray lockPath = sqlitefile::lockFilePath(m_tablePath).toUtf8();
-    m_fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Every workstation user must be able to lock rows in it.
+    m_fd = common::openSharedFile(sqlitefile::lockFilePath(m_tablePath), O_RDWR, common::kSharedFileMode);
     if (m_fd < 0) {
         const int err = errno;
         throw StoreError(StoreError::Kind::Io, m_tablePath,

@@ -2,9 +2,14 @@
 
 #include "sqlnames.h"
 
+#include "common/filemodes.h"
+
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quendo::store::sqlitefile {
 
@@ -195,7 +200,13 @@ void writeNewTableFile(const QString &path, const TableDef &def)
     if (def.fields.isEmpty())
         throw StoreError(StoreError::Kind::FileOperation, path, QStringLiteral("Tabelle ohne Felder kann nicht angelegt werden"));
     const QString operation = QStringLiteral("Tabelle anlegen");
-    Connection db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, path, operation);
+    // Created by us, so it gets the workstation group's mode whatever the
+    // umask; the engine's journal takes the mode of its table.
+    const int fd = common::createFile(path, O_RDWR, common::kSharedFileMode);
+    if (fd < 0)
+        raise(nullptr, SQLITE_CANTOPEN, path, operation);
+    ::close(fd);
+    Connection db = openConnection(path, SQLITE_OPEN_READWRITE, path, operation);
     setPragmas(db.get(), path);
     QStringList columns;
     int autoIncCount = 0;

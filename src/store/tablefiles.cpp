@@ -1,5 +1,6 @@
 #include "tablefiles.h"
 
+#include "common/filemodes.h"
 #include "common/filenames.h"
 #include "rowlocks.h"
 #include "sqlitefile.h"
@@ -108,6 +109,32 @@ void removeQuietly(const QString &path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// Copies a file of the folder itself, never what a symbolic link in its
+// place points to; the copy gets the workstation group's mode.
+bool copyRegularFile(const QString &source, const QString &target)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = common::createFile(target, O_WRONLY, common::kSharedFileMode);
+    bool ok = out >= 0;
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = common::writeFully(out, buffer, n);
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
+    return ok;
+}
+
 QRegularExpression maskPattern(const QString &mask)
 {
     QString rx;
@@ -208,10 +235,12 @@ QStringList copyTables(const QString &fromDir, const QString &toDir, const QStri
     const QRegularExpression rx = maskPattern(mask);
     if (!QFileInfo(fromDir).isDir())
         throw StoreError(StoreError::Kind::FileOperation, fromDir, QStringLiteral("Das Quellverzeichnis existiert nicht"));
-    if (!QDir().mkpath(toDir))
+    if (!common::makeFolders(toDir))
         throw StoreError(StoreError::Kind::FileOperation, toDir, QStringLiteral("Das Zielverzeichnis kann nicht angelegt werden"));
     QStringList copied;
-    const QStringList entries = QDir(fromDir).entryList(QDir::Files | QDir::Hidden);
+    // A symbolic link in the folder is never copied: it could bring any
+    // file of the machine into the program folder.
+    const QStringList entries = QDir(fromDir).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &e : entries) {
         // Lock files belong to the processes of their folder; a journal
         // belongs to its own file and is rolled back there, never copied.
@@ -231,7 +260,7 @@ QStringList copyTables(const QString &fromDir, const QString &toDir, const QStri
                 sqlitefile::exec(reading.get(), QStringLiteral("BEGIN; SELECT count(*) FROM _fields;"), source,
                                  QStringLiteral("Tabelle kopieren"));
             }
-            if (!QFile::copy(source, temp))
+            if (!copyRegularFile(source, temp))
                 throw StoreError(StoreError::Kind::FileOperation, source, QStringLiteral("Die Datei kann nicht kopiert werden"));
             reading.reset();
             {

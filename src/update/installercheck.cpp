@@ -2,6 +2,8 @@
 
 #include "updatedescription.h"
 
+#include <QList>
+
 #include <sodium.h>
 
 namespace quendo::update {
@@ -77,12 +79,51 @@ QString missingPublicKeyText()
                           "Vornal_Quendo.INI). Ein Update ist nicht möglich.");
 }
 
-QString checkInstaller(const QByteArray &bytes, const UpdateDescription &description, const QString &publicKeyBase64)
+QByteArray signedStatement(const UpdateDescription &description)
+{
+    // One value a line under fixed names: no value can reach into another.
+    QByteArray text("quendo-update 1\n");
+    const QList<std::pair<const char *, QString>> values{{"FileVersion", description.fileVersion.trimmed()},
+                                                         {"DestFile", description.destFile.trimmed()},
+                                                         {"FileSize", description.fileSize.trimmed()},
+                                                         {"FileSHA256", description.fileSha256.trimmed().toLower()}};
+    for (const auto &[key, value] : values) {
+        QByteArray line = value.toUtf8();
+        line.replace('\n', ' ');
+        text += QByteArray(key) + '=' + line + '\n';
+    }
+    return text;
+}
+
+std::optional<QString> signDescription(const UpdateDescription &description, const QByteArray &secretKeyBase64)
+{
+    return signDetached(signedStatement(description), secretKeyBase64);
+}
+
+QString checkDescription(const UpdateDescription &description, const QString &publicKeyBase64)
 {
     if (publicKeyBase64.trimmed().isEmpty())
         return missingPublicKeyText();
     if (!sodiumReady())
-        return QStringLiteral("Die Prüfung der geladenen Datei ist nicht möglich.");
+        return QStringLiteral("Die Prüfung der Updateinformation ist nicht möglich.");
+    const auto publicKey = fromBase64(publicKeyBase64);
+    if (!publicKey || publicKey->size() != static_cast<qsizetype>(crypto_sign_PUBLICKEYBYTES))
+        return QStringLiteral("Der öffentliche Schlüssel für Updates (UpdatePublicKey) ist ungültig.");
+    const QByteArray statement = signedStatement(description);
+    const auto signature = fromBase64(description.fileSignature);
+    if (!signature || signature->size() != static_cast<qsizetype>(crypto_sign_BYTES) ||
+        crypto_sign_verify_detached(bytesOf(*signature), bytesOf(statement),
+                                    static_cast<unsigned long long>(statement.size()), bytesOf(*publicKey)) != 0)
+        return QStringLiteral("Die Signatur der Updateinformation ist ungültig.");
+    if (!isPlainFileName(description.destFile))
+        return QStringLiteral("Der Dateiname in der Updateinformation ist unzulässig: ") + description.destFile;
+    return {};
+}
+
+QString checkInstaller(const QByteArray &bytes, const UpdateDescription &description, const QString &publicKeyBase64)
+{
+    if (const QString problem = checkDescription(description, publicKeyBase64); !problem.isEmpty())
+        return problem;
     bool sizeOk = false;
     const qint64 announced = description.fileSize.toLongLong(&sizeOk);
     if (!sizeOk || announced != bytes.size())
@@ -90,14 +131,6 @@ QString checkInstaller(const QByteArray &bytes, const UpdateDescription &descrip
     if (description.fileSha256.isEmpty() ||
         sha256Hex(bytes).compare(description.fileSha256.trimmed(), Qt::CaseInsensitive) != 0)
         return QStringLiteral("Die Prüfsumme der geladenen Datei stimmt nicht mit der Updateinformation überein.");
-    const auto publicKey = fromBase64(publicKeyBase64);
-    if (!publicKey || publicKey->size() != static_cast<qsizetype>(crypto_sign_PUBLICKEYBYTES))
-        return QStringLiteral("Der öffentliche Schlüssel für Updates (UpdatePublicKey) ist ungültig.");
-    const auto signature = fromBase64(description.fileSignature);
-    if (!signature || signature->size() != static_cast<qsizetype>(crypto_sign_BYTES) ||
-        crypto_sign_verify_detached(bytesOf(*signature), bytesOf(bytes), static_cast<unsigned long long>(bytes.size()),
-                                    bytesOf(*publicKey)) != 0)
-        return QStringLiteral("Die Signatur der geladenen Datei ist ungültig.");
     return {};
 }
 

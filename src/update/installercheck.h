@@ -24,8 +24,20 @@ QString sha256Hex(const QByteArray &bytes);
 // Base64 detached signature of the bytes; nothing when the key is unusable.
 std::optional<QString> signDetached(const QByteArray &bytes, const QByteArray &secretKeyBase64);
 
-// Checks a downloaded installer against its description: size, SHA-256 and
-// signature by the given public key. An empty result means the file may run;
+// What the release signs: version, file name, size and hash of the
+// installer in one text, so that none of them can be exchanged for the
+// values of an older signed release.
+QByteArray signedStatement(const UpdateDescription &description);
+// FileSignature for the description's statement; nothing when the key is unusable.
+std::optional<QString> signDescription(const UpdateDescription &description, const QByteArray &secretKeyBase64);
+
+// Checks the description's signature over its statement (and that DestFile
+// is a plain file name). Empty when the description may be believed;
+// otherwise the German reason.
+QString checkDescription(const UpdateDescription &description, const QString &publicKeyBase64);
+
+// Checks an installer against its description: size, SHA-256 and the
+// description's signature. An empty result means the file may run;
 // otherwise the German reason.
 QString checkInstaller(const QByteArray &bytes, const UpdateDescription &description, const QString &publicKeyBase64);
 

@@ -83,16 +83,17 @@ void UpdateAssistant::compareVersions()
 {
     if (!m_description.isFound())
         return;
+    // The offered version counts only when the release signed it: an old
+    // signed installer announced under a newer version is no update.
+    const QString refusal = checkDescription(m_description, m_env.settings.publicKey);
     const VersionVerdict verdict = update::compareVersions(m_env.installedVersion, m_description.fileVersion);
-    const bool possible = verdict == VersionVerdict::UpdateMoeglich;
-    m_versionLine = {versionLineText(verdict), possible ? Lamp::Green : Lamp::Red,
-                     versionHint(m_env.installedVersion, m_description.fileVersion)};
-    QString refusal;
-    if (possible && m_env.settings.publicKey.isEmpty())
-        refusal = missingPublicKeyText();
-    else if (possible && !isPlainFileName(m_description.destFile))
-        refusal = QStringLiteral("Der Dateiname in der Updateinformation ist unzulässig: ") + m_description.destFile;
-    if (possible && refusal.isEmpty()) {
+    const bool possible = refusal.isEmpty() && verdict == VersionVerdict::UpdateMoeglich;
+    if (refusal.isEmpty())
+        m_versionLine = {versionLineText(verdict), possible ? Lamp::Green : Lamp::Red,
+                         versionHint(m_env.installedVersion, m_description.fileVersion)};
+    else
+        m_versionLine = {refusal, Lamp::Red, {}};
+    if (possible) {
         m_updateLine = {QStringLiteral("... Internetupdate möglich."), Lamp::Green, {}};
         m_versionsText = QStringLiteral("Klicken Sie auf weiter, um fortzufahren.");
         m_nextEnabled = true;
@@ -238,7 +239,7 @@ bool UpdateAssistant::finish()
         return false;
     bool presenceCleared = false;
     m_handOverError = handOverToInstaller(
-        m_env.privateDir, m_description.destFile, m_env.programDir,
+        m_description, m_env.settings.publicKey, m_env.privateDir, m_env.programDir,
         [this, &presenceCleared] {
             presenceCleared = true;
             m_env.freeAktUser();

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quendo::app {
 namespace {
 
@@ -62,8 +65,11 @@ TEST_F(EnvironmentTest, PrivateAndAppDataDirectoriesAreCreatedWithParents)
 {
     const DirectoryResult priv = preparePrivateDirectory(dir.filePath(QStringLiteral("tmp/user")));
     ASSERT_TRUE(priv.ok()) << priv.message.toStdString();
-    EXPECT_EQ(priv.path, dir.filePath(QStringLiteral("tmp/user/KASTMP")));
+    EXPECT_EQ(priv.path, dir.filePath(QStringLiteral("tmp/user/quendo")));
     EXPECT_TRUE(QFileInfo(priv.path).isDir());
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(priv.path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 
     const DirectoryResult appData = prepareAppDataDirectory(dir.filePath(QStringLiteral("home/.config")));
     ASSERT_TRUE(appData.ok()) << appData.message.toStdString();
@@ -72,6 +78,40 @@ TEST_F(EnvironmentTest, PrivateAndAppDataDirectoriesAreCreatedWithParents)
 
     // An existing directory is fine as it is.
     EXPECT_TRUE(preparePrivateDirectory(dir.filePath(QStringLiteral("tmp/user"))).ok());
+}
+
+TEST_F(EnvironmentTest, PrivateDirectoryOfAnotherUserOrOpenToOthersIsRefused)
+{
+    const QString base = dir.filePath(QStringLiteral("shared"));
+    const QString folder = base + QStringLiteral("/quendo");
+    struct Case
+    {
+        const char *what;
+        uid_t owner;
+        mode_t mode;
+        bool refused;
+    };
+    const Case cases[] = {{"own, 0700", ::geteuid(), 0700, false},
+                          {"own, 0755", ::geteuid(), 0755, false},
+                          {"own, 0777", ::geteuid(), 0777, true},
+                          {"own, 0770", ::geteuid(), 0770, true},
+                          {"another user's, 0700", 65534, 0700, true}};
+    for (const Case &c : cases) {
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.owner, static_cast<gid_t>(-1)), 0);
+        const DirectoryResult result = preparePrivateDirectory(base);
+        EXPECT_EQ(!result.ok(), c.refused) << c.what;
+        if (c.refused) {
+            EXPECT_TRUE(result.message.contains(folder)) << result.message.toStdString();
+            EXPECT_TRUE(result.protocolLine.startsWith(QStringLiteral("Fataler Fehler! HauptPGM - "))) << c.what;
+        }
+    }
+    // A link in its place, even to a folder of our own, is no private folder.
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QFile::link(other.path(), folder));
+    EXPECT_FALSE(preparePrivateDirectory(base).ok());
 }
 
 TEST_F(EnvironmentTest, DirectoriesThatCannotBeCreatedGiveTheirTexts)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace quendo::app::installation {
 namespace {
 
@@ -125,6 +127,28 @@ TEST(InstallationTest, PasswordIsStoredOnlyAsItsHash)
     const QString hash = user.fieldByName(QStringLiteral("PASS")).asString();
     EXPECT_TRUE(verifyPassword(hash, QString::fromLatin1(test::TempInstallation::kAdminPassword)));
     EXPECT_FALSE(verifyPassword(hash, QStringLiteral("Geheim")));
+}
+
+TEST(InstallationTest, InitSharesTheProgramFolderWithItsGroupOnly)
+{
+    const mode_t oldMask = ::umask(022);
+    QTemporaryDir dir;
+    const QString programDir = dir.filePath(QStringLiteral("quendo"));
+    initInstallation(programDir, {QStringLiteral("ADMIN"), QStringLiteral("geheim")});
+    ::umask(oldMask);
+    const auto modeOf = [](const QString &path) {
+        struct stat st
+        {
+        };
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 07777;
+    };
+    // New files keep the folder's group; the user table with its password
+    // hashes is nobody else's business.
+    EXPECT_EQ(modeOf(programDir), 0770u | S_ISGID);
+    EXPECT_EQ(modeOf(store::resolvePath(programDir, tables::kUser)), 0660u);
+    EXPECT_EQ(modeOf(tables::sourceDir(programDir)), 0770u | S_ISGID);
+    EXPECT_EQ(modeOf(store::resolvePath(tables::sourceDir(programDir), tables::kKonten)), 0660u);
 }
 
 TEST(InstallationTest, TemplatesCarryTheGermanDefaults)

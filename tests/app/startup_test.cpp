@@ -29,7 +29,7 @@ protected:
         app::StartUpEnvironment env;
         env.arguments = QStringList{"quendo", "--dir", inst.programDir()} + extra;
         env.environment = QProcessEnvironment();
-        env.tempBase = home.path() + "/tmp";
+        env.privateBase = home.path() + "/tmp";
         env.appDataBase = home.path() + "/config";
         env.clock = [] { return QDateTime(QDate(2024, 3, 15), QTime(9, 0)); };
         env.random = [] { return 4711u; };
@@ -67,8 +67,8 @@ TEST_F(StartUpTest, FullStartLogsInChoosesTheClientAndWritesTheStartLines)
     EXPECT_TRUE(run.session.mayContinue);
     EXPECT_EQ(run.terminalId, "00004711");
     EXPECT_TRUE(QFileInfo(home.path() + "/config/Vornal/Kasse/Terminal_Kasse.INI").isFile());
-    EXPECT_TRUE(QFileInfo(home.path() + "/tmp/KASTMP").isDir());
-    EXPECT_EQ(run.session.privateDir, home.path() + "/tmp/KASTMP");
+    EXPECT_TRUE(QFileInfo(home.path() + "/tmp/quendo").isDir());
+    EXPECT_EQ(run.session.privateDir, home.path() + "/tmp/quendo");
     // Administrator: every entry enabled; no edition marker: their entries hidden.
     for (const app::MenuEntry &e : run.menu.entries()) {
         EXPECT_TRUE(e.enabled) << e.caption.toStdString();

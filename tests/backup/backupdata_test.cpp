@@ -18,6 +18,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,54 @@ TEST_F(BackupDataTest, RestoreGivesBackEveryFileByteForByteWithItsDate)
     EXPECT_EQ(m_prompts.texts(),
               (QStringList{QStringLiteral("Sind Sie sicher, dass Sie die Bewegungsdaten des Mandanten 9996 überschreiben möchten?"),
                            QStringLiteral("Das Zurücklesen der Daten von Datei >") + name + QStringLiteral("< wurde erfolgreich beendet.")}));
+}
+
+TEST_F(BackupDataTest, SymbolicLinksAreNeitherArchivedNorRestoredThrough)
+{
+    QTemporaryDir outside;
+    const QString secret = outside.filePath(QStringLiteral("shadow"));
+    writeFile(secret, "root:geheim\n");
+    const QString tableLink = m_session.clientDir + QStringLiteral("/Kasse_Schatten.DB");
+    const QString logLink = m_session.eventLogDir + QStringLiteral("/Kasse_Sys202403.log");
+    ASSERT_TRUE(QFile::link(secret, tableLink));
+    ASSERT_TRUE(QFile::link(secret, logLink));
+    ASSERT_TRUE(backup());
+    EXPECT_FALSE(readFile(m_archive).contains("geheim"));
+    for (const auto &file : quendo::backup::listArchive(m_archive))
+        EXPECT_FALSE(file.name.contains(QLatin1String("schatten")) || file.name.contains(QLatin1String("sys2024")))
+            << file.name.toStdString();
+    const QStringList lines = protocolLines();
+    for (const QString &link : {tableLink, logLink})
+        EXPECT_TRUE(lines.contains(QStringLiteral("... symbolische Verknüpfung >") + link +
+                                   QStringLiteral("< nicht gesichert.")))
+            << link.toStdString();
+    // Only the group may read an archive, nobody may change it in place.
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(m_archive).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A restore into a folder where a table's name is a link to a file
+    // outside is refused before anything changes.
+    QFile::remove(tableLink);
+    QFile::remove(logLink);
+    const QString target = outside.filePath(QStringLiteral("fremd.DB"));
+    writeFile(target, "fremd");
+    const QString table = m_session.clientDir + QStringLiteral("/Kasse_Gross.DB");
+    ASSERT_TRUE(QFile::remove(table));
+    ASSERT_TRUE(QFile::link(target, table));
+    m_prompts.clear();
+    m_prompts.answerYes();
+    quendo::backup::RestoreData restore(m_session, m_prompts, m_protocol, m_progress, {[] {}, [] {}});
+    ChooseArchive dialogs(1);
+    EXPECT_FALSE(restore.run(dialogs));
+    EXPECT_EQ(readFile(target), QByteArray("fremd"));
+    EXPECT_TRUE(QFileInfo(table).isSymLink());
+    EXPECT_TRUE(m_prompts.texts(ScriptedPrompts::Kind::Error)
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("symbolische Verknüpfung")))
+        << m_prompts.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(BackupDataTest, BackupsInOneMinuteAreNumbered)

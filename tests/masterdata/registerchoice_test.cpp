@@ -137,7 +137,7 @@ TEST_F(RegisterChoiceTest, ChoosingHandsTheRegisterBackIntoTheSession)
     EXPECT_FALSE(choice.search("2403"));
     ASSERT_TRUE(choice.search("240201"));
     EXPECT_TRUE(masterdata::RegisterChoice::isClosed(choice.table()));
-    EXPECT_EQ(masterdata::RegisterChoice::bestandColumn(choice.table()), "1234.50");
+    EXPECT_EQ(masterdata::RegisterChoice::bestandColumn(choice.table()), "1234,50");
     ASSERT_TRUE(choice.choose());
     EXPECT_EQ(session.status, 1);
     const app::CurrentRegister &r = session.currentRegister;

@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +71,39 @@ TEST_F(TableFilesTest, CopyRenameAndDeleteTakeAllFilesOfATable)
     EXPECT_EQ(QDir(dir).entryList({"Kasse_Kto.*"}, QDir::Files), QStringList());
     EXPECT_THROW(deleteTable(dir, "Kasse_Kto.DB"), StoreError);
     EXPECT_THROW(deleteTable(dir, "../x.DB"), StoreError);
+}
+
+TEST_F(TableFilesTest, TablesAndTheirCopiesAreForTheGroupAndLinksAreNotCopied)
+{
+    const mode_t oldMask = ::umask(022);
+    createTable(dir, "Kasse_KTR.DB", accountDef());
+    {
+        Table t;
+        t.setDirectory(dir);
+        t.setTableName("Kasse_KTR.DB");
+        t.open();
+        addAccount(t, 1000, "Kasse", "S");
+        t.first();
+        t.edit(); // the row lock file: every workstation user locks rows in it
+        t.cancel();
+    }
+    QTemporaryDir outside;
+    writeFile(outside.path() + "/shadow", "root:geheim");
+    ASSERT_TRUE(QFile::link(outside.path() + "/shadow", dir + "/Kasse_Shadow.DB"));
+    QTemporaryDir target;
+    QStringList copied = copyTables(dir, target.path(), "Kasse*.*");
+    copied.sort();
+    ::umask(oldMask);
+
+    EXPECT_EQ(copied, QStringList({"Kasse_KTR.DB", "Kasse_Kto.DB"}));
+    EXPECT_FALSE(QFileInfo::exists(target.path() + "/Kasse_Shadow.DB"));
+    for (const QString &path : {dir + "/Kasse_KTR.DB", dir + "/Kasse_KTR.RLK", target.path() + "/Kasse_KTR.DB"}) {
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0660u) << path.toStdString();
+    }
 }
 
 TEST_F(TableFilesTest, ForeignAndDamagedFilesAreRefusedAndNeverOverwritten)

@@ -157,7 +157,7 @@ TEST_F(ShellWidgetsTest, MainWindowAfterStartUpShowsStatusAndMenuStates)
     AlwaysAlone guard;
     app::StartUpEnvironment env;
     env.arguments = {"quendo", "--dir", inst.programDir()};
-    env.tempBase = home.path();
+    env.privateBase = home.path();
     env.appDataBase = home.path();
     dialogs.loginOk("ADMIN", "geheim");
     dialogs.clientOk("9996");

@@ -93,7 +93,9 @@ TEST(AdminUpdate, CheckPrintsBothVersionsAndTheVerdict)
     LoopbackServer server;
     QFile ini(dir.path() + QStringLiteral("/Vornal_Quendo.INI"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[System]\nCurrent_URL=" + server.url("/kasseupdate.ini").toEncoded() + "\nUpdatePublicKey=abc\n");
+    const update::SigningKeyPair keys = *update::generateSigningKeyPair();
+    ini.write("[System]\nCurrent_URL=" + server.url("/kasseupdate.ini").toEncoded() +
+              "\nUpdatePublicKey=" + keys.publicKey.toLatin1() + "\n");
     ini.close();
 
     update::UpdateDescription description;
@@ -102,6 +104,8 @@ TEST(AdminUpdate, CheckPrintsBothVersionsAndTheVerdict)
     description.file = QStringLiteral("https://update.example/setup");
     description.destFile = QStringLiteral("setup");
     description.fileSize = QStringLiteral("10");
+    description.fileSha256 = update::sha256Hex("0123456789");
+    description.fileSignature = *update::signDescription(description, keys.secretKey);
     server.serveFile("/kasseupdate.ini", description.toDataSection().toUtf8());
     const AdminRun same =
         runAdminServing({QStringLiteral("update"), QStringLiteral("check"), QStringLiteral("--dir"), dir.path()});
@@ -109,6 +113,17 @@ TEST(AdminUpdate, CheckPrintsBothVersionsAndTheVerdict)
     EXPECT_EQ(same.out, QStringLiteral("Installierte Version: %1\nAngebotene Version: %1\n"
                                        "Ergebnis: ... Programmversionen Internet/Aktuell sind gleich.\n")
                             .arg(app::dottedVersion()));
+
+    // A version the release did not sign is not compared.
+    update::UpdateDescription relabelled = description;
+    relabelled.fileVersion = QStringLiteral("99.0.0.0");
+    server.serveFile("/kasseupdate.ini", relabelled.toDataSection().toUtf8());
+    const AdminRun unsigned_ =
+        runAdminServing({QStringLiteral("update"), QStringLiteral("check"), QStringLiteral("--dir"), dir.path()});
+    EXPECT_EQ(unsigned_.exitCode, 1);
+    EXPECT_TRUE(unsigned_.err.contains(QStringLiteral("Die Signatur der Updateinformation ist ungültig.")))
+        << unsigned_.err.toStdString();
+    EXPECT_FALSE(unsigned_.out.contains(QStringLiteral("99.0.0.0")));
 
     server.serve("/kasseupdate.ini", {404, "Not Found", "weg"});
     const AdminRun missing =

@@ -87,6 +87,7 @@ TEST_F(Connection, VersionsThatAllowNoUpdateOfferOnlyFinish)
     for (const auto &[offered, line] : cases) {
         update::UpdateDescription description = describe(installerBytes());
         description.fileVersion = QString::fromLatin1(offered);
+        resign(description);
         publish(description, {});
         Assistant assistant(environment());
         EXPECT_FALSE(checkAndCompare(assistant)) << offered;
@@ -105,10 +106,39 @@ TEST_F(Connection, WithoutPublicKeyNoUpdateIsOffered)
     env.settings.publicKey.clear();
     Assistant assistant(env);
     EXPECT_FALSE(checkAndCompare(assistant));
-    EXPECT_EQ(assistant.versionLine().text, QStringLiteral("... neuere Programmversion verfügbar."));
+    // Without a key the offered version cannot be believed, so it is not compared.
+    EXPECT_EQ(assistant.versionLine().text, update::missingPublicKeyText());
     EXPECT_EQ(assistant.updateLine().text, QStringLiteral("... Internetupdate NICHT möglich."));
     EXPECT_TRUE(assistant.versionsText().startsWith(update::missingPublicKeyText()));
     EXPECT_TRUE(assistant.finishEnabled());
+}
+
+TEST_F(Connection, OlderSignedReleaseAnnouncedAsNewerIsRefused)
+{
+    // A release 1.0.8.0 the maker once signed, announced as 1.0.10.0: as a
+    // signature over the installer alone, and as its own signed statement.
+    update::UpdateDescription old = describe(installerBytes());
+    old.fileVersion = QStringLiteral("1.0.8.0");
+    resign(old);
+    update::UpdateDescription bytesOnly = describe(installerBytes());
+    bytesOnly.fileSignature = *update::signDetached(installerBytes(), m_keys.secretKey);
+    update::UpdateDescription relabelled = old;
+    relabelled.fileVersion = QStringLiteral("1.0.10.0");
+    update::UpdateDescription renamed = describe(installerBytes());
+    renamed.destFile = QStringLiteral("anderer-name");
+    for (const update::UpdateDescription &description : {bytesOnly, relabelled, renamed}) {
+        publish(description, {200, "OK", installerBytes()});
+        Assistant assistant(environment());
+        EXPECT_FALSE(checkAndCompare(assistant)) << description.fileVersion.toStdString();
+        EXPECT_EQ(assistant.versionLine().text, QStringLiteral("Die Signatur der Updateinformation ist ungültig."));
+        EXPECT_EQ(assistant.updateLine().text, QStringLiteral("... Internetupdate NICHT möglich."));
+        EXPECT_TRUE(assistant.finishEnabled());
+    }
+    // Signed as it is, the old release is no update.
+    publish(old, {200, "OK", installerBytes()});
+    Assistant assistant(environment());
+    EXPECT_FALSE(checkAndCompare(assistant));
+    EXPECT_EQ(assistant.versionLine().text, QStringLiteral("Installierte Version ist neuer als Version im Internet."));
 }
 
 TEST_F(Connection, RedirectionsAreFollowedOnlyToHttpAndAtMostFiveTimes)

@@ -71,7 +71,14 @@ TEST_F(Download, SignedInstallerIsStartedWithItsArgumentList)
     ASSERT_TRUE(assistant.finish());
     EXPECT_TRUE(assistant.handOverError().isEmpty()) << assistant.handOverError().toStdString();
     EXPECT_EQ(m_freedUsers, 1);
-    EXPECT_TRUE(QFileInfo(installerPath()).isExecutable());
+    // What starts is a copy of the checked bytes in a folder only we can write.
+    ASSERT_FALSE(m_started.isEmpty());
+    const QFileInfo started(m_started.constFirst());
+    EXPECT_NE(started.absoluteFilePath(), QFileInfo(installerPath()).absoluteFilePath());
+    EXPECT_EQ(started.absolutePath().section(QLatin1Char('/'), 0, -2), QFileInfo(privateDir()).absoluteFilePath());
+    EXPECT_TRUE(started.isExecutable());
+    EXPECT_EQ(QFile::permissions(started.absolutePath()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 
     QFile arguments(argumentsFile());
     const QDeadlineTimer deadline(10000);
@@ -81,6 +88,42 @@ TEST_F(Download, SignedInstallerIsStartedWithItsArgumentList)
     // A program directory with blanks stays one argument: no shell in between.
     EXPECT_EQ(QString::fromUtf8(arguments.readAll()),
               QStringLiteral("/silent\n/dir=") + programDir() + QStringLiteral("/\n"));
+}
+
+TEST_F(Download, InstallerSwappedAfterTheDownloadIsNotStarted)
+{
+    const QByteArray swapped = "#!/bin/sh\ntouch '" + QFile::encodeName(m_dir.path()) + "/gestartet'\n";
+    const QString elsewhere = m_dir.path() + QStringLiteral("/fremd");
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(installerBytes());
+    }
+    // Swapped for other bytes, and for a link to a file with the right bytes
+    // that could change under the link at any time.
+    const std::function<void()> swaps[] = {[&] {
+                                               QFile file(installerPath());
+                                               ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                                               file.write(swapped);
+                                           },
+                                           [&] {
+                                               ASSERT_TRUE(QFile::remove(installerPath()));
+                                               ASSERT_TRUE(QFile::link(elsewhere, installerPath()));
+                                           }};
+    for (const auto &swap : swaps) {
+        publish();
+        Assistant assistant(environment());
+        ASSERT_TRUE(checkAndCompare(assistant));
+        assistant.startDownload();
+        ASSERT_TRUE(assistant.downloadSucceeded()) << assistant.statusBar().toStdString();
+        swap();
+        assistant.enterFinishPage();
+        EXPECT_FALSE(assistant.finish());
+        EXPECT_FALSE(assistant.handOverError().isEmpty());
+        EXPECT_TRUE(m_started.isEmpty()) << m_started.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(m_freedUsers, 0);
+        QFile::remove(installerPath());
+    }
 }
 
 TEST_F(Download, ProgressTextEverySecondAndCancel)
@@ -129,18 +172,20 @@ TEST_F(Download, TamperedInstallerIsDeletedAndNotOffered)
                   QStringLiteral("Die Prüfsumme der geladenen Datei stimmt nicht mit der Updateinformation überein."));
 }
 
-TEST_F(Download, InstallerSignedWithAnotherKeyIsRefused)
+TEST_F(Download, DescriptionSignedWithAnotherKeyIsRefusedBeforeTheDownload)
 {
     const update::SigningKeyPair other = *update::generateSigningKeyPair();
     publish(describe(installerBytes(), other.secretKey), {200, "OK", installerBytes()});
     Assistant assistant(environment());
-    expectRefused(assistant, QStringLiteral("Die Signatur der geladenen Datei ist ungültig."));
+    ASSERT_FALSE(checkAndCompare(assistant));
+    EXPECT_EQ(assistant.versionLine().text, QStringLiteral("Die Signatur der Updateinformation ist ungültig."));
 }
 
 TEST_F(Download, LengthDifferentFromFileSizeIsRefused)
 {
     update::UpdateDescription description = describe(installerBytes());
     description.fileSize = QString::number(installerBytes().size() + 1);
+    resign(description);
     publish(description, {200, "OK", installerBytes()});
     Assistant assistant(environment());
     expectRefused(assistant, update::sizeMismatchText());
@@ -158,6 +203,7 @@ TEST_F(Download, DestFileWithAFolderPartIsRefused)
     for (const char *name : {"../quendo-setup", "sub/quendo-setup", ".."}) {
         update::UpdateDescription description = describe(installerBytes());
         description.destFile = QString::fromLatin1(name);
+        resign(description);
         publish(description, {200, "OK", installerBytes()});
         Assistant assistant(environment());
         EXPECT_FALSE(checkAndCompare(assistant)) << name;
@@ -165,8 +211,11 @@ TEST_F(Download, DestFileWithAFolderPartIsRefused)
         EXPECT_FALSE(QFile::exists(m_dir.path() + QStringLiteral("/quendo-setup")));
     }
     int freed = 0;
+    update::UpdateDescription description = describe(installerBytes());
+    description.destFile = QStringLiteral("../quendo-setup");
+    resign(description);
     const QString refused = update::handOverToInstaller(
-        privateDir(), QStringLiteral("../quendo-setup"), programDir(), [&freed] { ++freed; },
+        description, m_keys.publicKey, privateDir(), programDir(), [&freed] { ++freed; },
         [](const QString &, const QStringList &, const QString &) { return true; });
     EXPECT_FALSE(refused.isEmpty());
     EXPECT_EQ(freed, 0);

@@ -27,8 +27,14 @@ update::UpdateDescription UpdateFixture::describe(const QByteArray &installer, c
     description.destFile = QStringLiteral("quendo-setup");
     description.fileSize = QString::number(installer.size());
     description.fileSha256 = update::sha256Hex(installer);
-    description.fileSignature = *update::signDetached(installer, secretKey.isEmpty() ? m_keys.secretKey : secretKey);
+    resign(description, secretKey);
     return description;
+}
+
+void UpdateFixture::resign(update::UpdateDescription &description, const QByteArray &secretKey) const
+{
+    description.fileSignature =
+        *update::signDescription(description, secretKey.isEmpty() ? m_keys.secretKey : secretKey);
 }
 
 void UpdateFixture::publish(const update::UpdateDescription &description, const LoopbackServer::Response &installer)

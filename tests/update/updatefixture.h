@@ -32,6 +32,8 @@ protected:
     QByteArray installerBytes() const;
     // The description of the given installer bytes, signed with the release key.
     update::UpdateDescription describe(const QByteArray &installer, const QByteArray &secretKey = {}) const;
+    // Signs the description again after a test changed it.
+    void resign(update::UpdateDescription &description, const QByteArray &secretKey = {}) const;
     // Serves the description at /kasseupdate.ini and the installer at /setup.
     void publish(const update::UpdateDescription &description, const LoopbackServer::Response &installer);
     void publish() { publish(describe(installerBytes()), {200, "OK", installerBytes()}); }

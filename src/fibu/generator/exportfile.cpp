@@ -1,11 +1,11 @@
 #include "exportfile.h"
 
+#include "common/filemodes.h"
 #include "store/store.h"
 #include "store/tables.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace quendo::fibu::generator {
 
@@ -127,12 +127,7 @@ bool isDatevLayout(const IniValues &values, const QString &fbxName)
 
 bool writeAtomically(const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size())
-        return false;
-    return file.commit();
+    return common::writeFileAtomically(path, data, common::kArchiveFileMode);
 }
 
 } // namespace quendo::fibu::generator

@@ -2,15 +2,17 @@
 // the export run with the argument line
 //   /MasterKey <Format>.FBX <Mandant> <Firma> K /NoAnimation
 // in the program directory; reads TTMP<Mandant>/FIBU_KASBu.DB of the private
-// directory (environment QUENDO_PRIVATE_DIR, else the temporary folder +
-// /KASTMP) and the format file, and writes the file of the format's Layout
-// into its OutputDir. Prints the path written (and on stderr a note on
-// characters Windows-1252 lacks); German message and exit code otherwise.
+// directory (environment QUENDO_PRIVATE_DIR, else the user's private folder,
+// which must be the user's own) and the format file, and writes the file of
+// the format's Layout into its OutputDir. Prints the path written (and on
+// stderr a note on characters Windows-1252 lacks); German message and exit
+// code otherwise.
 
 #include "datevwriter.h"
 #include "exportfile.h"
 #include "vornalwriter.h"
 
+#include "common/privatefolder.h"
 #include "common/text.h"
 #include "common/windows1252.h"
 #include "store/tables.h"
@@ -81,9 +83,11 @@ int main(int argc, char *argv[])
                                      .arg(outputDir, fbxName));
 
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QString privateDir = env.value(QStringLiteral("QUENDO_PRIVATE_DIR"));
+    QString privateDir = env.value(common::kPrivateDirVariable);
     if (privateDir.isEmpty())
-        privateDir = QDir::tempPath() + QStringLiteral("/KASTMP");
+        privateDir = common::privateFolderIn(common::privateFolderBase(env));
+    if (const QString problem = common::privateFolderProblem(privateDir); !problem.isEmpty())
+        return fail(kExitInput, problem);
     std::optional<GeneratorError> error;
     const QVector<Posting> postings = readPostings(store::tables::fibuKasBuDir(privateDir, clientNr), error);
     if (error)

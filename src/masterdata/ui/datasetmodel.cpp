@@ -1,5 +1,7 @@
 #include "datasetmodel.h"
 
+#include "common/money.h"
+
 namespace quendo::masterdata::ui {
 
 DataSetModel::DataSetModel(store::DataSet &dataSet, QStringList fields, QStringList titles, QObject *parent)
@@ -47,7 +49,9 @@ QStringList DataSetModel::readCurrent()
         if (!field)
             row.append(QString());
         else if (m_decimals.contains(column))
-            row.append(QString::number(field->asFloat(), 'f', m_decimals.value(column)).replace(QLatin1Char('.'), QLatin1Char(',')));
+            row.append(common::formatAmount(field->asFloat(), m_decimals.value(column)));
+        else if (field->type() == store::FieldType::Currency && !field->isNull())
+            row.append(common::formatAmount(field->asFloat()));
         else
             row.append(field->asString());
     }
