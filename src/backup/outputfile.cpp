@@ -13,7 +13,7 @@
 namespace quendo::backup {
 
 namespace {
-constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kWriteBufferSize = 1 << 20;
 }
 
 OutputFile::OutputFile(const QString &path, qint64 writeLimit) : m_path(path), m_limit(writeLimit)
@@ -21,7 +21,7 @@ OutputFile::OutputFile(const QString &path, qint64 writeLimit) : m_path(path), m
     m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0)
         fail(errno);
-    m_buffer.resize(kBufferSize);
+    m_buffer.resize(kWriteBufferSize);
 }
 
 OutputFile::~OutputFile()

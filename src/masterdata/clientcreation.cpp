@@ -1,5 +1,6 @@
 #include "clientcreation.h"
 
+#include "clientfields.h"
 #include "store/changejournal.h"
 
 #include "app/prompts.h"
@@ -18,8 +19,8 @@ namespace st = quendo::store;
 
 namespace {
 
-const QString kEnr = QStringLiteral("ENR");
-const QString kKbz = QStringLiteral("KBZ");
+using clientfields::kEnr;
+using clientfields::kKbz;
 
 QString nativePath(const QString &path)
 {

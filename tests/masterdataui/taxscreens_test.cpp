@@ -3,6 +3,7 @@
 #include "masterdata/ui/recordnavigator.h"
 #include "masterdata/ui/tselsteuern.h"
 #include "masterdata/ui/tsteuer.h"
+#include "support/keypress.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -18,13 +19,7 @@ using TaxScreenTest = test::ScreenTest;
 
 namespace {
 
-void pressReturn(QWidget *widget)
-{
-    QKeyEvent pressed(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(widget, &pressed);
-    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(widget, &released);
-}
+using quendo::test::pressReturn;
 
 } // namespace
 
