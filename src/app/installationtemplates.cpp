@@ -67,12 +67,14 @@ void fillTaxKeys(store::Table &steuer)
         const char *kz;
         double rate;
         const char *account;
+        const char *datevBu;
     };
+    // SKR03 tax accounts with DATEV's keys for the same taxes.
     const TaxKey keys[] = {
-        {1, "Umsatzsteuer 19 %", "U", 19.0, "1776"},
-        {2, "Umsatzsteuer 7 %", "U", 7.0, "1771"},
-        {3, "Vorsteuer 19 %", "V", 19.0, "1576"},
-        {4, "Vorsteuer 7 %", "V", 7.0, "1571"},
+        {1, "Umsatzsteuer 19 %", "U", 19.0, "1776", "3"},
+        {2, "Umsatzsteuer 7 %", "U", 7.0, "1771", "2"},
+        {3, "Vorsteuer 19 %", "V", 19.0, "1576", "9"},
+        {4, "Vorsteuer 7 %", "V", 7.0, "1571", "8"},
     };
     for (const TaxKey &k : keys) {
         steuer.append();
@@ -83,6 +85,7 @@ void fillTaxKeys(store::Table &steuer)
         steuer.fieldByName(QStringLiteral("N1")).setFloat(k.rate);
         steuer.fieldByName(QStringLiteral("N2")).setFloat(0.0);
         set(steuer, QStringLiteral("A1"), steuerSortKey(QLatin1String(k.kz), QString::number(k.nummer)));
+        set(steuer, QStringLiteral("DATEVBU"), QLatin1String(k.datevBu));
         steuer.post();
     }
 }

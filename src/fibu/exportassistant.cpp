@@ -1,5 +1,6 @@
 #include "exportassistant.h"
 
+#include "datevformat.h"
 #include "exportprotocol.h"
 #include "formatfile.h"
 
@@ -46,6 +47,41 @@ void ExportAssistant::setKind(Kind kind)
     m_kind = kind;
     if (kind == Kind::Other)
         m_mail = false;
+    loadDatevSettings();
+}
+
+void ExportAssistant::setChosenFormat(const QString &format)
+{
+    m_format = format;
+    loadDatevSettings();
+}
+
+void ExportAssistant::loadDatevSettings()
+{
+    m_datev.reset();
+    if (m_kind == Kind::Other && !m_format.isEmpty() && m_format != noFormat())
+        m_datev = readDatevFormat(m_session.programDir, m_format);
+    m_datevStored = m_datev;
+}
+
+bool ExportAssistant::acceptDatevSettings()
+{
+    if (!m_datev)
+        return true;
+    const QString fbx = m_format + kFormatExtension;
+    const QString refusal = generator::datevSettingsRefusal(*m_datev, fbx);
+    if (!refusal.isEmpty()) {
+        m_prompts.information(refusal);
+        return false;
+    }
+    if (m_datev == m_datevStored)
+        return true;
+    if (!saveDatevFormat(m_session.programDir, m_format, *m_datev)) {
+        m_prompts.error(QStringLiteral("Die Formatdatei %1 konnte nicht geschrieben werden.").arg(fbx));
+        return false;
+    }
+    m_datevStored = m_datev;
+    return true;
 }
 
 int ExportAssistant::next(int page)
@@ -63,6 +99,8 @@ int ExportAssistant::next(int page)
             m_prompts.information(QStringLiteral("Bitte wählen Sie ein Ausgabeformat aus!"));
             return Variant;
         }
+        if (!acceptDatevSettings())
+            return Variant;
         return Summary;
     default:
         return Creation;

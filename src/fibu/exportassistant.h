@@ -1,11 +1,15 @@
 #pragma once
 
+#include "generator/datevwriter.h"
+
 #include "app/sessioncontext.h"
 #include "app/usersettings.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace quendo::app {
 class Prompts;
@@ -42,9 +46,15 @@ public:
     bool formatListEnabled() const { return m_kind == Kind::Other; }
     bool mailEnabled() const { return m_kind == Kind::Maker && m_mailAvailable; }
     const QString &chosenFormat() const { return m_format; }
-    void setChosenFormat(const QString &format) { m_format = format; }
+    void setChosenFormat(const QString &format);
     bool mail() const { return m_mail && mailEnabled(); }
     void setMail(bool mail) { m_mail = mail; }
+
+    // The [DATEV] values of the chosen format when its file asks for the
+    // DATEV layout: page 2 shows them for editing. "weiter" refuses values
+    // DATEV would reject and writes changed ones into the format file.
+    const std::optional<generator::DatevSettings> &datevSettings() const { return m_datev; }
+    void setDatevSettings(const generator::DatevSettings &settings) { m_datev = settings; }
 
     // The page "weiter" leads to from page, after its check and message.
     int next(int page);
@@ -72,6 +82,11 @@ private:
     Kind m_kind = Kind::Maker;
     QString m_format;
     bool m_mail = false;
+    std::optional<generator::DatevSettings> m_datev;
+    std::optional<generator::DatevSettings> m_datevStored;
+
+    void loadDatevSettings();
+    bool acceptDatevSettings();
 };
 
 } // namespace quendo::fibu

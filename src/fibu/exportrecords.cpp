@@ -6,6 +6,7 @@
 #include "store/dataset.h"
 #include "store/field.h"
 #include "store/memtable.h"
+#include "store/tables.h"
 
 namespace quendo::fibu {
 
@@ -54,8 +55,8 @@ public:
     {
         if (!templateDef)
             return;
-        m_out.fields = templateDef->fields;
-        QVector<store::FieldDef> fields = templateDef->fields;
+        m_out.fields = withExtraFields(templateDef->fields);
+        QVector<store::FieldDef> fields = m_out.fields;
         for (store::FieldDef &field : fields) {
             if (field.type == store::FieldType::AutoInc)
                 field.type = store::FieldType::Integer;
@@ -94,6 +95,22 @@ private:
             field->setString(value);
     }
 
+    // A template of an older installation lacks the whole voucher number and
+    // the DATEV tax key: the export table gets them all the same.
+    static QVector<store::FieldDef> withExtraFields(QVector<store::FieldDef> fields)
+    {
+        for (const store::FieldDef &extra : store::tables::fibuExport().fields) {
+            if (extra.name != QLatin1String("BELEGNR") && extra.name != QLatin1String("DATEVBU"))
+                continue;
+            bool present = false;
+            for (const store::FieldDef &f : fields)
+                present = present || f.name.compare(extra.name, Qt::CaseInsensitive) == 0;
+            if (!present)
+                fields.append(extra);
+        }
+        return fields;
+    }
+
     void missing(const QString &what, const Source &s)
     {
         m_out.error = true;
@@ -116,6 +133,10 @@ private:
             missing(QStringLiteral("Angabe Einnahme/Ausgabe"), s);
         if (s.text.isEmpty())
             missing(QStringLiteral("Buchungstext"), s);
+        const QString datevBu =
+            m_options.passTaxKey ? m_options.datevTaxKeys.value(s.mwstSchl.toLongLong()) : QString();
+        if (m_options.passTaxKey && m_options.requireDatevTaxKey && !s.untaxed && datevBu.isEmpty())
+            missing(QStringLiteral("DATEV-BU-Schlüssel des Steuerschlüssels ") + s.mwstSchl, s);
         if (m_reg.kasKtoNr.isEmpty()) {
             m_out.error = true;
             m_out.errorLines << QStringLiteral("Fehler: ... Gegenkonto (Kasse) fehlt im Kassenstamm!");
@@ -171,6 +192,8 @@ private:
         set(QStringLiteral("TEXT"), s.text);
         const QDate period = (!m_options.tesmo && s.sPeriode.isValid()) ? s.sPeriode : s.belegDate;
         set(QStringLiteral("PERIODE"), period.isValid() ? period.toString(QStringLiteral("MMyy")) : QString());
+        set(QStringLiteral("BELEGNR"), s.belegnummer);
+        set(QStringLiteral("DATEVBU"), datevBu);
         m_records.post();
     }
 

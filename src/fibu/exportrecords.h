@@ -3,6 +3,7 @@
 #include "store/fielddef.h"
 #include "store/value.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -30,6 +31,11 @@ struct RecordOptions
     QString firmNr;          // E_NR
     bool passTaxKey = false; // client option KZ6, or the Tesmo edition
     bool tesmo = false;
+    // The accounting program's keys of the client's tax keys (DATEVBU),
+    // written with a passed-on tax key. When required, a taxed line whose
+    // key has none is a generation error.
+    QHash<qint64, QString> datevTaxKeys;
+    bool requireDatevTaxKey = false;
 };
 
 // Records of one run, generated in memory before anything is written.

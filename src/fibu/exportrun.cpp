@@ -1,5 +1,6 @@
 #include "exportrun.h"
 
+#include "datevformat.h"
 #include "formatfile.h"
 
 #include "app/fiscalyear.h"
@@ -155,12 +156,27 @@ RunResult ExportRun::run(const RunRequest &request, const RunProgress &progress)
                   m_session.fiscalYear, request.formatName};
     m_protocol.clear();
     SL1(QString());
+    // A batch the accounting program would reject is not worth flagging the register for.
+    if (const QString refusal = datevFormatRefusal(m_session.programDir, request.formatName); !refusal.isEmpty()) {
+        m_prompts.error(refusal);
+        SL1(QStringLiteral("... Fehler: ") + refusal);
+        writeProtocol();
+        if (progress.runDone)
+            progress.runDone();
+        result.outcome = RunOutcome::FormatRefused;
+        return result;
+    }
 
     const ExportRegister registerData = reg.value_or(ExportRegister{request.nummer, {}, {}, {}});
     RecordOptions options;
     options.firmNr = firmNr();
     options.tesmo = m_session.tesmo;
     options.passTaxKey = m_session.tesmo || m_session.options[kPassTaxKeyOption];
+    if (options.passTaxKey) {
+        // Our key numbers mean other taxes to DATEV: only its own keys go over.
+        options.datevTaxKeys = datevTaxKeys(m_session.clientDir);
+        options.requireDatevTaxKey = readDatevFormat(m_session.programDir, request.formatName).has_value();
+    }
 
     std::optional<store::TableDef> templateDef;
     const QString templateName = m_session.tesmo ? tables::kFibuExportTesmoTemplate : tables::kFibuExportTemplate;

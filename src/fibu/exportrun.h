@@ -29,6 +29,7 @@ struct RunRequest
 
 enum class RunOutcome {
     GenerationFailed, // missing data: nothing written, nothing flagged
+    FormatRefused,    // the format file's settings would be rejected: nothing generated, nothing flagged
     TransferFailed,   // the export table could not be written: nothing flagged
     FlagsFailed,      // the flags could not be set: nothing flagged, export table removed
     NoRecords,        // flagged, no export table

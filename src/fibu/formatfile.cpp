@@ -15,10 +15,11 @@ bool isMakerFormat(const QString &formatName)
     return formatName.compare(kMakerFormat, Qt::CaseInsensitive) == 0;
 }
 
-namespace {
-
 QString formatFilePath(const QString &programDir, const QString &formatName)
 {
+    // Only a plain name: a format name never leads out of the program directory.
+    if (formatName.isEmpty() || formatName.contains(QLatin1Char('/')) || formatName.contains(QLatin1Char('\\')))
+        return {};
     // Names are matched without regard to case, as on the workstations.
     const QString wanted = formatName + kFormatExtension;
     const QStringList names = QDir(programDir).entryList({QStringLiteral("*")}, QDir::Files);
@@ -29,13 +30,8 @@ QString formatFilePath(const QString &programDir, const QString &formatName)
     return {};
 }
 
-} // namespace
-
 std::optional<FormatFile> readFormatFile(const QString &programDir, const QString &formatName)
 {
-    // Only a plain name: a format name never leads out of the program directory.
-    if (formatName.isEmpty() || formatName.contains(QLatin1Char('/')) || formatName.contains(QLatin1Char('\\')))
-        return std::nullopt;
     const QString path = formatFilePath(programDir, formatName);
     if (path.isEmpty() || !QFileInfo(path).isReadable())
         return std::nullopt;
@@ -122,7 +118,8 @@ void writeDefaultFormatFiles(const QString &programDir)
                    "[General]\nGenerator=quendo-fibu\nOutputDir=" + out +
                        "\nLayout=DATEV\n\n[DATEV]\n; Beraternummer und Mandantennummer der Kanzlei\nBerater=\n"
                        "Mandant=\n; Beginn des Wirtschaftsjahres (TTMM), Länge der Sachkonten\n"
-                       "WJBeginn=0101\nSachkontenlaenge=4\nWaehrung=EUR\n");
+                       "WJBeginn=0101\nSachkontenlaenge=4\nWaehrung=EUR\n; Kontenrahmen: 03 für SKR03, 04 für SKR04\n"
+                       "Kontenrahmen=03\n");
 }
 
 } // namespace quendo::fibu

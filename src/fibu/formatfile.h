@@ -24,6 +24,10 @@ struct FormatFile
     QString outputDir;
 };
 
+// Path of programDir/<formatName>.FBX, its name matched without regard to
+// case; empty when there is none or the name is no plain file name.
+QString formatFilePath(const QString &programDir, const QString &formatName);
+
 // The format file programDir/<formatName>.FBX; nothing when it cannot be read.
 std::optional<FormatFile> readFormatFile(const QString &programDir, const QString &formatName);
 

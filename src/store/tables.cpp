@@ -431,6 +431,9 @@ TableDef steuer()
         number(QStringLiteral("N1")),
         number(QStringLiteral("N2")),
         text(QStringLiteral("A1"), 11),
+        // The accounting program's own key for this tax (DATEV "BU-Schlüssel");
+        // empty: none. Older tables lack the field and are read without it.
+        text(QStringLiteral("DATEVBU"), 4),
     };
     def.indexes = {
         primary(QStringLiteral("Nummer"), {QStringLiteral("Nummer")}),
@@ -501,6 +504,10 @@ TableDef fibuExport()
         text(QStringLiteral("BUTEXTSCHL"), 3),
         text(QStringLiteral("TEXT"), 40),
         text(QStringLiteral("PERIODE"), 4),
+        // For formats that take more than BelNr's six characters and their
+        // own tax keys; a template without them gets them in the export table.
+        text(QStringLiteral("BELEGNR"), 20),
+        text(QStringLiteral("DATEVBU"), 4),
     };
     def.indexes = {
         primary(QStringLiteral("I"), {QStringLiteral("INTNR")}),

@@ -8,6 +8,7 @@
 #include "app/maildispatch.h"
 #include "app/ui/formlook.h"
 #include "app/usersettings.h"
+#include "fibu/datevformat.h"
 #include "fibu/exportassistant.h"
 #include "fibu/formatfile.h"
 #include "fibu/ui/tfibuassi.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -240,7 +242,39 @@ TEST_F(FibuAssistantTest, FaultyLineEndsWithoutFertigAndLeavesTheBooksAlone)
     s.form.searchButton()->click();
     s.form.otherButton()->click();
     s.form.formatBox()->setCurrentIndex(s.form.formatBox()->findText(QStringLiteral("DATEV_Buchungsstapel")));
-    for (int i = 0; i < 3; ++i)
+    pressEnter(s.form);
+    ASSERT_EQ(s.form.pages()->currentIndex(), 1);
+
+    // The format file as written by init has no consultant or client number:
+    // page 2 shows its [DATEV] values and refuses to go on without them.
+    ASSERT_TRUE(s.form.datevBox()->isVisible());
+    EXPECT_EQ(s.form.datevEdit(QStringLiteral("WJBeginn"))->text(), QStringLiteral("0101"));
+    EXPECT_EQ(s.form.datevEdit(QStringLiteral("Kontenrahmen"))->text(), QStringLiteral("03"));
+    pressEnter(s.form);
+    EXPECT_EQ(s.form.pages()->currentIndex(), 1);
+    const QStringList refused = prompts.texts(ScriptedPrompts::Kind::Information);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("DATEV_Buchungsstapel.FBX")));
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("Berater=")));
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("Mandant=")));
+    prompts.clear();
+    QTest::keyClicks(s.form.datevEdit(QStringLiteral("Berater")), QStringLiteral("29098x"));
+    QTest::keyClicks(s.form.datevEdit(QStringLiteral("Mandant")), QStringLiteral("55003"));
+    EXPECT_EQ(s.form.datevEdit(QStringLiteral("Berater"))->text(), QStringLiteral("29098"));
+    pressEnter(s.form);
+    ASSERT_EQ(s.form.pages()->currentIndex(), 2);
+    const auto saved = fibu::readDatevFormat(session.programDir, QStringLiteral("DATEV_Buchungsstapel"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->berater, QStringLiteral("29098"));
+    EXPECT_EQ(saved->mandant, QStringLiteral("55003"));
+    // The maker's format has no such values.
+    s.form.backButton()->click();
+    s.form.makerButton()->click();
+    EXPECT_FALSE(s.form.datevBox()->isVisible());
+    s.form.otherButton()->click();
+    EXPECT_EQ(s.form.datevEdit(QStringLiteral("Berater"))->text(), QStringLiteral("29098"));
+
+    for (int i = 0; i < 2; ++i)
         pressEnter(s.form);
     ASSERT_EQ(s.form.pages()->currentIndex(), 3);
     EXPECT_EQ(s.form.runResult().outcome, fibu::RunOutcome::GenerationFailed);

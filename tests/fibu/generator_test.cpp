@@ -1,6 +1,7 @@
 #include "fibufixture.h"
 
 #include "common/money.h"
+#include "fibu/datevformat.h"
 #include "fibu/formatfile.h"
 #include "fibu/generator/datevwriter.h"
 #include "fibu/generator/exportfile.h"
@@ -61,7 +62,8 @@ TEST_F(GeneratorTest, DatevBatchHasHeaderHeadingsAndBalancedRows)
     settings.mandant = QStringLiteral("456");
     settings.bezeichnung = QStringLiteral("Hauptkasse");
     const QByteArray bytes =
-        fibu::generator::datevFile(longText, settings, QDateTime(QDate(2024, 4, 2), QTime(14, 5, 9, 123)));
+        fibu::generator::datevFile(longText, settings, QDateTime(QDate(2024, 4, 2), QTime(14, 5, 9, 123)), error);
+    ASSERT_FALSE(error);
 
     EXPECT_TRUE(bytes.contains("B\xFC"
                                "robedarf")); // ü as one Windows-1252 byte
@@ -109,27 +111,37 @@ TEST_F(GeneratorTest, DatevBatchHasHeaderHeadingsAndBalancedRows)
     EXPECT_EQ(payment[6], QStringLiteral("4930"));
     EXPECT_EQ(payment[7], QStringLiteral("1000"));
     EXPECT_EQ(payment[9], QStringLiteral("0503"));
-    EXPECT_EQ(unquote(payment[10]), QStringLiteral("000013"));
+    EXPECT_EQ(unquote(payment[10]), QStringLiteral("13")); // the voucher number, not BelNr's six characters
     EXPECT_EQ(unquote(payment[13]), QStringLiteral("Bürobedarf für das Sommerfest und Getränke für die Helferinn"));
     EXPECT_EQ(unquote(payment[heads.size() - 2]), QStringLiteral("100"));
     EXPECT_EQ(unquote(payment[heads.size() - 1]), QStringLiteral("7"));
 }
 
-TEST_F(GeneratorTest, TaxKeyPassedOnBecomesTheBuKeyOfOneGrossRow)
+TEST_F(GeneratorTest, TaxKeyPassedOnGivesDatevsOwnKeyInOneGrossRow)
 {
     FibuFixture::SetUp();
+    // Our key 5 is DATEV's key 3 (output tax 19 %): the number of our key
+    // means another tax to DATEV and must not go over.
+    store::createTable(session.clientDir, store::tables::kSteuer, store::tables::steuer());
+    store::Table steuer;
+    open(steuer, session.clientDir, store::tables::kSteuer);
+    steuer.append();
+    steuer.fieldByName(QStringLiteral("Nummer")).setInteger(5);
+    steuer.fieldByName(QStringLiteral("DATEVBU")).setString(QStringLiteral("3"));
+    steuer.post();
     session.options[6] = true;
     addLine(Line{});
     ASSERT_EQ(runExport().outcome, fibu::RunOutcome::Exported);
     std::optional<fibu::generator::GeneratorError> error;
     const auto postings = fibu::generator::readPostings(dir, error);
+    fibu::generator::DatevSettings settings;
     const QStringList lines =
-        QString::fromLatin1(fibu::generator::datevFile(postings, {}, QDateTime::currentDateTime()))
+        QString::fromLatin1(fibu::generator::datevFile(postings, settings, QDateTime::currentDateTime(), error))
             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     const QStringList row = lines[2].split(QLatin1Char(';'));
     EXPECT_EQ(row[0], QStringLiteral("119,00"));
-    EXPECT_EQ(unquote(row[8]), QStringLiteral("5"));
+    EXPECT_EQ(unquote(row[8]), QStringLiteral("3"));
 }
 
 TEST_F(GeneratorTest, VornalRecordsHaveTheDocumentedColumns)
@@ -155,6 +167,11 @@ TEST_F(GeneratorTest, VornalRecordsHaveTheDocumentedColumns)
 TEST_F(GeneratorTest, ExecutableWritesIntoOutputDirAndRefusesForeignInput)
 {
     fibu::writeDefaultFormatFiles(session.programDir);
+    fibu::generator::DatevSettings datev =
+        *fibu::readDatevFormat(session.programDir, QStringLiteral("DATEV_Buchungsstapel"));
+    datev.berater = QStringLiteral("29098");
+    datev.mandant = QStringLiteral("55003");
+    ASSERT_TRUE(fibu::saveDatevFormat(session.programDir, QStringLiteral("DATEV_Buchungsstapel"), datev));
     auto runGenerator = [&](const QString &format, QString &out, QString &errText) {
         QProcess p;
         p.setWorkingDirectory(session.programDir);

@@ -3,6 +3,8 @@
 #include "masterdata/ui/recordnavigator.h"
 #include "masterdata/ui/tselsteuern.h"
 #include "masterdata/ui/tsteuer.h"
+#include "store/store.h"
+#include "store/tables.h"
 #include "support/keypress.h"
 
 #include <QComboBox>
@@ -85,6 +87,46 @@ TEST_F(TaxScreenTest, TaxScreenFiltersTypingAndResetsRatesOutOfRange)
     EXPECT_EQ(logic.table().fieldByName("N1").asFloat(), 7.5);
     EXPECT_EQ(logic.table().fieldByName("STKTONR").asString(), "1776");
     EXPECT_TRUE(logic.table().fieldByName("A1").asString().startsWith("V"));
+}
+
+TEST_F(TaxScreenTest, DatevKeyIsEditedWhereTheTableHasItsField)
+{
+    {
+        TaxMaster logic(session, prompts, sysLog, *dataModule);
+        ASSERT_TRUE(logic.open());
+        // The template's keys carry DATEV's keys for the same taxes.
+        QHash<qint64, QString> keys;
+        for (logic.table().first(); !logic.table().eof(); logic.table().next())
+            keys.insert(logic.table().fieldByName("Nummer").asInteger(),
+                        logic.table().fieldByName("DATEVBU").asString());
+        EXPECT_EQ(keys, (QHash<qint64, QString>{{1, "3"}, {2, "2"}, {3, "9"}, {4, "8"}}));
+        logic.table().first();
+        TSteuer form(logic, session, services, look());
+        EXPECT_TRUE(test::visibleTexts(&form).contains("DATEV-BU-Schlüssel"));
+        EXPECT_EQ(form.datevKeyEdit()->text(), "3");
+        form.datevKeyEdit()->clear();
+        test::typeInto(form.datevKeyEdit(), "1x9");
+        EXPECT_EQ(form.datevKeyEdit()->text(), "19");
+        form.OkBtnClick();
+        logic.table().first();
+        EXPECT_EQ(logic.table().fieldByName("DATEVBU").asString(), "19");
+    }
+
+    // A tax table of an older installation: shown and kept, the key not editable.
+    store::TableDef old = store::tables::steuer();
+    old.fields.removeLast();
+    ASSERT_EQ(old.fields.last().name, "A1");
+    store::deleteTable(session.clientDir, store::tables::kSteuer);
+    store::createTable(session.clientDir, store::tables::kSteuer, old);
+    TaxMaster logic(session, prompts, sysLog, *dataModule);
+    ASSERT_TRUE(logic.open());
+    TSteuer form(logic, session, services, look());
+    EXPECT_FALSE(form.datevKeyEdit()->isEnabled());
+    form.navigator()->click(RecordNavigator::Button::Insert);
+    test::typeInto(form.accountEdit(), "1776");
+    form.OkBtnClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(logic.table().recordCount(), 1);
 }
 
 TEST_F(TaxScreenTest, TaxPrintButtonPreviewsTheList)

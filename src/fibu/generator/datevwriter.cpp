@@ -4,6 +4,7 @@
 #include "common/money.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ namespace quendo::fibu::generator {
 namespace {
 
 constexpr int kBuchungstextLength = 60;
-constexpr int kBelegfeldLength = 12;
+constexpr int kBelegfeldLength = 36;
 
 QString quoted(const QString &text)
 {
@@ -84,7 +85,89 @@ QString datevFileName(const QString &nummer, const QDateTime &created)
            created.toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".csv");
 }
 
-QByteArray datevFile(const QVector<Posting> &postings, const DatevSettings &settings, const QDateTime &created)
+DatevSettings datevSettings(const IniValues &values)
+{
+    const auto datev = values.value(QStringLiteral("datev"));
+    auto value = [&datev](QLatin1String key, const QString &fallback) {
+        const QString v = datev.value(QString(key).toLower());
+        return v.isEmpty() ? fallback : v;
+    };
+    DatevSettings settings;
+    settings.berater = value(kBeraterKey, {});
+    settings.mandant = value(kMandantKey, {});
+    settings.wjBeginn = value(kWjBeginnKey, settings.wjBeginn);
+    settings.sachkontenlaenge = value(kSachkontenlaengeKey, QStringLiteral("4")).toInt();
+    settings.waehrung = value(kWaehrungKey, settings.waehrung);
+    settings.kontenrahmen = value(kKontenrahmenKey, {});
+    return settings;
+}
+
+namespace {
+
+bool numberInRange(const QString &text, qint64 low, qint64 high)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    if (!digits.match(text).hasMatch())
+        return false;
+    const qint64 n = text.toLongLong();
+    return n >= low && n <= high;
+}
+
+QDate wjBeginnIn(int year, const QString &wjBeginn)
+{
+    static const QRegularExpression ddmm(QStringLiteral("^[0-9]{4}$"));
+    if (!ddmm.match(wjBeginn).hasMatch())
+        return {};
+    return QDate(year, wjBeginn.mid(2, 2).toInt(), wjBeginn.left(2).toInt());
+}
+
+} // namespace
+
+QString datevSettingsRefusal(const DatevSettings &settings, const QString &fbxName)
+{
+    QStringList wrong;
+    // The ranges the accounting program accepts for the batch's header.
+    if (!numberInRange(settings.berater, 1001, 9999999))
+        wrong << QString(kBeraterKey) + QStringLiteral("= (Beraternummer 1001 bis 9999999)");
+    if (!numberInRange(settings.mandant, 1, 99999))
+        wrong << QString(kMandantKey) + QStringLiteral("= (Mandantennummer 1 bis 99999)");
+    // 29 February would not begin every year.
+    if (!wjBeginnIn(2001, settings.wjBeginn).isValid())
+        wrong << QString(kWjBeginnKey) + QStringLiteral("= (Beginn des Wirtschaftsjahres als TTMM)");
+    if (settings.sachkontenlaenge < 4 || settings.sachkontenlaenge > 8)
+        wrong << QString(kSachkontenlaengeKey) + QStringLiteral("= (4 bis 8)");
+    static const QRegularExpression chart(QStringLiteral("^([0-9]{2})?$"));
+    if (!chart.match(settings.kontenrahmen).hasMatch())
+        wrong << QString(kKontenrahmenKey) + QStringLiteral("= (zwei Ziffern, 03 für SKR03)");
+    if (wrong.isEmpty())
+        return {};
+    return QStringLiteral("In der Formatdatei %1 fehlen im Abschnitt [DATEV] gültige Werte für %2. Ohne sie nimmt "
+                          "DATEV den Buchungsstapel nicht an; der Export wurde nicht gestartet.")
+        .arg(fbxName, wrong.join(QStringLiteral(", ")));
+}
+
+QDate fiscalYearStart(const QDate &date, const QString &wjBeginn)
+{
+    const QDate start = wjBeginnIn(date.year(), wjBeginn);
+    if (!start.isValid())
+        return {};
+    return start > date ? start.addYears(-1) : start;
+}
+
+namespace {
+
+// No cost centre or cost unit: the entry screen stores "0" for it.
+QString costObject(const QString &text)
+{
+    bool number = false;
+    const QString t = text.trimmed();
+    return (t.isEmpty() || (t.toLongLong(&number) == 0 && number)) ? QString() : t;
+}
+
+} // namespace
+
+QByteArray datevFile(const QVector<Posting> &postings, const DatevSettings &settings, const QDateTime &created,
+                     std::optional<GeneratorError> &error)
 {
     QDate from;
     QDate to;
@@ -97,33 +180,54 @@ QByteArray datevFile(const QVector<Posting> &postings, const DatevSettings &sett
         if (!to.isValid() || d > to)
             to = d;
     }
-    const int year = from.isValid() ? from.year() : created.date().year();
-    const QDate wjBeginn(year, settings.wjBeginn.mid(2, 2).toInt(), settings.wjBeginn.left(2).toInt());
+    const QDate wjBeginn = fiscalYearStart(from.isValid() ? from : created.date(), settings.wjBeginn);
+    if (!wjBeginn.isValid()) {
+        error = GeneratorError{kExitFormat, QStringLiteral("Der Beginn des Wirtschaftsjahres \"%1\" ist kein Datum "
+                                                           "(TTMM).")
+                                                .arg(settings.wjBeginn)};
+        return {};
+    }
+    if (to.isValid() && to >= wjBeginn.addYears(1)) {
+        // A row's date has no year: it is placed in the batch's fiscal year.
+        error = GeneratorError{
+            kExitInput, QStringLiteral("Die Belege vom %1 bis %2 liegen in zwei Wirtschaftsjahren (Beginn "
+                                       "%3); ein DATEV-Buchungsstapel fasst nur eines.")
+                            .arg(common::formatDate(from), common::formatDate(to), common::formatDate(wjBeginn))};
+        return {};
+    }
 
-    QStringList header{QStringLiteral("\"EXTF\""),
-                       QStringLiteral("700"),
-                       QStringLiteral("21"),
-                       QStringLiteral("\"Buchungsstapel\""),
-                       QStringLiteral("13"),
-                       created.toString(QStringLiteral("yyyyMMddhhmmsszzz")),
-                       QString(),
-                       quoted(QStringLiteral("RE")),
-                       quoted(settings.user),
-                       QString(),
-                       settings.berater,
-                       settings.mandant,
-                       yyyymmdd(wjBeginn.isValid() ? wjBeginn : QDate(year, 1, 1)),
-                       QString::number(settings.sachkontenlaenge),
-                       yyyymmdd(from),
-                       yyyymmdd(to),
-                       quoted(settings.bezeichnung.left(30)),
-                       QString(),
-                       QStringLiteral("1"),
-                       QStringLiteral("0"),
-                       QStringLiteral("0"),
-                       quoted(settings.waehrung)};
-    while (header.size() < 31)
-        header << QString();
+    // Text fields are quoted also when empty, numbers and dates are bare.
+    const QStringList header{QStringLiteral("\"EXTF\""),
+                             QStringLiteral("700"),
+                             QStringLiteral("21"),
+                             QStringLiteral("\"Buchungsstapel\""),
+                             QStringLiteral("13"),
+                             created.toString(QStringLiteral("yyyyMMddhhmmsszzz")),
+                             QString(), // imported: set by the importer
+                             quoted(QStringLiteral("RE")),
+                             quoted(settings.user.left(25)),
+                             quoted(QString()), // imported by
+                             settings.berater,
+                             settings.mandant,
+                             yyyymmdd(wjBeginn),
+                             QString::number(settings.sachkontenlaenge),
+                             yyyymmdd(from),
+                             yyyymmdd(to),
+                             quoted(settings.bezeichnung.left(30)),
+                             quoted(QString()), // dictation mark
+                             QStringLiteral("1"),
+                             QStringLiteral("0"),
+                             QStringLiteral("0"),
+                             quoted(settings.waehrung),
+                             QString(),
+                             quoted(QString()), // derivative mark
+                             QString(),
+                             QString(),
+                             quoted(settings.kontenrahmen),
+                             QString(), // industry solution
+                             QString(),
+                             quoted(QString()),
+                             quoted(QString())}; // application information
 
     QString out = header.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     out += columnHeadings().join(QLatin1Char(';')) + QStringLiteral("\r\n");
@@ -134,16 +238,16 @@ QByteArray datevFile(const QVector<Posting> &postings, const DatevSettings &sett
         QString sh = p.sh;
         if (p.betrag < 0)
             sh = sh == QLatin1String("S") ? QStringLiteral("H") : QStringLiteral("S");
-        const QString bu = (p.ustKz.isEmpty() || p.ustKz.toInt() == 0) ? QString() : QString::number(p.ustKz.toInt());
         const QDate belegdatum = common::parseDate(p.belDat);
+        const QString belegfeld = p.belegNr.isEmpty() ? p.belNr : p.belegNr;
         row << common::formatAmount(std::fabs(p.betrag)) << quoted(sh) << quoted(settings.waehrung) << QString()
-            << QString() << QString() << p.ktoNr << p.gegKtoNr << quoted(bu)
+            << QString() << QString() << p.ktoNr << p.gegKtoNr << quoted(p.datevBu)
             << (belegdatum.isValid() ? belegdatum.toString(QStringLiteral("ddMM")) : QString())
-            << quoted(p.belNr.left(kBelegfeldLength)) << quoted(QString()) << QString()
+            << quoted(belegfeld.left(kBelegfeldLength)) << quoted(QString()) << QString()
             << quoted(p.text.trimmed().left(kBuchungstextLength));
         while (row.size() < columns - 2)
             row << QString();
-        row << quoted(p.kostSt) << quoted(p.kostTr);
+        row << quoted(costObject(p.kostSt)) << quoted(costObject(p.kostTr));
         out += row.join(QLatin1Char(';')) + QStringLiteral("\r\n");
     }
     return toWindows1252(out);

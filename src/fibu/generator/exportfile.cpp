@@ -35,6 +35,9 @@ QVector<Posting> readPostings(const QString &dir, std::optional<GeneratorError> 
         }
         t.setIndexName(QStringLiteral("I"));
         auto s = [&t](const char *field) { return t.fieldByName(QLatin1String(field)).asString().trimmed(); };
+        auto ifPresent = [&t, &s](const char *field) {
+            return t.fieldPosition(QLatin1String(field)) < 0 ? QString() : s(field);
+        };
         for (t.first(); !t.eof(); t.next()) {
             Posting p;
             p.buArt = s("BUART");
@@ -53,6 +56,8 @@ QVector<Posting> readPostings(const QString &dir, std::optional<GeneratorError> 
             p.periode = s("PERIODE");
             p.text = t.fieldByName(QStringLiteral("TEXT")).asString();
             p.firmNr = s("E_NR");
+            p.belegNr = ifPresent("BELEGNR");
+            p.datevBu = ifPresent("DATEVBU");
             postings << p;
         }
     } catch (const std::exception &e) {
@@ -85,6 +90,14 @@ std::optional<IniValues> readIniFile(const QString &path)
             values[section].insert(line.left(eq).trimmed().toLower(), line.mid(eq + 1).trimmed());
     }
     return values;
+}
+
+bool isDatevLayout(const IniValues &values, const QString &fbxName)
+{
+    const QString layout = values.value(QStringLiteral("general")).value(QStringLiteral("layout"));
+    if (!layout.isEmpty())
+        return layout.compare(QLatin1String("DATEV"), Qt::CaseInsensitive) == 0;
+    return fbxName.startsWith(QLatin1String("DATEV"), Qt::CaseInsensitive);
 }
 
 bool writeAtomically(const QString &path, const QByteArray &data)

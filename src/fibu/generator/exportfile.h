@@ -14,7 +14,8 @@ struct Posting
 {
     QString buArt;
     QString buDat;
-    QString belNr;
+    QString belNr;   // six characters, filled with "0"
+    QString belegNr; // the whole voucher number; empty in older export tables
     QString belDat;
     QString ktoNr;
     QString gegKtoNr;
@@ -28,6 +29,7 @@ struct Posting
     QString periode;
     QString text;
     QString firmNr;
+    QString datevBu; // the tax key's DATEV key; empty: none
 };
 
 // Why a generator refuses its input or output; exit code and German text.
@@ -51,6 +53,10 @@ QVector<Posting> readPostings(const QString &dir, std::optional<GeneratorError> 
 // hand: QSettings treats the section [General] as no section at all.
 using IniValues = QHash<QString, QHash<QString, QString>>;
 std::optional<IniValues> readIniFile(const QString &path);
+
+// True when the format file asks for the DATEV layout: Layout=DATEV, or no
+// Layout and a file name beginning with "DATEV".
+bool isDatevLayout(const IniValues &values, const QString &fbxName);
 
 // Writes data to path through a temporary file in the same folder renamed
 // into place; false when that fails.

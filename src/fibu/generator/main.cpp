@@ -67,10 +67,14 @@ int main(int argc, char *argv[])
         return fail(kExitFormat, QStringLiteral("Die Formatdatei %1 kann nicht gelesen werden.").arg(fbxName));
     const auto general = ini->value(QStringLiteral("general"));
     const QString outputDir = general.value(QStringLiteral("outputdir"));
-    QString layout = general.value(QStringLiteral("layout"));
-    if (layout.isEmpty())
-        layout = fbxName.startsWith(QLatin1String("DATEV"), Qt::CaseInsensitive) ? QStringLiteral("DATEV")
-                                                                                 : QStringLiteral("Vornal");
+    const bool datev = isDatevLayout(*ini, fbxName);
+    DatevSettings settings;
+    if (datev) {
+        settings = datevSettings(*ini);
+        const QString refusal = datevSettingsRefusal(settings, fbxName);
+        if (!refusal.isEmpty())
+            return fail(kExitFormat, refusal);
+    }
     if (outputDir.isEmpty() || !QFileInfo(outputDir).isDir())
         return fail(kExitOutput, QStringLiteral("Das Ausgabeverzeichnis \"%1\" der Formatdatei %2 existiert nicht.")
                                      .arg(outputDir, fbxName));
@@ -87,24 +91,20 @@ int main(int argc, char *argv[])
     QString path;
     QByteArray data;
     const QDateTime now = QDateTime::currentDateTime();
-    if (layout.compare(QLatin1String("DATEV"), Qt::CaseInsensitive) == 0) {
-        const auto datev = ini->value(QStringLiteral("datev"));
-        DatevSettings settings;
-        settings.berater = datev.value(QStringLiteral("berater"));
-        settings.mandant = datev.value(QStringLiteral("mandant"));
-        settings.wjBeginn = datev.value(QStringLiteral("wjbeginn"), QStringLiteral("0101"));
-        settings.sachkontenlaenge = datev.value(QStringLiteral("sachkontenlaenge"), QStringLiteral("4")).toInt();
-        settings.waehrung = datev.value(QStringLiteral("waehrung"), QStringLiteral("EUR"));
+    if (datev) {
         settings.bezeichnung = env.value(QStringLiteral("QUENDO_FIBU_KASSE_TEXT"));
         settings.user = env.value(QStringLiteral("QUENDO_FIBU_BENUTZER"));
         QString nummer = env.value(QStringLiteral("QUENDO_FIBU_KASSE"));
         nummer.remove(QLatin1Char('/'));
-        QString name = datevFileName(nummer.isEmpty() ? clientNr : nummer, now);
+        const QString first = datevFileName(nummer.isEmpty() ? clientNr : nummer, now);
+        QString name = first;
         // Two runs in the same second still get two files.
         for (int n = 2; QFileInfo::exists(QDir(outputDir).filePath(name)); ++n)
-            name = datevFileName(nummer, now).chopped(4) + QStringLiteral("_%1.csv").arg(n);
+            name = first.chopped(4) + QStringLiteral("_%1.csv").arg(n);
         path = QDir(outputDir).filePath(name);
-        data = datevFile(postings, settings, now);
+        data = datevFile(postings, settings, now, error);
+        if (error)
+            return fail(error->exitCode, error->message);
     } else {
         path = QDir(outputDir).filePath(QStringLiteral("extb") + common::PadLeft(firmNr, QStringLiteral("0"), 4));
         data = vornalFile(postings);

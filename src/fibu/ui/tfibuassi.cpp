@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -128,6 +129,7 @@ TFIBUAssi::TFIBUAssi(ExportAssistant &logic, ExportRun &run, app::SessionContext
     m_format->setCurrentIndex(formatIndex < 0 ? 0 : formatIndex);
     m_email->setChecked(m_logic.mail());
     showKind();
+    showDatevSettings();
 
     resize(620, 460);
     showPage(ExportAssistant::Welcome);
@@ -193,14 +195,73 @@ QWidget *TFIBUAssi::buildVariantPage()
     connect(group, &QButtonGroup::idClicked, this, [this](int id) {
         m_logic.setKind(ExportAssistant::Kind(id));
         showKind();
+        showDatevSettings();
     });
-    connect(m_format, &QComboBox::currentTextChanged, this,
-            [this](const QString &text) { m_logic.setChosenFormat(text); });
+    connect(m_format, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        m_logic.setChosenFormat(text);
+        showDatevSettings();
+    });
     connect(m_email, &QCheckBox::toggled, this, [this](bool on) { m_logic.setMail(on); });
     layout->addWidget(box);
     layout->addWidget(m_email);
+
+    m_datevBox = new QGroupBox(QStringLiteral(" DATEV-Einstellungen der Formatdatei "), page);
+    m_datevBox->setObjectName(QStringLiteral("DatevBox"));
+    auto *datevForm = new QFormLayout(m_datevBox);
+    const struct
+    {
+        QLatin1String key;
+        const char *caption;
+        const char *pattern;
+    } fields[] = {
+        {generator::kBeraterKey, "Beraternummer:", "[0-9]{0,7}"},
+        {generator::kMandantKey, "Mandantennummer:", "[0-9]{0,5}"},
+        {generator::kWjBeginnKey, "Beginn Wirtschaftsjahr (TTMM):", "[0-9]{0,4}"},
+        {generator::kSachkontenlaengeKey, "Länge der Sachkonten:", "[4-8]?"},
+        {generator::kKontenrahmenKey, "Kontenrahmen (03, 04):", "[0-9]{0,2}"},
+    };
+    for (const auto &f : fields) {
+        auto *edit = new QLineEdit(m_datevBox);
+        edit->setObjectName(QString(f.key) + QStringLiteral("Edit"));
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(f.pattern)), edit));
+        edit->setMaximumWidth(120);
+        datevForm->addRow(QString::fromUtf8(f.caption), edit);
+        m_datevEdits.insert(f.key, edit);
+    }
+    layout->addWidget(m_datevBox);
     layout->addStretch();
     return page;
+}
+
+QLineEdit *TFIBUAssi::datevEdit(const QString &key) const
+{
+    return m_datevEdits.value(key);
+}
+
+void TFIBUAssi::showDatevSettings()
+{
+    const auto &settings = m_logic.datevSettings();
+    m_datevBox->setVisible(settings.has_value());
+    if (!settings)
+        return;
+    m_datevEdits.value(generator::kBeraterKey)->setText(settings->berater);
+    m_datevEdits.value(generator::kMandantKey)->setText(settings->mandant);
+    m_datevEdits.value(generator::kWjBeginnKey)->setText(settings->wjBeginn);
+    m_datevEdits.value(generator::kSachkontenlaengeKey)->setText(QString::number(settings->sachkontenlaenge));
+    m_datevEdits.value(generator::kKontenrahmenKey)->setText(settings->kontenrahmen);
+}
+
+void TFIBUAssi::takeDatevSettings()
+{
+    if (!m_logic.datevSettings())
+        return;
+    generator::DatevSettings settings = *m_logic.datevSettings();
+    settings.berater = m_datevEdits.value(generator::kBeraterKey)->text().trimmed();
+    settings.mandant = m_datevEdits.value(generator::kMandantKey)->text().trimmed();
+    settings.wjBeginn = m_datevEdits.value(generator::kWjBeginnKey)->text().trimmed();
+    settings.sachkontenlaenge = m_datevEdits.value(generator::kSachkontenlaengeKey)->text().toInt();
+    settings.kontenrahmen = m_datevEdits.value(generator::kKontenrahmenKey)->text().trimmed();
+    m_logic.setDatevSettings(settings);
 }
 
 void TFIBUAssi::addSummaryRow(QWidget *page, QFormLayout *form, const QString &caption, const QString &name)
@@ -328,6 +389,8 @@ void TFIBUAssi::nextBTNClick()
     const int page = m_pages->currentIndex();
     if (page >= ExportAssistant::Creation)
         return;
+    if (page == ExportAssistant::Variant)
+        takeDatevSettings();
     const int target = m_logic.next(page);
     showPage(target);
     if (target == ExportAssistant::Creation)
@@ -359,7 +422,7 @@ void TFIBUAssi::startRun()
     m_protocol->setEnabled(true);
     m_voucher->setEnabled(m_result.outcome == RunOutcome::Exported);
     m_runBar->setValue(m_runBar->maximum());
-    if (m_result.outcome == RunOutcome::GenerationFailed) {
+    if (m_result.outcome == RunOutcome::GenerationFailed || m_result.outcome == RunOutcome::FormatRefused) {
         m_pageText->setText(QStringLiteral("... Bearbeitung abgebrochen."));
         m_cancel->setDefault(true);
         m_cancel->setFocus();

@@ -5,11 +5,13 @@
 #include "app/ui/formlook.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QTimer>
 
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -52,6 +54,9 @@ public:
     QRadioButton *otherButton() const { return m_other; }
     QComboBox *formatBox() const { return m_format; }
     QCheckBox *emailBox() const { return m_email; }
+    // The [DATEV] values of a DATEV format, shown only for such a format.
+    QGroupBox *datevBox() const { return m_datevBox; }
+    QLineEdit *datevEdit(const QString &key) const;
     QLabel *summaryLabel(const QString &name) const;
     QProgressBar *lineBar() const { return m_lineBar; }
     QProgressBar *runBar() const { return m_runBar; }
@@ -84,6 +89,8 @@ private:
     QWidget *buildCreationPage();
     void showPage(int page);
     void showKind();
+    void showDatevSettings();
+    void takeDatevSettings();
     void fillSummary();
     void startRun();
     void addSummaryRow(QWidget *page, QFormLayout *form, const QString &caption, const QString &name);
@@ -103,6 +110,8 @@ private:
     QRadioButton *m_other = nullptr;
     QComboBox *m_format = nullptr;
     QCheckBox *m_email = nullptr;
+    QGroupBox *m_datevBox = nullptr;
+    QHash<QString, QLineEdit *> m_datevEdits;
     QProgressBar *m_lineBar = nullptr;
     QProgressBar *m_runBar = nullptr;
     QListWidget *m_panel = nullptr;

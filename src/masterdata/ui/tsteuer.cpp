@@ -60,11 +60,15 @@ TSteuer::TSteuer(TaxMaster &logic, app::SessionContext &session, reports::Report
     m_share = new QLineEdit(panel);
     m_share->setToolTip(QStringLiteral("0 entspricht 100% de Steuersatzes ..."));
     m_account = new QLineEdit(panel);
-    for (QLineEdit *edit : {m_rate, m_share, m_account}) {
+    m_datevKey = new QLineEdit(panel);
+    m_datevKey->setObjectName(QStringLiteral("DATEVBUEdit"));
+    m_datevKey->setMaxLength(4);
+    m_datevKey->setToolTip(QStringLiteral("Schlüssel dieser Steuer in DATEV (BU-Schlüssel); leer: keiner"));
+    for (QLineEdit *edit : {m_rate, m_share, m_account, m_datevKey}) {
         edit->setMaximumWidth(110);
         edit->setAlignment(Qt::AlignRight);
     }
-    for (QLineEdit *edit : {m_number, m_description, m_rate, m_share, m_account})
+    for (QLineEdit *edit : {m_number, m_description, m_rate, m_share, m_account, m_datevKey})
         edit->installEventFilter(this);
 
     // Filters first, so that the binding writes what they kept.
@@ -74,6 +78,8 @@ TSteuer::TSteuer(TaxMaster &logic, app::SessionContext &session, reports::Report
             [this] { filterTyped(m_account, &TaxMaster::filterAccountInput); });
     connect(m_number, &QLineEdit::textEdited, this,
             [this] { filterTyped(m_number, &TaxMaster::filterAccountInput); });
+    connect(m_datevKey, &QLineEdit::textEdited, this,
+            [this] { filterTyped(m_datevKey, &TaxMaster::filterAccountInput); });
 
     m_binding->bindText(m_number, QStringLiteral("Nummer"));
     m_binding->bindText(m_description, QStringLiteral("Beschreibung"));
@@ -81,6 +87,13 @@ TSteuer::TSteuer(TaxMaster &logic, app::SessionContext &session, reports::Report
     m_binding->bindText(m_rate, QStringLiteral("N1"), 2, false);
     m_binding->bindText(m_share, QStringLiteral("N2"), 2, false);
     m_binding->bindText(m_account, QStringLiteral("STKTONR"));
+    // A tax table of an older installation has no such field yet.
+    if (table.fieldPosition(QStringLiteral("DATEVBU")) >= 0) {
+        m_binding->bindText(m_datevKey, QStringLiteral("DATEVBU"));
+    } else {
+        m_datevKey->setEnabled(false);
+        m_datevKey->setToolTip(QStringLiteral("Die Steuertabelle dieses Mandanten hat kein Feld DATEVBU."));
+    }
     connect(m_rate, &QLineEdit::editingFinished, this, &TSteuer::SteuersatzEditExit);
     connect(m_share, &QLineEdit::editingFinished, this, &TSteuer::AnteiligEditExit);
 
@@ -103,6 +116,8 @@ TSteuer::TSteuer(TaxMaster &logic, app::SessionContext &session, reports::Report
     grid->addWidget(new QLabel(QStringLiteral("%"), panel), 4, 2);
     grid->addWidget(label(QStringLiteral("FIBU-Konto"), m_account), 5, 0);
     grid->addWidget(m_account, 5, 1);
+    grid->addWidget(label(QStringLiteral("DATEV-BU-Schlüssel"), m_datevKey), 6, 0);
+    grid->addWidget(m_datevKey, 6, 1);
     grid->setColumnStretch(3, 1);
 
     m_model = new DataSetModel(table,

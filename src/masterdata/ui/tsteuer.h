@@ -33,6 +33,7 @@ public:
     QLineEdit *rateEdit() const { return m_rate; }
     QLineEdit *shareEdit() const { return m_share; }
     QLineEdit *accountEdit() const { return m_account; }
+    QLineEdit *datevKeyEdit() const { return m_datevKey; }
     QComboBox *kindBox() const { return m_kind; }
     QTableView *grid() const { return m_grid; }
     RecordNavigator *navigator() const { return m_navigator; }
@@ -62,6 +63,7 @@ private:
     QLineEdit *m_rate = nullptr;
     QLineEdit *m_share = nullptr;
     QLineEdit *m_account = nullptr;
+    QLineEdit *m_datevKey = nullptr;
     QTableView *m_grid = nullptr;
     RecordNavigator *m_navigator = nullptr;
     DataSetModel *m_model = nullptr;
