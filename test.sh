@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer, and runs every test. The benchmarks are built
+# too (not run), so that they keep building.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQUENDO_SANITIZE=ON -DQUENDO_TESTS=ON
+
+# With ccache a second run on the same machine compiles only what changed.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+  export CCACHE_BASEDIR="$PWD"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQUENDO_SANITIZE=ON -DQUENDO_TESTS=ON -DQUENDO_BENCH=ON \
+  "${launcher[@]}"
 cmake --build build-test -j"$(nproc)"
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The tests' folders go to memory where there is room: the crash tests kill
+# processes, they do not cut the power, so nothing needs a real disk.
+if [ -d /dev/shm ] && [ "$(df --output=avail -k /dev/shm | tail -1)" -gt 2000000 ]; then
+  TMPDIR="$(mktemp -d /dev/shm/quendo-test.XXXXXX)"
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"

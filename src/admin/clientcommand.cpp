@@ -13,7 +13,7 @@ namespace quendo::admin {
 
 namespace {
 
-const char *const kUsage = "Aufruf: quendo-admin client add --dir VERZEICHNIS --enr NUMMER --kbz KURZBEZEICHNUNG [--ja]";
+const char *const kClientUsage = "client add --dir VERZEICHNIS --enr NUMMER --kbz KURZBEZEICHNUNG [--ja]";
 
 } // namespace
 
@@ -23,12 +23,10 @@ int clientCommand(const QStringList &args)
     QStringList rest = args;
     const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("enr"), QStringLiteral("kbz")});
-    if (!arguments.ok() || arguments.positional() != QStringList{QStringLiteral("add")} || !arguments.option(QStringLiteral("dir"))
-        || !arguments.option(QStringLiteral("enr")) || !arguments.option(QStringLiteral("kbz"))) {
-        if (!arguments.ok())
-            err() << arguments.error() << Qt::endl;
-        err() << QString::fromUtf8(kUsage) << Qt::endl;
-        return kExitUsage;
+    if (!arguments.ok() || arguments.positional() != QStringList{QStringLiteral("add")} ||
+        !arguments.option(QStringLiteral("dir")) || !arguments.option(QStringLiteral("enr")) ||
+        !arguments.option(QStringLiteral("kbz"))) {
+        return wrongCall(arguments.ok() ? QString() : arguments.error(), kClientUsage);
     }
     app::SessionContext session;
     session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();

@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include "commands.h"
+
 #include <QFile>
 
 #include <cstdio>
@@ -19,6 +21,14 @@ QTextStream &err()
 {
     static QTextStream stream(stderr);
     return stream;
+}
+
+int wrongCall(const QString &reason, const char *callForm)
+{
+    if (!reason.isEmpty())
+        err() << reason << Qt::endl;
+    err() << QStringLiteral("Aufruf: quendo-admin ") << QString::fromUtf8(callForm) << Qt::endl;
+    return kExitUsage;
 }
 
 namespace {

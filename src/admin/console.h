@@ -13,6 +13,10 @@ namespace quendo::admin {
 QTextStream &out();
 QTextStream &err();
 
+// A wrong call: the reason (when there is one) and the command's call form
+// ("Aufruf: quendo-admin " + callForm) on stderr; returns the exit code for it.
+int wrongCall(const QString &reason, const char *callForm);
+
 // Asks for a password on the terminal without echoing it (twice, to catch a
 // typing error). Without a terminal on stdin the first line of stdin is read.
 // Nothing when the input ended or the two entries differ (the reason is

@@ -22,14 +22,6 @@ namespace quendo::admin {
 
 namespace {
 
-int usage(const QString &reason)
-{
-    if (!reason.isEmpty())
-        err() << reason << Qt::endl;
-    err() << QStringLiteral("Aufruf: quendo-admin ") << QString::fromUtf8(kFibuUsage) << Qt::endl;
-    return kExitUsage;
-}
-
 // The session of the client as the program has it after the client choice,
 // with its event-log folder and the private directory of this user.
 bool prepareSession(app::SessionContext &session, ConsolePrompts &prompts, const QString &dir, const QString &client)
@@ -62,7 +54,7 @@ int exportCommand(const Arguments &arguments, bool repeat, bool yes)
     const auto nummer = arguments.option(QStringLiteral("register"));
     const QString format = arguments.option(QStringLiteral("format")).value_or(QString(fibu::kMakerFormat));
     if (!dir || !client || !nummer)
-        return usage(QStringLiteral("--dir, --client und --register sind anzugeben."));
+        return wrongCall(QStringLiteral("--dir, --client und --register sind anzugeben."), kFibuUsage);
 
     app::SessionContext session;
     ConsolePrompts prompts(yes);
@@ -115,10 +107,10 @@ int belegCommand(const Arguments &arguments)
     const auto client = arguments.option(QStringLiteral("client"));
     const auto target = arguments.option(QStringLiteral("out"));
     if (!dir || !client || !target)
-        return usage(QStringLiteral("--dir, --client und --out sind anzugeben."));
+        return wrongCall(QStringLiteral("--dir, --client und --out sind anzugeben."), kFibuUsage);
     const auto format = reports::exportFormatForFile(*target);
     if (!format)
-        return usage(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target));
+        return wrongCall(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target), kFibuUsage);
     app::SessionContext session;
     ConsolePrompts prompts;
     try {
@@ -150,16 +142,16 @@ int fibuCommand(const QStringList &args)
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("register"),
                                      QStringLiteral("format"), QStringLiteral("out")});
     if (!arguments.ok())
-        return usage(arguments.error());
+        return wrongCall(arguments.error(), kFibuUsage);
     if (arguments.positional().size() != 1)
-        return usage({});
+        return wrongCall({}, kFibuUsage);
     const QString sub = arguments.positional().front();
     if (sub == QLatin1String("export"))
         return exportCommand(arguments, repeat, yes);
     if (sub == QLatin1String("beleg"))
-        return repeat || yes ? usage(QStringLiteral("--wiederholen und --ja gelten nur für export."))
+        return repeat || yes ? wrongCall(QStringLiteral("--wiederholen und --ja gelten nur für export."), kFibuUsage)
                              : belegCommand(arguments);
-    return usage(QStringLiteral("Unbekannter Unterbefehl %1.").arg(sub));
+    return wrongCall(QStringLiteral("Unbekannter Unterbefehl %1.").arg(sub), kFibuUsage);
 }
 
 } // namespace quendo::admin

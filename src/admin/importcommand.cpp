@@ -14,7 +14,7 @@ namespace quendo::admin {
 
 namespace {
 
-const char *const kUsage = "Aufruf: quendo-admin import-accounts --dir VERZEICHNIS --client NUMMER --file DATEI [--ja]";
+const char *const kImportUsage = "import-accounts --dir VERZEICHNIS --client NUMMER --file DATEI [--ja]";
 
 } // namespace
 
@@ -25,10 +25,7 @@ int importAccountsCommand(const QStringList &args)
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("file")});
     if (!arguments.ok() || !arguments.positional().isEmpty() || !arguments.option(QStringLiteral("dir")) ||
         !arguments.option(QStringLiteral("client")) || !arguments.option(QStringLiteral("file"))) {
-        if (!arguments.ok())
-            err() << arguments.error() << Qt::endl;
-        err() << QString::fromUtf8(kUsage) << Qt::endl;
-        return kExitUsage;
+        return wrongCall(arguments.ok() ? QString() : arguments.error(), kImportUsage);
     }
     app::SessionContext session;
     session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();

@@ -19,14 +19,6 @@ namespace {
 namespace journal = store::journal;
 namespace texts = reports::journaltexts;
 
-int usage(const QString &reason)
-{
-    if (!reason.isEmpty())
-        err() << reason << Qt::endl;
-    err() << QStringLiteral("Aufruf: quendo-admin ") << QString::fromUtf8(kJournalUsage) << Qt::endl;
-    return kExitUsage;
-}
-
 QString orDash(const QString &text)
 {
     return text.isEmpty() ? QStringLiteral("-") : text;
@@ -58,25 +50,26 @@ int journalCommand(const QStringList &args)
     const Arguments arguments(args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("from"),
                                      QStringLiteral("to"), QStringLiteral("register")});
     if (!arguments.ok())
-        return usage(arguments.error());
+        return wrongCall(arguments.error(), kJournalUsage);
     const QString action = arguments.positional().value(0);
     if (arguments.positional().size() != 1 || (action != QLatin1String("verify") && action != QLatin1String("list")))
-        return usage(QStringLiteral("Bitte verify oder list angeben."));
+        return wrongCall(QStringLiteral("Bitte verify oder list angeben."), kJournalUsage);
     const auto dir = arguments.option(QStringLiteral("dir"));
     if (!dir)
-        return usage(QStringLiteral("--dir ist anzugeben."));
+        return wrongCall(QStringLiteral("--dir ist anzugeben."), kJournalUsage);
     const bool verify = action == QLatin1String("verify");
     const auto from = arguments.option(QStringLiteral("from"));
     const auto to = arguments.option(QStringLiteral("to"));
     const auto kasse = arguments.option(QStringLiteral("register"));
     if (verify && (from || to || kasse))
-        return usage(
-            QStringLiteral("verify prüft immer das ganze Journal: --from, --to und --register gehören zu list."));
+        return wrongCall(
+            QStringLiteral("verify prüft immer das ganze Journal: --from, --to und --register gehören zu list."),
+            kJournalUsage);
     QString error;
     const auto filter =
         texts::parseFilter(from.value_or(QString()), to.value_or(QString()), kasse.value_or(QString()), error);
     if (!filter)
-        return usage(error);
+        return wrongCall(error, kJournalUsage);
 
     app::SessionContext session;
     session.programDir = QFileInfo(*dir).absoluteFilePath();

@@ -20,9 +20,8 @@ namespace quendo::admin {
 
 namespace {
 
-const char *const kUsage =
-    "Aufruf: quendo-admin lines import --dir VERZEICHNIS --client NUMMER --register KASSE --file DATEI.csv\n"
-    "        quendo-admin lines list --dir VERZEICHNIS --client NUMMER --register KASSE";
+const char *const kLinesUsage = "lines import --dir VERZEICHNIS --client NUMMER --register KASSE --file DATEI.csv\n"
+                                "        quendo-admin lines list --dir VERZEICHNIS --client NUMMER --register KASSE";
 
 // Nobody can choose anything without a screen.
 class NoDialogs : public app::Dialogs
@@ -121,10 +120,7 @@ int linesCommand(const QStringList &args)
         (action == QLatin1String("import") && has("file")) || (action == QLatin1String("list") && !has("file"));
     if (!arguments.ok() || arguments.positional().size() != 1 || !known || !has("dir") || !has("client") ||
         !has("register")) {
-        if (!arguments.ok())
-            err() << arguments.error() << Qt::endl;
-        err() << QString::fromUtf8(kUsage) << Qt::endl;
-        return kExitUsage;
+        return wrongCall(arguments.ok() ? QString() : arguments.error(), kLinesUsage);
     }
     app::SessionContext session;
     session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();

@@ -58,14 +58,6 @@ std::optional<QString> registerDescription(const QString &clientDir, const QStri
     return std::nullopt;
 }
 
-int usage(const QString &reason)
-{
-    if (!reason.isEmpty())
-        err() << reason << Qt::endl;
-    err() << QStringLiteral("Aufruf: quendo-admin ") << QString::fromUtf8(kReceiptUsage) << Qt::endl;
-    return kExitUsage;
-}
-
 } // namespace
 
 int receiptCommand(const QStringList &args)
@@ -73,7 +65,7 @@ int receiptCommand(const QStringList &args)
     const Arguments arguments(args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("register"),
                                      QStringLiteral("zeile"), QStringLiteral("split"), QStringLiteral("out")});
     if (!arguments.ok())
-        return usage(arguments.error());
+        return wrongCall(arguments.error(), kReceiptUsage);
     const auto dir = arguments.option(QStringLiteral("dir"));
     const auto client = arguments.option(QStringLiteral("client"));
     const auto nummer = arguments.option(QStringLiteral("register"));
@@ -81,16 +73,17 @@ int receiptCommand(const QStringList &args)
     const auto splitText = arguments.option(QStringLiteral("split"));
     const auto target = arguments.option(QStringLiteral("out"));
     if (!arguments.positional().isEmpty() || !dir || !client || !nummer || !zeileText || !target)
-        return usage(QStringLiteral("--dir, --client, --register, --zeile und --out sind anzugeben."));
+        return wrongCall(QStringLiteral("--dir, --client, --register, --zeile und --out sind anzugeben."),
+                         kReceiptUsage);
     bool zeileOk = false;
     const qint64 zeile = zeileText->toLongLong(&zeileOk);
     bool splitOk = true;
     const int split = splitText ? splitText->toInt(&splitOk) : 0;
     if (!zeileOk || zeile < 1 || !splitOk || (splitText && split < 1))
-        return usage(QStringLiteral("--zeile und --split erwarten eine Zahl ab 1."));
+        return wrongCall(QStringLiteral("--zeile und --split erwarten eine Zahl ab 1."), kReceiptUsage);
     const auto format = reports::exportFormatForFile(*target);
     if (!format)
-        return usage(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target));
+        return wrongCall(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target), kReceiptUsage);
 
     app::SessionContext session;
     session.programDir = QFileInfo(*dir).absoluteFilePath();

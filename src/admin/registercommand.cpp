@@ -1,6 +1,6 @@
 #include "arguments.h"
-#include "commands.h"
 #include "clientsession.h"
+#include "commands.h"
 #include "console.h"
 
 #include "app/datamodule.h"
@@ -22,20 +22,11 @@ namespace quendo::admin {
 
 namespace {
 
-const char *const kUsage =
-    "Aufruf: quendo-admin register add --dir VERZEICHNIS --client NUMMER [--date TT.MM.JJJJ]\n"
+const char *const kRegisterUsage =
+    "register add --dir VERZEICHNIS --client NUMMER [--date TT.MM.JJJJ]\n"
     "        quendo-admin register close --dir VERZEICHNIS --client NUMMER --number KASSE --date TT.MM.JJJJ "
     "[--successor]\n"
     "        quendo-admin register list --dir VERZEICHNIS --client NUMMER [--year JJJJ] [--mode MODUS]";
-
-int usage(const Arguments &arguments)
-{
-    if (!arguments.ok())
-        err() << arguments.error() << Qt::endl;
-    err() << QString::fromUtf8(kUsage) << Qt::endl;
-    return kExitUsage;
-}
-
 
 int addRegister(app::SessionContext &session, app::Prompts &prompts, app::SysLog &protocol,
                 const std::optional<QString> &dateText)
@@ -147,12 +138,12 @@ int registerCommand(const QStringList &args)
     const QString action = arguments.positional().value(0);
     const auto has = [&arguments](const char *name) { return arguments.option(QLatin1String(name)).has_value(); };
     if (!arguments.ok() || arguments.positional().size() != 1 || !has("dir") || !has("client"))
-        return usage(arguments);
+        return wrongCall(arguments.ok() ? QString() : arguments.error(), kRegisterUsage);
     const bool add = action == QLatin1String("add") && !has("number") && !has("year") && !has("mode") && !successor;
     const bool close = action == QLatin1String("close") && has("number") && has("date") && !has("year") && !has("mode");
     const bool list = action == QLatin1String("list") && !has("number") && !has("date") && !successor;
     if (!add && !close && !list)
-        return usage(arguments);
+        return wrongCall(arguments.ok() ? QString() : arguments.error(), kRegisterUsage);
 
     app::SessionContext session;
     session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();

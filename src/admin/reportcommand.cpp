@@ -151,13 +151,6 @@ QString currentFiscalYear(const QString &clientDir)
     return QStringLiteral("Nicht angelegt");
 }
 
-int usage(const QString &reason)
-{
-    err() << reason << Qt::endl
-          << QStringLiteral("Aufruf: quendo-admin ") << QString::fromUtf8(kReportUsage) << Qt::endl;
-    return kExitUsage;
-}
-
 } // namespace
 
 int reportCommand(const QStringList &args)
@@ -167,38 +160,38 @@ int reportCommand(const QStringList &args)
                                      QStringLiteral("register"), QStringLiteral("sort"), QStringLiteral("from"),
                                      QStringLiteral("to")});
     if (!arguments.ok())
-        return usage(arguments.error());
+        return wrongCall(arguments.error(), kReportUsage);
     if (arguments.positional().size() != 1)
-        return usage(QStringLiteral("Bitte genau eine Liste angeben."));
+        return wrongCall(QStringLiteral("Bitte genau eine Liste angeben."), kReportUsage);
     const QString listName = arguments.positional().constFirst();
     const auto dir = arguments.option(QStringLiteral("dir"));
     const auto client = arguments.option(QStringLiteral("client"));
     const auto target = arguments.option(QStringLiteral("out"));
     if (!dir || !client || !target)
-        return usage(QStringLiteral("--dir, --client und --out sind anzugeben."));
+        return wrongCall(QStringLiteral("--dir, --client und --out sind anzugeben."), kReportUsage);
     const bool protocol = listName.compare(QLatin1String("protokoll"), Qt::CaseInsensitive) == 0;
     const auto masterList = masterListOf(listName);
     const auto registerReport = registerReportOf(listName);
     const bool journalReport = listName.compare(QLatin1String("aenderungsprotokoll"), Qt::CaseInsensitive) == 0;
     if (!protocol && !masterList && !registerReport && !journalReport)
-        return usage(QStringLiteral("Unbekannte Liste: ") + listName);
+        return wrongCall(QStringLiteral("Unbekannte Liste: ") + listName, kReportUsage);
     const auto registerNr = arguments.option(QStringLiteral("register"));
     const QString sort = arguments.option(QStringLiteral("sort")).value_or(QStringLiteral("B")).toUpper();
     if (registerReport && !registerNr)
-        return usage(QStringLiteral("Für die Auswertung einer Kasse ist --register anzugeben."));
+        return wrongCall(QStringLiteral("Für die Auswertung einer Kasse ist --register anzugeben."), kReportUsage);
     if (sort != QLatin1String("A") && sort != QLatin1String("B"))
-        return usage(QStringLiteral("--sort ist A (nach Belegnummer) oder B (nach Zeilennummer)."));
+        return wrongCall(QStringLiteral("--sort ist A (nach Belegnummer) oder B (nach Zeilennummer)."), kReportUsage);
     if (protocol && (!arguments.option(QStringLiteral("file")) || !arguments.option(QStringLiteral("title"))))
-        return usage(QStringLiteral("Für das Protokoll sind --file und --title anzugeben."));
+        return wrongCall(QStringLiteral("Für das Protokoll sind --file und --title anzugeben."), kReportUsage);
     QString filterError;
     const auto journalFilter = reports::journaltexts::parseFilter(
         arguments.option(QStringLiteral("from")).value_or(QString()),
         arguments.option(QStringLiteral("to")).value_or(QString()), registerNr.value_or(QString()), filterError);
     if (journalReport && !journalFilter)
-        return usage(filterError);
+        return wrongCall(filterError, kReportUsage);
     const auto format = reports::exportFormatForFile(*target);
     if (!format)
-        return usage(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target));
+        return wrongCall(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target), kReportUsage);
 
     app::SessionContext session;
     session.programDir = QFileInfo(*dir).absoluteFilePath();

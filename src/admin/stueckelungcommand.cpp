@@ -18,30 +18,24 @@ namespace quendo::admin {
 
 namespace {
 
-int usage(const QString &reason)
-{
-    err() << reason << Qt::endl
-          << QStringLiteral("Aufruf: quendo-admin ") << QString::fromUtf8(kStueckelungUsage) << Qt::endl;
-    return kExitUsage;
-}
-
 } // namespace
 
 int stueckelungCommand(const QStringList &args)
 {
     const Arguments arguments(args, {QStringLiteral("out")});
     if (!arguments.ok())
-        return usage(arguments.error());
+        return wrongCall(arguments.error(), kStueckelungUsage);
     const QStringList &texts = arguments.positional();
     if (texts.isEmpty())
-        return usage(QStringLiteral("Bitte mindestens einen Betrag angeben."));
+        return wrongCall(QStringLiteral("Bitte mindestens einen Betrag angeben."), kStueckelungUsage);
     if (texts.size() > counting::AmountDenomination::kMaxAmounts)
-        return usage(QStringLiteral("Es können höchstens 999 Beträge aufgeteilt werden."));
+        return wrongCall(QStringLiteral("Es können höchstens 999 Beträge aufgeteilt werden."), kStueckelungUsage);
     QList<double> amounts;
     for (const QString &text : texts) {
         const auto amount = common::parseAmount(text);
         if (!amount)
-            return usage(QStringLiteral("Kein gültiger Betrag: %1 (Beispiel: 187,43)").arg(text));
+            return wrongCall(QStringLiteral("Kein gültiger Betrag: %1 (Beispiel: 187,43)").arg(text),
+                             kStueckelungUsage);
         amounts.append(*amount);
     }
     const auto target = arguments.option(QStringLiteral("out"));
@@ -49,7 +43,8 @@ int stueckelungCommand(const QStringList &args)
     if (target) {
         format = reports::exportFormatForFile(*target);
         if (!format)
-            return usage(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target));
+            return wrongCall(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target),
+                             kStueckelungUsage);
     }
 
     // The assistant's scratch table lives in a folder of its own for this run.

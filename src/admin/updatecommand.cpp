@@ -23,24 +23,16 @@ namespace quendo::admin {
 
 namespace {
 
-const char *const kUsage = "Aufruf: quendo-admin update check --dir VERZEICHNIS\n"
-                           "       quendo-admin update sign --key GEHEIMSCHLÜSSEL --file INSTALLATIONSPROGRAMM "
-                           "--version V --url ADRESSE\n"
-                           "       quendo-admin update keygen --out PRÄFIX";
-
-int usage(const QString &problem = {})
-{
-    if (!problem.isEmpty())
-        err() << problem << Qt::endl;
-    err() << QString::fromUtf8(kUsage) << Qt::endl;
-    return kExitUsage;
-}
+const char *const kUpdateUsage = "update check --dir VERZEICHNIS\n"
+                                 "       quendo-admin update sign --key GEHEIMSCHLÜSSEL --file INSTALLATIONSPROGRAMM "
+                                 "--version V --url ADRESSE\n"
+                                 "       quendo-admin update keygen --out PRÄFIX";
 
 int check(const Arguments &arguments)
 {
     const auto dir = arguments.option(QStringLiteral("dir"));
     if (!dir || arguments.positional().size() != 1)
-        return usage(arguments.error());
+        return wrongCall(arguments.error(), kUpdateUsage);
     const QString programDir = QFileInfo(*dir).absoluteFilePath();
     const update::UpdateSettings settings = update::loadUpdateSettings(programDir);
     QByteArray answer;
@@ -87,7 +79,7 @@ int sign(const Arguments &arguments)
     const auto version = arguments.option(QStringLiteral("version"));
     const auto url = arguments.option(QStringLiteral("url"));
     if (!key || !file || !version || !url || arguments.positional().size() != 1)
-        return usage(arguments.error());
+        return wrongCall(arguments.error(), kUpdateUsage);
     if (update::compareVersions(*version, *version) == update::VersionVerdict::Fehlerhaft ||
         version->count(QLatin1Char('.')) != 3) {
         err() << QStringLiteral("Die Version muss aus vier Zahlen mit Punkten bestehen (z. B. 1.0.2.0): ") << *version
@@ -151,7 +143,7 @@ int keygen(const Arguments &arguments)
 {
     const auto prefix = arguments.option(QStringLiteral("out"));
     if (!prefix || prefix->isEmpty() || arguments.positional().size() != 1)
-        return usage(arguments.error());
+        return wrongCall(arguments.error(), kUpdateUsage);
     const QString secretPath = *prefix + QStringLiteral(".key");
     const QString publicPath = *prefix + QStringLiteral(".pub");
     if (QFileInfo::exists(secretPath) || QFileInfo::exists(publicPath)) {
@@ -190,7 +182,7 @@ int updateCommand(const QStringList &args)
     const Arguments arguments(args, {QStringLiteral("dir"), QStringLiteral("key"), QStringLiteral("file"),
                                      QStringLiteral("version"), QStringLiteral("url"), QStringLiteral("out")});
     if (!arguments.ok() || arguments.positional().isEmpty())
-        return usage(arguments.error());
+        return wrongCall(arguments.error(), kUpdateUsage);
     const QString action = arguments.positional().constFirst();
     if (action == QLatin1String("check"))
         return check(arguments);
@@ -198,7 +190,7 @@ int updateCommand(const QStringList &args)
         return sign(arguments);
     if (action == QLatin1String("keygen"))
         return keygen(arguments);
-    return usage(QStringLiteral("Unbekannte Aktion: ") + action);
+    return wrongCall(QStringLiteral("Unbekannte Aktion: ") + action, kUpdateUsage);
 }
 
 } // namespace quendo::admin

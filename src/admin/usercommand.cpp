@@ -16,8 +16,8 @@ namespace quendo::admin {
 
 namespace {
 
-const char *const kUsage =
-    "Aufruf: quendo-admin user add --dir VERZEICHNIS --kbz KÜRZEL --name NAME [--vorname VORNAME]\n"
+const char *const kUserUsage =
+    "user add --dir VERZEICHNIS --kbz KÜRZEL --name NAME [--vorname VORNAME]\n"
     "                              [--bis TT.MM.JJJJ] [--password-file DATEI]\n"
     "        quendo-admin user passwd --dir VERZEICHNIS --kbz KÜRZEL [--password-file DATEI]\n"
     "        quendo-admin user list --dir VERZEICHNIS\n"
@@ -25,19 +25,11 @@ const char *const kUsage =
 
 // The administration has no protocol of its own: the user changes are marked
 // in LASTCHANGE with the caller.
-class NoSysLog : public app::SysLog
+class LastChangeOnlySysLog : public app::SysLog
 {
 public:
     bool WriteSysLogFile(const QString &) override { return true; }
 };
-
-int usage(const QString &reason = {})
-{
-    if (!reason.isEmpty())
-        err() << reason << Qt::endl;
-    err() << QString::fromUtf8(kUsage) << Qt::endl;
-    return kExitUsage;
-}
 
 std::optional<QString> password(const Arguments &arguments)
 {
@@ -68,9 +60,9 @@ int userCommand(const QStringList &args)
                                      QStringLiteral("vorname"), QStringLiteral("bis"), QStringLiteral("password-file"),
                                      QStringLiteral("client"), QStringLiteral("profile"), QStringLiteral("all")});
     if (!arguments.ok())
-        return usage(arguments.error());
+        return wrongCall(arguments.error(), kUserUsage);
     if (arguments.positional().size() != 1 || !arguments.option(QStringLiteral("dir")))
-        return usage();
+        return wrongCall({}, kUserUsage);
     const QString action = arguments.positional().constFirst();
     const auto option = [&](const char *name) { return arguments.option(QString::fromLatin1(name)); };
 
@@ -82,18 +74,18 @@ int userCommand(const QStringList &args)
     session.olvenar = true;
     session.tesmo = true;
     ConsolePrompts prompts;
-    NoSysLog sysLog;
+    LastChangeOnlySysLog sysLog;
 
     try {
         if (action == QLatin1String("list"))
             return list(session.programDir);
         if (!option("kbz"))
-            return usage(QStringLiteral("Bitte das Kürzel mit --kbz angeben."));
+            return wrongCall(QStringLiteral("Bitte das Kürzel mit --kbz angeben."), kUserUsage);
         const QString kbz = option("kbz")->trimmed();
 
         if (action == QLatin1String("add")) {
             if (!option("name"))
-                return usage(QStringLiteral("Bitte den Namen mit --name angeben."));
+                return wrongCall(QStringLiteral("Bitte den Namen mit --name angeben."), kUserUsage);
             users::NewUser user;
             user.kbz = kbz;
             user.name = *option("name");
@@ -101,7 +93,8 @@ int userCommand(const QStringList &args)
             if (option("bis")) {
                 user.bis = common::parseDate(*option("bis"));
                 if (!user.bis.isValid())
-                    return usage(QStringLiteral("Das Datum %1 ist ungültig (TT.MM.JJJJ).").arg(*option("bis")));
+                    return wrongCall(QStringLiteral("Das Datum %1 ist ungültig (TT.MM.JJJJ).").arg(*option("bis")),
+                                     kUserUsage);
             }
             const std::optional<QString> typed = password(arguments);
             if (!typed)
@@ -125,15 +118,15 @@ int userCommand(const QStringList &args)
             users::Grant grant;
             grant.kbz = kbz;
             if (!option("client"))
-                return usage(QStringLiteral("Bitte den Mandanten mit --client angeben."));
+                return wrongCall(QStringLiteral("Bitte den Mandanten mit --client angeben."), kUserUsage);
             grant.enr = option("client")->trimmed();
             grant.profile = option("profile");
             const std::optional<QString> all = option("all");
             if (grant.profile.has_value() == all.has_value())
-                return usage(QStringLiteral("Bitte genau eines von --profile und --all angeben."));
+                return wrongCall(QStringLiteral("Bitte genau eines von --profile und --all angeben."), kUserUsage);
             if (all) {
                 if (*all != u"1" && *all != u"2")
-                    return usage(QStringLiteral("--all nimmt 1 (kein Zugriff) oder 2 (Zugriff)."));
+                    return wrongCall(QStringLiteral("--all nimmt 1 (kein Zugriff) oder 2 (Zugriff)."), kUserUsage);
                 grant.allValue = all->toInt();
             }
             if (!users::grantClient(session, prompts, sysLog, grant))
@@ -148,7 +141,7 @@ int userCommand(const QStringList &args)
         err() << QString::fromUtf8(e.what()) << Qt::endl;
         return kExitFailed;
     }
-    return usage(QStringLiteral("Unbekannte Aktion: ") + action);
+    return wrongCall(QStringLiteral("Unbekannte Aktion: ") + action, kUserUsage);
 }
 
 } // namespace quendo::admin

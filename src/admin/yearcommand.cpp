@@ -1,6 +1,6 @@
 #include "arguments.h"
-#include "commands.h"
 #include "clientsession.h"
+#include "commands.h"
 #include "console.h"
 
 #include "app/datamodule.h"
@@ -18,7 +18,7 @@ namespace quendo::admin {
 
 namespace {
 
-const char *const kUsage = "Aufruf: quendo-admin year add|switch --dir VERZEICHNIS --client NUMMER --year JJJJ [--ja]";
+const char *const kYearUsage = "year add|switch --dir VERZEICHNIS --client NUMMER --year JJJJ [--ja]";
 
 // The fiscal-year dialog's rule: four digits, not before 2002.
 bool validYear(const QString &year)
@@ -26,7 +26,6 @@ bool validYear(const QString &year)
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
     return fourDigits.match(year).hasMatch() && year >= QLatin1String("2002");
 }
-
 
 } // namespace
 
@@ -36,13 +35,11 @@ int yearCommand(const QStringList &args)
     const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("year")});
     const QString action = arguments.positional().value(0);
-    if (!arguments.ok() || arguments.positional().size() != 1
-        || (action != QLatin1String("add") && action != QLatin1String("switch")) || !arguments.option(QStringLiteral("dir"))
-        || !arguments.option(QStringLiteral("client")) || !arguments.option(QStringLiteral("year"))) {
-        if (!arguments.ok())
-            err() << arguments.error() << Qt::endl;
-        err() << QString::fromUtf8(kUsage) << Qt::endl;
-        return kExitUsage;
+    if (!arguments.ok() || arguments.positional().size() != 1 ||
+        (action != QLatin1String("add") && action != QLatin1String("switch")) ||
+        !arguments.option(QStringLiteral("dir")) || !arguments.option(QStringLiteral("client")) ||
+        !arguments.option(QStringLiteral("year"))) {
+        return wrongCall(arguments.ok() ? QString() : arguments.error(), kYearUsage);
     }
     app::SessionContext session;
     session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();

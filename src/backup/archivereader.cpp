@@ -14,17 +14,17 @@
 namespace quendo::backup {
 
 namespace {
-constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kReadBufferSize = 1 << 20;
 // Far more than a line for every file a client folder can hold.
 constexpr qsizetype kMaxChecksumListSize = 64 << 20;
-}
+} // namespace
 
 QDateTime ArchiveEntry::modified() const
 {
     return fromFatDateTime(packedTime);
 }
 
-ArchiveReader::ArchiveReader(const QString &path) : m_path(path), m_buffer(kBufferSize)
+ArchiveReader::ArchiveReader(const QString &path) : m_path(path), m_buffer(kReadBufferSize)
 {
     // The destructor does not run for a constructor that throws.
     try {

@@ -15,7 +15,7 @@
 namespace quendo::backup {
 
 namespace {
-constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kWriteBufferSize = 1 << 20;
 }
 
 OutputFile::OutputFile(const QString &path, mode_t mode, qint64 writeLimit) : m_path(path), m_limit(writeLimit)
@@ -23,7 +23,7 @@ OutputFile::OutputFile(const QString &path, mode_t mode, qint64 writeLimit) : m_
     m_fd = common::createFile(path, O_WRONLY, mode);
     if (m_fd < 0)
         fail(errno);
-    m_buffer.resize(kBufferSize);
+    m_buffer.resize(kWriteBufferSize);
 }
 
 OutputFile::~OutputFile()

@@ -6,6 +6,10 @@
 
 namespace quendo::common {
 
+// Lines of a message box text are separated by LF then CR, everywhere in the
+// program; the box shows them as one line break.
+inline const QString kMessageBreak = QStringLiteral("\n\r");
+
 // The text without its CR and LF characters.
 QString StripLineBreaks(const QString &text);
 

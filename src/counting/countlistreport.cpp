@@ -2,6 +2,7 @@
 
 #include "countlist.h"
 #include "denominations.h"
+#include "reportlabel.h"
 
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
@@ -21,15 +22,6 @@ using reports::ReportFont;
 namespace {
 
 constexpr double kRow = 5.5;
-
-BandElement &label(Band &band, const QString &name, const QRectF &rect, const QString &text, double size = 9,
-                   bool bold = false, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    BandElement &e = band.addLabel(name, rect, text);
-    e.font = reports::ReportFont::sized(size, bold);
-    e.alignment = alignment | Qt::AlignVCenter;
-    return e;
-}
 
 } // namespace
 
@@ -71,12 +63,12 @@ void CountListReport::buildBands(const app::SessionContext &session)
                                               {QStringLiteral("Benutzer"), session.userKbz}};
     double y = 11;
     for (const auto &[caption, value] : rows) {
-        label(header, caption + QStringLiteral("Text"), QRectF(0, y, 24, 5), caption);
-        label(header, caption + QStringLiteral("Doppelpunkt"), QRectF(24, y, 3, 5), QStringLiteral(":"));
+        label(header, caption + QStringLiteral("Text"), QRectF(0, y, 24, 5), caption, 9);
+        label(header, caption + QStringLiteral("Doppelpunkt"), QRectF(24, y, 3, 5), QStringLiteral(":"), 9);
         if (caption == QLatin1String("Druckdatum"))
             header.addPrintDate(caption, QRectF(28, y, 80, 5)).font = reports::ReportFont::sized(9);
         else
-            label(header, caption, QRectF(28, y, 150, 5), value);
+            label(header, caption, QRectF(28, y, 150, 5), value, 9);
         y += 5.5;
     }
     header.addLine(QPointF(0, 34), QPointF(width, 34), 0.3);
@@ -104,7 +96,7 @@ void CountListReport::buildBands(const app::SessionContext &session)
         }
         const QString field = QString::fromLatin1(d.field);
         label(detail, QStringLiteral("Text_") + field, QRectF(xCaption, row, 45, kRow),
-              QString::fromUtf8(d.countCaption));
+              QString::fromUtf8(d.countCaption), 9);
         BandElement &pieces =
             detail.addDataField(QStringLiteral("Stueck_") + field, QRectF(xPieces, row, wPieces, kRow), field,
                                 [](const store::Field &f) { return QString::number(f.isNull() ? 0 : f.asInteger()); });

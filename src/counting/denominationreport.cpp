@@ -1,5 +1,7 @@
 #include "denominationreport.h"
 
+#include "reportlabel.h"
+
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "common/money.h"
@@ -16,21 +18,12 @@ using reports::ReportFont;
 
 namespace {
 
-constexpr double kRow = 4.5;
+constexpr double kLineHeight = 4.5;
 constexpr double kNumberWidth = 14;
 constexpr double kTextWidth = 52;
 constexpr double kAmountWidth = 26;
 constexpr double kPieceWidth = 12;
 constexpr double kGap = 1;
-
-BandElement &label(Band &band, const QString &name, const QRectF &rect, const QString &text, double size = 8,
-                   bool bold = false, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    BandElement &e = band.addLabel(name, rect, text);
-    e.font = reports::ReportFont::sized(size, bold);
-    e.alignment = alignment | Qt::AlignVCenter;
-    return e;
-}
 
 double pieceX(int index)
 {
@@ -83,12 +76,12 @@ void DenominationListReport::buildBands(const app::SessionContext &session)
                                               {QStringLiteral("Druckdatum"), QString()}};
     double y = 10;
     for (const auto &[caption, value] : rows) {
-        label(header, caption + QStringLiteral("Text"), QRectF(0, y, 22, 4.5), caption);
-        label(header, caption + QStringLiteral("Doppelpunkt"), QRectF(22, y, 3, 4.5), QStringLiteral(":"));
+        label(header, caption + QStringLiteral("Text"), QRectF(0, y, 22, 4.5), caption, 8);
+        label(header, caption + QStringLiteral("Doppelpunkt"), QRectF(22, y, 3, 4.5), QStringLiteral(":"), 8);
         if (caption == QLatin1String("Druckdatum"))
             header.addPrintDate(caption, QRectF(26, y, 80, 4.5)).font = reports::ReportFont::sized(8);
         else
-            label(header, caption, QRectF(26, y, 150, 4.5), value);
+            label(header, caption, QRectF(26, y, 150, 4.5), value, 8);
         y += 4.5;
     }
     const double headY = 25;
@@ -115,10 +108,10 @@ void DenominationListReport::buildBands(const app::SessionContext &session)
     label(*group.header, QStringLiteral("Betreuter"), QRectF(26, 1, 100, 5), QString(), 8.5);
 
     Band &detail = m_report.detail();
-    detail.setHeight(kRow);
+    detail.setHeight(kLineHeight);
     const auto add = [&detail](const QString &field, double x, double w, Qt::Alignment alignment,
                                BandElement::Format format = {}) {
-        BandElement &e = detail.addDataField(field, QRectF(x, 0, w - kGap, kRow), field, std::move(format));
+        BandElement &e = detail.addDataField(field, QRectF(x, 0, w - kGap, kLineHeight), field, std::move(format));
         e.font = reports::ReportFont::sized(8);
         e.alignment = alignment | Qt::AlignVCenter;
     };

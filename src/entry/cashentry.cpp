@@ -19,15 +19,6 @@ namespace quendo::entry {
 namespace f = fields;
 namespace t = store::tables;
 
-namespace {
-
-QString orZero(const QString &s)
-{
-    return s.isEmpty() ? QStringLiteral("0") : s;
-}
-
-} // namespace
-
 CashEntry::CashEntry(app::SessionContext &session, app::Prompts &prompts, app::Dialogs &dialogs, app::SysLog &sysLog,
                      Clock clock)
     : m_session(session), m_prompts(prompts), m_dialogs(dialogs), m_sysLog(sysLog), m_clock(std::move(clock)),

@@ -38,3 +38,14 @@ inline const QString kZeit = QStringLiteral("Zeit");
 inline const QString kSPeriode = QStringLiteral("SPeriode");
 
 } // namespace quendo::entry::fields
+
+namespace quendo::entry {
+
+// The key fields of a line (account, cost centre, tax key, tax account, split
+// key) hold "0" for none, never an empty text.
+inline QString orZero(const QString &key)
+{
+    return key.isEmpty() ? QStringLiteral("0") : key;
+}
+
+} // namespace quendo::entry

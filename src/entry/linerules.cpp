@@ -162,7 +162,6 @@ void LineRules::applyTax(const QString &intNr, const QString &nummer, double rat
                          const QString &code)
 {
     ensureEditing();
-    const auto orZero = [](const QString &s) { return s.isEmpty() ? QStringLiteral("0") : s; };
     m_lines.fieldByName(f::kI1).setString(intNr);
     m_lines.fieldByName(f::kMwstSchl).setString(orZero(nummer));
     m_lines.fieldByName(f::kMwstSatz).setFloat(rate);

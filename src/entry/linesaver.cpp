@@ -6,6 +6,7 @@
 #include "templatelist.h"
 
 #include "app/bookingtables.h"
+#include "app/opentable.h"
 #include "app/syslog.h"
 #include "common/money.h"
 #include "store/store.h"
@@ -21,13 +22,6 @@ namespace f = fields;
 namespace t = store::tables;
 
 namespace {
-
-void openIn(store::Table &table, const QString &dir, const QString &name)
-{
-    table.setDirectory(dir);
-    table.setTableName(name);
-    table.open();
-}
 
 bool isLinked(const QString &belegnummer2)
 {
@@ -79,7 +73,7 @@ void LineSaver::write(SaveRequest &request)
 {
     m_stage = QStringLiteral("Öffnen der Tabellen");
     store::Table kassen;
-    openIn(kassen, request.clientDir, request.registerTable);
+    app::openTable(kassen, request.clientDir, request.registerTable);
     store::Table booking;
     store::Table splits;
     store::Table muster;
@@ -87,15 +81,15 @@ void LineSaver::write(SaveRequest &request)
     if (request.lines) {
         // Written by key in bulk: the save must not load the whole register first.
         booking.setWriteOnly(true);
-        openIn(booking, request.clientDir, t::bookingTable(request.nummer));
+        app::openTable(booking, request.clientDir, t::bookingTable(request.nummer));
         involved.append(&booking);
         if (store::tableExists(request.clientDir, t::splitTable(request.nummer))) {
-            openIn(splits, request.clientDir, t::splitTable(request.nummer));
+            app::openTable(splits, request.clientDir, t::splitTable(request.nummer));
             involved.append(&splits);
         }
     }
     if (request.templates) {
-        openIn(muster, request.clientDir, t::kMuster);
+        app::openTable(muster, request.clientDir, t::kMuster);
         involved.append(&muster);
     }
 

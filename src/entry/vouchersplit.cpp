@@ -5,6 +5,7 @@
 #include "splitkey.h"
 
 #include "app/bookingtables.h"
+#include "app/opentable.h"
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "app/syslog.h"
@@ -19,11 +20,6 @@ namespace f = fields;
 namespace t = store::tables;
 
 namespace {
-
-QString orZero(const QString &s)
-{
-    return s.isEmpty() ? QStringLiteral("0") : s;
-}
 
 QString quoted(const QString &s)
 {
@@ -48,13 +44,6 @@ void appendCopy(store::DataSet &from, store::DataSet &to)
         if (at >= 0)
             to.setValue(at, from.value(i));
     }
-}
-
-void openIn(store::Table &table, const QString &dir, const QString &name)
-{
-    table.setDirectory(dir);
-    table.setTableName(name);
-    table.open();
 }
 
 } // namespace
@@ -110,7 +99,7 @@ void VoucherSplit::open(const SplitSource &source)
         }
     } else if (!m_inert && store::tableExists(clientDir, name)) {
         store::Table splits;
-        openIn(splits, clientDir, name);
+        app::openTable(splits, clientDir, name);
         m_lines.setFieldDefs(splits.fieldDefs(), {});
         m_lines.open();
         const int link = splits.fieldPosition(f::kBelegnummer2);
@@ -432,7 +421,7 @@ bool VoucherSplit::storeTemplate()
         removeDeletedLines();
         log.WriteSysLogFile(QStringLiteral("Speichern Belegaufteilung Teil 1/2 abgeschlossen."));
         store::Table target;
-        openIn(target, session.splitDir, table);
+        app::openTable(target, session.splitDir, table);
         store::Transaction transaction{&target};
         appendLinesTo(target);
         transaction.commit();
@@ -469,7 +458,7 @@ bool VoucherSplit::loadTemplate()
         const QString table = *name + QStringLiteral(".DB");
         try {
             store::Table source;
-            openIn(source, session.splitDir, table);
+            app::openTable(source, session.splitDir, table);
             if (source.isEmpty()) {
                 log.WriteSysLogFile(QStringLiteral("Warnung : Datei >") + table +
                                     QStringLiteral("< ist leer. Abbruch"));
@@ -540,7 +529,7 @@ bool hasStoredSplitLines(const QString &clientDir, const QString &registerNummer
     if (!store::tableExists(clientDir, name))
         return false;
     store::Table splits;
-    openIn(splits, clientDir, name);
+    app::openTable(splits, clientDir, name);
     const int link = splits.fieldPosition(f::kBelegnummer2);
     for (splits.first(); !splits.eof(); splits.next())
         if (splits.field(link).asString() == key)

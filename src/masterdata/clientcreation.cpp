@@ -1,5 +1,6 @@
 #include "clientcreation.h"
 
+#include "clientfields.h"
 #include "store/changejournal.h"
 
 #include "app/prompts.h"
@@ -19,8 +20,8 @@ namespace st = quendo::store;
 
 namespace {
 
-const QString kEnr = QStringLiteral("ENR");
-const QString kKbz = QStringLiteral("KBZ");
+using clientfields::kEnr;
+using clientfields::kKbz;
 
 QString nativePath(const QString &path)
 {

@@ -4,6 +4,7 @@
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "app/syslog.h"
+#include "clientfields.h"
 #include "common/filenames.h"
 #include "common/inisection.h"
 #include "store/store.h"
@@ -15,8 +16,8 @@ namespace st = quendo::store;
 
 namespace {
 
-const QString kEnr = QStringLiteral("ENR");
-const QString kKbz = QStringLiteral("KBZ");
+using clientfields::kEnr;
+using clientfields::kKbz;
 const QString kIenr = QStringLiteral("IENR");
 const QString kLink = QStringLiteral("INT_FSTAMMNR");
 

@@ -3,6 +3,7 @@
 #include "app/bookingtables.h"
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
+#include "common/text.h"
 #include "store/store.h"
 #include "store/tables.h"
 
@@ -12,9 +13,6 @@ namespace {
 
 const QString kJahr = QStringLiteral("Jahr");
 const QString kAktuell = QStringLiteral("AKTUELL");
-
-// Message lines are separated by LF then CR, as everywhere in the program.
-const QString kBreak = QStringLiteral("\n\r");
 
 void setCurrentFlag(store::Table &gesch, bool on)
 {
@@ -118,8 +116,9 @@ bool FiscalYears::switchYear(store::Table &gesch, const std::optional<QString> &
             m_session.fiscalYear = year;
             return false;
         }
-        m_prompts.information(QStringLiteral("Das Geschäftsjahr ") + year + QStringLiteral(" existiert nicht.") + kBreak
-                              + kBreak + QStringLiteral("Bitte legen Sie das Jahr ") + year + QStringLiteral(" neu an."));
+        m_prompts.information(QStringLiteral("Das Geschäftsjahr ") + year + QStringLiteral(" existiert nicht.") +
+                              common::kMessageBreak + common::kMessageBreak +
+                              QStringLiteral("Bitte legen Sie das Jahr ") + year + QStringLiteral(" neu an."));
         return false;
     }
     for (gesch.first(); !gesch.eof(); gesch.next()) {

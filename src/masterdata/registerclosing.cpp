@@ -12,6 +12,7 @@
 #include "app/sessioncontext.h"
 #include "app/syslog.h"
 #include "common/dates.h"
+#include "common/text.h"
 #include "store/store.h"
 #include "store/tables.h"
 
@@ -19,7 +20,6 @@ namespace quendo::masterdata {
 
 namespace {
 
-const QString kBreak = QStringLiteral("\n\r");
 constexpr QLatin1String kSuccessorMode{"NEUE_KASSE_NACH_ABSCHLUSS"};
 
 // New registers draw their number through the transaction's handle while it lives.
@@ -66,8 +66,8 @@ private:
 
 QString RegisterMaster::closingQuestion()
 {
-    return QStringLiteral("Möchten Sie diese Kasse wirklich abschließen?") + kBreak + kBreak +
-           QStringLiteral("Sie können danach für diese Kasse keine Bewegungen mehr erfassen!");
+    return QStringLiteral("Möchten Sie diese Kasse wirklich abschließen?") + common::kMessageBreak +
+           common::kMessageBreak + QStringLiteral("Sie können danach für diese Kasse keine Bewegungen mehr erfassen!");
 }
 
 QDate RegisterMaster::lastDayOfMonth(const QDate &anfang)
@@ -315,7 +315,7 @@ ClosingOutcome RegisterMaster::closeIntoNextYear(int closedYear)
     m_prompts.information(
         QStringLiteral("Die Kasse wurde abgeschlossen. Alle Werte wurden in das Geschäftsjahr ") + nextYear +
         QStringLiteral(" übernommen. Das Geschäftsjahr wurde automatisch auf ") + nextYear +
-        QStringLiteral(" eingestellt.") + kBreak + kBreak +
+        QStringLiteral(" eingestellt.") + common::kMessageBreak + common::kMessageBreak +
         QStringLiteral("Bitte beachten Sie, dass Sie zum Abschluss weiterer Kassen im Geschäftsjahr ") + closed +
         QStringLiteral(" das Geschäftsjahr wechseln müssen."));
     return ClosingOutcome::Successor;

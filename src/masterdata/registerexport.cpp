@@ -6,6 +6,7 @@
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "app/syslog.h"
+#include "common/text.h"
 #include "store/store.h"
 #include "store/tables.h"
 
@@ -17,12 +18,11 @@ namespace quendo::masterdata {
 
 namespace {
 
-const QString kBreak = QStringLiteral("\n\r");
-
 QString resetQuestion(const QString &beschreibung, const QString &target)
 {
-    return QStringLiteral("Sind Sie sicher, dass Sie die Erfassungen der Kasse: \"") + beschreibung + kBreak + kBreak +
-           QStringLiteral("\" erneut an eine ") + target + QStringLiteral(" exportieren möchten?");
+    return QStringLiteral("Sind Sie sicher, dass Sie die Erfassungen der Kasse: \"") + beschreibung +
+           common::kMessageBreak + common::kMessageBreak + QStringLiteral("\" erneut an eine ") + target +
+           QStringLiteral(" exportieren möchten?");
 }
 
 QString resetDoneLine(int count, const QString &beschreibung, const QString &target)

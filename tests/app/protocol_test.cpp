@@ -3,6 +3,7 @@
 #include "app/protocol.h"
 #include "app/sessioncontext.h"
 
+#include "support/filecontents.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,11 +34,7 @@ public:
     QStringList errors;
 };
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using quendo::test::contentsOf;
 
 class ProtocolTest : public ::testing::Test
 {

@@ -3,6 +3,7 @@
 #include "app/usersettings.h"
 #include "app/version.h"
 
+#include "support/filecontents.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,11 +24,7 @@ void writeFile(const QString &path, const QByteArray &contents)
     file.write(contents);
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using quendo::test::contentsOf;
 
 RandomSource drawing(quint32 number)
 {

@@ -1,5 +1,6 @@
 #include "common/inisection.h"
 
+#include "support/filecontents.h"
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,11 +16,7 @@ void writeFile(const QString &path, const QByteArray &contents)
     file.write(contents);
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using quendo::test::contentsOf;
 
 TEST(IniSection, ReadsSectionAndKeysInAnyLetterCase)
 {

@@ -1,6 +1,7 @@
 #include "common/filenames.h"
 #include "common/latin1file.h"
 
+#include "support/filecontents.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,11 +11,7 @@
 namespace quendo::common {
 namespace {
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using quendo::test::contentsOf;
 
 TEST(Latin1File, OneBytePerCharacterAndLfLineEnds)
 {

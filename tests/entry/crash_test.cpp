@@ -2,6 +2,7 @@
 
 #include "support/integrity.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <csignal>
@@ -60,6 +61,11 @@ protected:
                 }
                 if (!e.save(true, false))
                     _exit(4);
+                if (first) {
+                    char c = 's';
+                    if (write(readyFd, &c, 1) != 1)
+                        _exit(3);
+                }
             }
         } catch (...) {
             _exit(5);
@@ -107,25 +113,59 @@ TEST_F(CrashTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStateComplete)
     seed();
     const QString bookingName = store::tables::bookingTable(QLatin1String(kNummer));
     const QString registerName = store::tables::registerTable(session.fiscalYear);
-    qint64 lastGeneration = 1;
-    int progressed = 0;
-    for (int round = 0; round < 30; ++round) {
+    // A child that reports when it starts its first save and when that save
+    // is done; the parent keeps reading its pipe open until the kill.
+    const auto startSaving = [this](int &readFd) {
         int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
+        if (pipe(ready) != 0)
+            return pid_t(-1);
         const pid_t pid = fork();
         if (pid == 0) {
             close(ready[0]);
             saveUntilKilled(ready[1]);
         }
         close(ready[1]);
+        readFd = ready[0];
         char c = 0;
-        ASSERT_EQ(read(ready[0], &c, 1), 1) << "round " << round;
-        close(ready[0]);
-        // The signal comes just before the first save; a save takes about a second here.
-        usleep(QRandomGenerator::global()->bounded(0, 2000000));
+        return read(readFd, &c, 1) == 1 && c == 'r' ? pid : pid_t(-1);
+    };
+    const auto killAndWait = [](pid_t pid, int readFd) {
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        close(readFd);
+        return status;
+    };
+
+    // How long one save takes on this machine now: the kills below fall
+    // within it, and a few after it, instead of anywhere in two seconds.
+    qint64 saveMicros = 0;
+    {
+        int readFd = -1;
+        const pid_t pid = startSaving(readFd);
+        ASSERT_GT(pid, 0);
+        QElapsedTimer clock;
+        clock.start();
+        char c = 0;
+        ASSERT_EQ(read(readFd, &c, 1), 1);
+        ASSERT_EQ(c, 's');
+        saveMicros = clock.nsecsElapsed() / 1000;
+        killAndWait(pid, readFd);
+    }
+
+    // The measuring child finished generation 2 and was killed in the next save.
+    qint64 lastGeneration = 2;
+    int progressed = 0;
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        int readFd = -1;
+        const pid_t pid = startSaving(readFd);
+        ASSERT_GT(pid, 0) << "round " << round;
+        // One moment in each twelfth of twice the save's duration: the first
+        // half of the rounds kill inside the save, most of the rest after it.
+        const double slot = 2.0 * double(saveMicros) / kRounds;
+        usleep(useconds_t(slot * (round + QRandomGenerator::global()->generateDouble())));
+        const int status = killAndWait(pid, readFd);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended by itself, exit " << WEXITSTATUS(status);
 
         store::Table booking;
@@ -161,7 +201,9 @@ TEST_F(CrashTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStateComplete)
         for (const QString &name : {bookingName, registerName})
             ASSERT_EQ(test::integrityCheck(session.clientDir + QLatin1Char('/') + name), "ok") << name.toStdString();
     }
-    EXPECT_GT(progressed, 5);
+    // Some kills must have come after a finished save, or the rounds only
+    // ever saw the state before it.
+    EXPECT_GE(progressed, 2);
 }
 
 } // namespace

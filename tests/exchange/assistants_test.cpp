@@ -29,8 +29,6 @@
 namespace quendo::test {
 namespace {
 
-const QString kNummer = QStringLiteral("2403010001");
-
 void saveShot(QWidget &form, const QString &name)
 {
     const QString dir = qEnvironmentVariable("QUENDO_SHOTS_DIR");

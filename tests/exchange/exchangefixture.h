@@ -21,6 +21,9 @@
 
 namespace quendo::test {
 
+// The register the exchange tests book into.
+inline const QString kNummer = QStringLiteral("2403010001");
+
 // One installation with client 9996, fiscal year 2024 and its register table.
 struct Installation
 {

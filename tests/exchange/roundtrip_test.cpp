@@ -16,7 +16,6 @@ namespace {
 
 using exchange::Slot;
 
-const QString kNummer = QStringLiteral("2403010001");
 const QDateTime kNow(QDate(2024, 4, 2), QTime(10, 30, 0));
 
 using Fields = QList<QPair<const char *, QVariant>>;

@@ -15,7 +15,7 @@
 namespace quendo::test {
 namespace {
 
-class FakeMailClient : public app::MailClient
+class ScriptedMailClient : public app::MailClient
 {
 public:
     bool available() override { return isAvailable; }
@@ -52,7 +52,7 @@ protected:
     QTemporaryDir dir;
     QString file;
     ScriptedPrompts prompts;
-    FakeMailClient mail;
+    ScriptedMailClient mail;
     QStringList lines;
 };
 

@@ -5,12 +5,13 @@
 #include "masterdata/ui/tselkonto.h"
 #include "store/store.h"
 #include "store/tables.h"
+#include "support/keypress.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTableView>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace quendo;
@@ -42,13 +43,7 @@ protected:
     }
 };
 
-void pressReturn(QWidget *widget)
-{
-    QKeyEvent pressed(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(widget, &pressed);
-    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(widget, &released);
-}
+using quendo::test::pressReturn;
 
 } // namespace
 

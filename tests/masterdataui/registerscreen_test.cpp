@@ -11,10 +11,10 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -93,7 +93,7 @@ protected:
     }
 
     QTemporaryDir home;
-    ui::FormLook look;
+    quendo::ui::FormLook look;
     test::ScriptedDialogs dialogs;
     test::InstalledPrinter printers;
     test::CountingViewer viewer;

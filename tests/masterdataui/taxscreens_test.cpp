@@ -5,6 +5,7 @@
 #include "masterdata/ui/tsteuer.h"
 #include "store/store.h"
 #include "store/tables.h"
+#include "support/keypress.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -20,13 +21,7 @@ using TaxScreenTest = test::ScreenTest;
 
 namespace {
 
-void pressReturn(QWidget *widget)
-{
-    QKeyEvent pressed(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(widget, &pressed);
-    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(widget, &released);
-}
+using quendo::test::pressReturn;
 
 } // namespace
 

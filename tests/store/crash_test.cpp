@@ -11,17 +11,10 @@
 #include <unistd.h>
 
 using namespace quendo::store;
+using quendo::test::lineDef;
 using quendo::test::StoreFixture;
 
 namespace {
-
-TableDef lineDef()
-{
-    TableDef def;
-    def.fields = {{"INTNR", FieldType::AutoInc}, {"Zeile", FieldType::Integer}, {"Brutto", FieldType::Number}};
-    def.indexes = {{"Primary", {"INTNR"}, true}};
-    return def;
-}
 
 class CrashTest : public StoreFixture
 {

@@ -170,8 +170,10 @@ TEST_F(TableFilesTest, DamagedPagesInsideAValidFileAreReported)
     {
         Table t;
         fill(t);
+        Transaction tx{&t};
         for (int i = 0; i < 300; ++i)
             addAccount(t, 20000 + i, QString("Konto %1 mit einem längeren Namen").arg(i), "00");
+        tx.commit();
     }
     QByteArray bytes = readAll(dir + "/Kasse_Kto.DB");
     ASSERT_GT(bytes.size(), 4096 * 6);
@@ -315,7 +317,8 @@ TEST_F(TableFilesTest, AJournalLeftBehindByALostTableNeverReachesANewTableOfThat
         // A tiny cache makes the change reach the table file before commit.
         sqlite3_exec(db,
                      "PRAGMA cache_size=1; BEGIN; UPDATE _fields SET name='X'; INSERT INTO data(LBZ1) "
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) SELECT hex(randomblob(300)) FROM n;",
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) SELECT "
+                     "hex(randomblob(300)) FROM n;",
                      nullptr, nullptr, nullptr);
         char c = 'r';
         if (write(ready[1], &c, 1) != 1)

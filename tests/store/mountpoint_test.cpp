@@ -1,3 +1,5 @@
+#include "storefixture.h"
+
 #include "store/installationvfs.h"
 #include "store/store.h"
 
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 using namespace quendo::store;
+using quendo::test::lineDef;
 
 namespace {
 
@@ -67,14 +70,6 @@ void install()
 }
 
 } // namespace cut
-
-TableDef lineDef()
-{
-    TableDef def;
-    def.fields = {{"INTNR", FieldType::AutoInc}, {"Zeile", FieldType::Integer}, {"Brutto", FieldType::Number}};
-    def.indexes = {{"Primary", {"INTNR"}, true}};
-    return def;
-}
 
 void open(Table &t, const QString &dir, const char *name)
 {

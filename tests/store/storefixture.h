@@ -8,6 +8,16 @@
 
 namespace quendo::test {
 
+// A cash-line-like table for the tests that save lines without pause.
+inline store::TableDef lineDef()
+{
+    using store::FieldType;
+    store::TableDef def;
+    def.fields = {{"INTNR", FieldType::AutoInc}, {"Zeile", FieldType::Integer}, {"Brutto", FieldType::Number}};
+    def.indexes = {{"Primary", {"INTNR"}, true}};
+    return def;
+}
+
 // A temporary folder with a small register-like table "Kasse_Kto.DB".
 class StoreFixture : public ::testing::Test
 {

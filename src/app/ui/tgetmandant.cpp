@@ -15,7 +15,7 @@
 
 namespace quendo::ui {
 
-using State = app::ClientChoiceLogic::State;
+using ChoiceState = app::ClientChoiceLogic::State;
 
 TGetMandant::TGetMandant(app::ClientChoiceLogic &logic, const FormLook &look, QWidget *parent)
     : QDialog(parent), m_logic(logic), m_list(new QTreeWidget(this)), m_station(new QLabel(this))
@@ -100,7 +100,7 @@ bool TGetMandant::eventFilter(QObject *watched, QEvent *event)
 
 void TGetMandant::OKBtnClick()
 {
-    if (m_logic.OKBtnClick() == State::Accepted)
+    if (m_logic.OKBtnClick() == ChoiceState::Accepted)
         QDialog::accept();
 }
 

@@ -14,7 +14,7 @@
 
 namespace quendo::ui {
 
-using State = app::LoginLogic::State;
+using LoginState = app::LoginLogic::State;
 
 TPasswordDlg::TPasswordDlg(app::LoginLogic &logic, const FormLook &look, QWidget *parent)
     : QDialog(parent), m_logic(logic), m_kbz(new QLineEdit(this)), m_password(new QLineEdit(this))
@@ -76,14 +76,14 @@ void TPasswordDlg::follow()
 {
     setWindowTitle(m_logic.caption());
     switch (m_logic.state()) {
-    case State::LoggedIn:
+    case LoginState::LoggedIn:
         QDialog::accept();
         break;
-    case State::Cancelled:
-    case State::EndProgram:
+    case LoginState::Cancelled:
+    case LoginState::EndProgram:
         QDialog::reject();
         break;
-    case State::Open:
+    case LoginState::Open:
         m_kbz->setFocus();
         m_kbz->selectAll();
         break;
@@ -105,7 +105,7 @@ void TPasswordDlg::AbbruchBtnClick()
 void TPasswordDlg::reject()
 {
     // Escape counts as "Abbruch".
-    if (m_logic.state() == State::Open)
+    if (m_logic.state() == LoginState::Open)
         m_logic.AbbruchBtnClick();
     QDialog::reject();
 }
@@ -127,7 +127,7 @@ void TPasswordDlg::keyPressEvent(QKeyEvent *event)
 void TPasswordDlg::closeEvent(QCloseEvent *event)
 {
     // Closing the window (Alt+F4 through the window manager) ends the program.
-    if (m_logic.state() == State::Open)
+    if (m_logic.state() == LoginState::Open)
         m_logic.AltF4();
     QDialog::closeEvent(event);
 }

@@ -3,9 +3,11 @@
 #include "busyscope.h"
 #include "splitlinesmodel.h"
 
+#include "amounttext.h"
 #include "app/dialogs.h"
 #include "app/helpandsupport.h"
 #include "app/sessioncontext.h"
+#include "app/ui/enterkey.h"
 #include "app/ui/helpbutton.h"
 #include "common/money.h"
 #include "entry/dialogs/ui/entrydialogs.h"
@@ -32,15 +34,7 @@ namespace f = entry::fields;
 
 namespace {
 
-bool isEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-QString amountText(double value)
-{
-    return common::formatAmount(value, 2);
-}
+using quendo::ui::isEnter;
 
 void colour(QLabel *label, const QColor &c)
 {

@@ -1,5 +1,7 @@
 #include "tbuchungen.h"
 
+#include "amounttext.h"
+#include "app/ui/enterkey.h"
 #include "app/ui/helpbutton.h"
 
 #include "busyscope.h"
@@ -58,10 +60,7 @@ const QString kSplitterKey = QStringLiteral("Splitter");
 
 const QStringList kKindCodes = {QStringLiteral("E"), QStringLiteral("A")};
 
-bool isEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
+using quendo::ui::isEnter;
 
 QDate typedDate(const QString &text)
 {
@@ -75,11 +74,6 @@ QDate typedDate(const QString &text)
         }
     }
     return {};
-}
-
-QString amountText(double value)
-{
-    return common::formatAmount(value, 2);
 }
 
 void setAmountLabel(QLabel *label, double value, bool shown, const QColor &colour = Qt::black)

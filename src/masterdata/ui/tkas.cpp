@@ -2,9 +2,10 @@
 
 #include "recordnavigator.h"
 
-#include "app/ui/helpbutton.h"
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
+#include "app/ui/enterkey.h"
+#include "app/ui/helpbutton.h"
 #include "masterdata/registermaster.h"
 #include "reports/lists/masterlistcommands.h"
 #include "reports/printercheck.h"
@@ -48,10 +49,7 @@ QDate typedDate(const QLineEdit *edit)
     return QDate::fromString(edit->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
 }
 
-bool isEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
+using quendo::ui::isEnter;
 
 } // namespace
 

@@ -34,7 +34,7 @@ reports::MasterList listOf(Ledger ledger)
     return reports::MasterList::Kostentraeger;
 }
 
-QString formName(Ledger ledger)
+QString ledgerFormName(Ledger ledger)
 {
     switch (ledger) {
     case Ledger::Konten: return QStringLiteral("KTO");
@@ -52,7 +52,7 @@ TLedgerStamm::TLedgerStamm(LedgerMaster &logic, app::SessionContext &session, re
 {
     const Ledger ledger = logic.spec().ledger;
     const bool accounts = ledger == Ledger::Konten;
-    setObjectName(formName(ledger));
+    setObjectName(ledgerFormName(ledger));
     setWindowTitle(logic.caption());
     store::Table &table = logic.table();
     m_binding = new FieldBinding(table, this);

@@ -1,5 +1,6 @@
 #include "tselkasse.h"
 
+#include "app/ui/enterkey.h"
 #include "masterdata/registerchoice.h"
 
 #include "app/sessioncontext.h"
@@ -20,13 +21,7 @@ namespace {
 
 const QString kNummer = QStringLiteral("Nummer");
 
-bool isEnter(QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
+using quendo::ui::isEnter;
 
 } // namespace
 

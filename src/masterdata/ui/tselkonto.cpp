@@ -27,7 +27,7 @@ QStringList choiceFields(Ledger ledger)
     return {QStringLiteral("KTONR"), QStringLiteral("LBZ1")};
 }
 
-QString formName(Ledger ledger)
+QString choiceFormName(Ledger ledger)
 {
     switch (ledger) {
     case Ledger::Konten: return QStringLiteral("SelKonto");
@@ -42,7 +42,7 @@ QString formName(Ledger ledger)
 TSelLedger::TSelLedger(LedgerChoice &logic, Ledger ledger, const quendo::ui::FormLook &look, QWidget *parent)
     : QDialog(parent), m_logic(logic)
 {
-    setObjectName(formName(ledger));
+    setObjectName(choiceFormName(ledger));
     setWindowTitle(logic.caption());
     auto *heading = new QLabel(logic.heading(), this);
     QFont bold = heading->font();

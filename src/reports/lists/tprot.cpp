@@ -7,7 +7,7 @@
 namespace quendo::reports {
 
 namespace {
-constexpr double kLineHeight = 3.6;
+constexpr double kProtocolLineHeight = 3.6;
 } // namespace
 
 TProt::TProt(const QString &title, const QString &directory, const QString &fileName)
@@ -34,9 +34,9 @@ TProt::TProt(const QString &title, const QString &directory, const QString &file
     header.addLine(QPointF(0, 8), QPointF(width, 8), 0.3);
 
     Band &detail = m_report.detail();
-    detail.setHeight(kLineHeight);
-    detail.addDataField(QStringLiteral("Zeile"), QRectF(0, 0, width, kLineHeight), QStringLiteral("Zeile")).font =
-        ReportFont::monospace(7.5);
+    detail.setHeight(kProtocolLineHeight);
+    detail.addDataField(QStringLiteral("Zeile"), QRectF(0, 0, width, kProtocolLineHeight), QStringLiteral("Zeile"))
+        .font = ReportFont::monospace(7.5);
 
     Band &footer = m_report.pageFooter();
     footer.setHeight(8);

@@ -14,7 +14,6 @@ namespace tables = store::tables;
 
 namespace {
 
-constexpr double kRowHeight = 4.2;
 const QString kZero = QStringLiteral("0,00");
 const QString kDash = QStringLiteral("-");
 

@@ -32,8 +32,6 @@ const QVector<ReportColumn> &columns()
     return list;
 }
 
-constexpr double kRowHeight = 4.2;
-
 // Account numbers are compared as numbers where they are numbers: the
 // accounts table holds them as integers, the lines as text.
 QString numberKey(const QString &number)

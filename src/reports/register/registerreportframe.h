@@ -13,6 +13,9 @@ struct SessionContext;
 
 namespace quendo::reports {
 
+// Height of a line in the register reports' tables, in millimetres.
+inline constexpr double kRowHeight = 4.2;
+
 // What every register report shows at the top of each page.
 struct RegisterHeading
 {

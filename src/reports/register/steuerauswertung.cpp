@@ -29,8 +29,6 @@ const QVector<ReportColumn> &columns()
     return list;
 }
 
-constexpr double kRowHeight = 4.2;
-
 } // namespace
 
 TKAS_Steuer::TKAS_Steuer(const app::SessionContext &session) : m_session(session), m_report(reportTitle(session))
