@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -22,8 +23,9 @@ namespace quendo::admin {
 
 namespace {
 
-const char *const kBackupUsage = "Aufruf: quendo-admin backup --dir VERZEICHNIS (--client NUMMER [--to ORDNER] | --all)\n"
-                                 "        quendo-admin backup --list ARCHIV";
+const char *const kBackupUsage =
+    "Aufruf: quendo-admin backup --dir VERZEICHNIS (--client NUMMER [--to ORDNER] | --all)\n"
+    "        quendo-admin backup --list ARCHIV";
 const char *const kRestoreUsage =
     "Aufruf: quendo-admin restore --dir VERZEICHNIS --client NUMMER --file ARCHIV --ja [--anderer-mandant]\n"
     "        quendo-admin restore --dir VERZEICHNIS --installation --file ARCHIV --ja";
@@ -58,7 +60,7 @@ app::SessionContext adminSession(const QString &dir, const QString &client)
     app::SessionContext session;
     session.programDir = QFileInfo(dir).absoluteFilePath();
     session.eventLogDir = session.programDir;
-    session.userKbz = QStringLiteral("quendo-admin");
+    session.userKbz = actorName();
     session.clientNr = client.trimmed();
     return session;
 }
@@ -175,8 +177,8 @@ int backupCommand(const QStringList &args)
 {
     QStringList rest = args;
     const bool all = rest.removeAll(QStringLiteral("--all")) > 0;
-    const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("to"),
-                                     QStringLiteral("list")});
+    const Arguments arguments(
+        rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("to"), QStringLiteral("list")});
     const auto dir = arguments.option(QStringLiteral("dir"));
     const auto client = arguments.option(QStringLiteral("client"));
     const auto list = arguments.option(QStringLiteral("list"));
@@ -222,7 +224,8 @@ int restoreCommand(const QStringList &args)
     app::ProtocolWriter protocol(session, prompts);
     backup::SilentProgress progress;
     try {
-        if (!loadClient(session, prompts, app::ShiftTimeMode::Plain)) {
+        // A restore is how a removed journal comes back.
+        if (!loadClient(session, prompts, app::ShiftTimeMode::Plain, JournalCheck::Skipped)) {
             prompts.show();
             return kExitFailed;
         }

@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "commands.h"
 #include "console.h"
@@ -13,7 +14,8 @@ namespace quendo::admin {
 
 namespace {
 
-const char *const kUsage = "Aufruf: quendo-admin client add --dir VERZEICHNIS --enr NUMMER --kbz KURZBEZEICHNUNG [--ja]";
+const char *const kUsage =
+    "Aufruf: quendo-admin client add --dir VERZEICHNIS --enr NUMMER --kbz KURZBEZEICHNUNG [--ja]";
 
 } // namespace
 
@@ -23,8 +25,9 @@ int clientCommand(const QStringList &args)
     QStringList rest = args;
     const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("enr"), QStringLiteral("kbz")});
-    if (!arguments.ok() || arguments.positional() != QStringList{QStringLiteral("add")} || !arguments.option(QStringLiteral("dir"))
-        || !arguments.option(QStringLiteral("enr")) || !arguments.option(QStringLiteral("kbz"))) {
+    if (!arguments.ok() || arguments.positional() != QStringList{QStringLiteral("add")} ||
+        !arguments.option(QStringLiteral("dir")) || !arguments.option(QStringLiteral("enr")) ||
+        !arguments.option(QStringLiteral("kbz"))) {
         if (!arguments.ok())
             err() << arguments.error() << Qt::endl;
         err() << QString::fromUtf8(kUsage) << Qt::endl;
@@ -33,7 +36,7 @@ int clientCommand(const QStringList &args)
     app::SessionContext session;
     session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
     session.eventLogDir = session.programDir;
-    session.userKbz = QStringLiteral("quendo-admin");
+    session.userKbz = actorName();
     ConsolePrompts prompts(yes);
     app::ProtocolWriter protocol(session, prompts);
     masterdata::ClientCreation creation(session, prompts, protocol);
@@ -48,7 +51,8 @@ int clientCommand(const QStringList &args)
         err() << e.text() << Qt::endl;
         return kExitFailed;
     }
-    out() << QStringLiteral("Mandant (%1) %2 wurde angelegt. Er braucht noch Benutzerrechte.").arg(enr, kbz) << Qt::endl;
+    out() << QStringLiteral("Mandant (%1) %2 wurde angelegt. Er braucht noch Benutzerrechte.").arg(enr, kbz)
+          << Qt::endl;
     return kExitOk;
 }
 

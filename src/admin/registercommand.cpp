@@ -1,6 +1,7 @@
+#include "actor.h"
 #include "arguments.h"
-#include "commands.h"
 #include "clientsession.h"
+#include "commands.h"
 #include "console.h"
 
 #include "app/datamodule.h"
@@ -35,7 +36,6 @@ int usage(const Arguments &arguments)
     err() << QString::fromUtf8(kUsage) << Qt::endl;
     return kExitUsage;
 }
-
 
 int addRegister(app::SessionContext &session, app::Prompts &prompts, app::SysLog &protocol,
                 const std::optional<QString> &dateText)
@@ -157,7 +157,7 @@ int registerCommand(const QStringList &args)
     app::SessionContext session;
     session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
     session.eventLogDir = session.programDir;
-    session.userKbz = QStringLiteral("quendo-admin");
+    session.userKbz = actorName();
     session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
     // The only question an unattended closing answers is the one about the successor.
     ConsolePrompts prompts(successor);

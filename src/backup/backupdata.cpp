@@ -7,6 +7,8 @@
 #include "app/prompts.h"
 #include "app/protocol.h"
 #include "app/sessioncontext.h"
+#include "store/changejournal.h"
+#include "store/storeerror.h"
 
 #include <QDir>
 
@@ -19,19 +21,32 @@ BackupData::BackupData(const app::SessionContext &session, app::Prompts &prompts
 {
 }
 
+QString BackupData::journalAnchor() const
+{
+    try {
+        return store::journal::anchorText(store::journal::current(m_session.clientDir));
+    } catch (const store::StoreError &e) {
+        throw ArchiveError(e.text());
+    }
+}
+
 bool BackupData::run()
 {
     const QString dir = m_targetDir.isEmpty() ? m_session.backupDir : m_targetDir;
     m_archivePath.clear();
     try {
         if (!QDir().mkpath(dir))
-            throw ArchiveError(QStringLiteral("Das Sicherungsverzeichnis >") + dir
-                               + QStringLiteral("< kann nicht angelegt werden."));
+            throw ArchiveError(QStringLiteral("Das Sicherungsverzeichnis >") + dir +
+                               QStringLiteral("< kann nicht angelegt werden."));
         const QString name = archiveFileName(m_protocol.now(), dir);
         m_lines.add(QStringLiteral("... Sicherung erfolgt unter Dateinamen >") + name + QStringLiteral("<."));
-        const WriteResult result = writeArchive(dir + QLatin1Char('/') + name, archiveTitle(m_session.clientNr),
-                                                backupFiles(m_session.clientDir, clientEventLogDir(m_session.clientDir)), m_progress,
-                                                m_options);
+        // The archive, kept elsewhere, anchors the journal it holds: a journal
+        // cut short or chained anew later no longer agrees with its title.
+        const QString anchor = journalAnchor();
+        m_lines.add(QStringLiteral("... ") + anchor);
+        const WriteResult result = writeArchive(
+            dir + QLatin1Char('/') + name, archiveTitle(m_session.clientNr) + QLatin1Char(' ') + anchor,
+            backupFiles(m_session.clientDir, clientEventLogDir(m_session.clientDir)), m_progress, m_options);
         m_rate = result.compressionRate();
         m_archivePath = dir + QLatin1Char('/') + name;
     } catch (const ArchiveError &e) {
@@ -50,8 +65,8 @@ bool BackupData::run()
         m_lines.resetHeader();
         return false;
     }
-    m_lines.add(QStringLiteral("Datensicherung beendet ...Kompressionsrate: ") + QString::number(m_rate)
-                + QStringLiteral("%"));
+    m_lines.add(QStringLiteral("Datensicherung beendet ...Kompressionsrate: ") + QString::number(m_rate) +
+                QStringLiteral("%"));
     m_lines.add(QString());
     m_prompts.information(QStringLiteral("Die Datensicherung wurde erfolgreich durchgeführt."));
     m_protocol.WriteLogFile(m_lines);

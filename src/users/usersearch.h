@@ -18,8 +18,8 @@ struct UserListRow
     QString name;
     QString vorname;
     QString kbz;
-    QString bis; // dd.mm.yyyy
-    QStringList clients; // F1..F5
+    QString bis;         // dd.mm.yyyy
+    QStringList clients; // every granted slot: F1..F5, then F6..F25 of Kasse_User2.DB
     QString lastChange;
 };
 

@@ -1,5 +1,8 @@
 #include "registerreportframe.h"
 
+#include "store/changejournal.h"
+#include "store/storeerror.h"
+
 #include "reports/lists/masterlistreport.h"
 
 #include "app/sessioncontext.h"
@@ -43,7 +46,8 @@ double addRegisterHeading(Band &band, double width, const app::SessionContext &s
     BandElement &product =
         band.addLabel(QStringLiteral("Programm"), QRectF(0, 0, width * 0.4, 5), QString::fromUtf8(kProductName));
     product.font = reports::ReportFont::sized(8, true);
-    band.addLabel(QStringLiteral("Titel"), QRectF(0, 5, width * 0.7, 7), heading.title).font = reports::ReportFont::sized(12, true);
+    band.addLabel(QStringLiteral("Titel"), QRectF(0, 5, width * 0.7, 7), heading.title).font =
+        reports::ReportFont::sized(12, true);
 
     struct Item
     {
@@ -65,21 +69,32 @@ double addRegisterHeading(Band &band, double width, const app::SessionContext &s
         const double x = i < perColumn ? 0 : width * 0.55;
         const double y = 13 + (i % perColumn) * rowHeight;
         const QString caption = QString::fromUtf8(items.at(i).caption);
-        band.addLabel(caption + QStringLiteral("Text"), QRectF(x, y, 22, rowHeight), caption).font = reports::ReportFont::sized(8);
+        band.addLabel(caption + QStringLiteral("Text"), QRectF(x, y, 22, rowHeight), caption).font =
+            reports::ReportFont::sized(8);
         band.addLabel(caption + QStringLiteral("Doppelpunkt"), QRectF(x + 22, y, 3, rowHeight), QStringLiteral(":"))
             .font = reports::ReportFont::sized(8);
         if (caption == QLatin1String("Druckdatum"))
             band.addPrintDate(caption, QRectF(x + 25, y, 80, rowHeight)).font = reports::ReportFont::sized(8);
         else
-            band.addLabel(caption, QRectF(x + 25, y, width * 0.45 - 25, rowHeight), items.at(i).value).font = reports::ReportFont::sized(8);
+            band.addLabel(caption, QRectF(x + 25, y, width * 0.45 - 25, rowHeight), items.at(i).value).font =
+                reports::ReportFont::sized(8);
     }
     return 13 + perColumn * rowHeight + 1;
 }
 
-void addRegisterPageFooter(Report &report)
+QString journalFooterLine(const QString &clientDir)
+{
+    try {
+        return store::journal::anchorText(store::journal::current(clientDir), true);
+    } catch (const store::StoreError &) {
+        return QStringLiteral("Journal: nicht lesbar");
+    }
+}
+
+void addRegisterPageFooter(Report &report, const QString &journalLine)
 {
     Band &footer = report.pageFooter();
-    footer.setHeight(8);
+    footer.setHeight(journalLine.isEmpty() ? 8 : 11.5);
     const double width = report.contentWidth();
     footer.addLine(QPointF(0, 1.5), QPointF(width, 1.5), 0.2);
     footer
@@ -93,6 +108,9 @@ void addRegisterPageFooter(Report &report)
     BandElement &page = footer.addPageNumber(QStringLiteral("Seite"), QRectF(width - 10, 2.5, 10, 4));
     page.font = reports::ReportFont::sized(7);
     page.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    if (!journalLine.isEmpty())
+        footer.addLabel(QStringLiteral("Journal"), QRectF(0, 6.5, width * 0.75, 4), journalLine).font =
+            reports::ReportFont::sized(7);
 }
 
 QPair<double, double> columnSpan(const QVector<ReportColumn> &columns, double totalWidth, int column)
