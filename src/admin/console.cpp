@@ -126,7 +126,7 @@ void ConsolePrompts::information(const QString &text, const QString &)
 
 void ConsolePrompts::warning(const QString &text, const QString &)
 {
-    showHeldMessages();
+    // Reported also when the command succeeds (a balance turning negative).
     err() << QStringLiteral("Warnung: ") << text << Qt::endl;
 }
 

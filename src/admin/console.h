@@ -26,7 +26,7 @@ std::optional<QString> readFirstLine(const QString &path);
 // unattended command must not agree to anything it was not told to do, unless
 // the caller said Yes in advance (option --ja). A command that succeeds
 // prints only its result: information boxes and answered questions are held
-// and shown only when a warning or error follows or the command fails
+// and shown only when an error follows or the command fails
 // (showHeldMessages); main() drops them after a success.
 void showHeldMessages();
 void dropHeldMessages();

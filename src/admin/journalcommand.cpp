@@ -163,8 +163,11 @@ int journalCommand(const QStringList &args)
         // The journal agrees with itself; now with every point recorded outside it.
         QVector<journal::Anchor> anchors;
         if (client)
-            anchors = findClientAnchors(session.programDir, session.clientNr, session.eventLogDir, session.backupDir,
-                                        anchorFile ? QStringList{*anchorFile} : QStringList{});
+            // Without its own event-log folder the client writes into the
+            // program folder's protocols, which hold other clients' points too.
+            anchors = findClientAnchors(session.programDir, session.clientNr,
+                                        session.eventLogDir == session.programDir ? QString() : session.eventLogDir,
+                                        session.backupDir, anchorFile ? QStringList{*anchorFile} : QStringList{});
         else
             anchors = findClientAnchors(session.programDir, {}, {}, backup::installationBackupDir(session.programDir),
                                         anchorFile ? QStringList{*anchorFile} : QStringList{});

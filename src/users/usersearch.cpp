@@ -34,15 +34,15 @@ void addFurtherSlots(const QString &programDir, QVector<UserListRow> &rows)
 {
     if (!store::tableExists(programDir, store::tables::kUser2))
         return;
-    store::Table slots;
-    slots.setDirectory(programDir);
-    slots.setTableName(store::tables::kUser2);
-    slots.open();
+    store::Table slotRows;
+    slotRows.setDirectory(programDir);
+    slotRows.setTableName(store::tables::kUser2);
+    slotRows.open();
     QHash<qint64, QStringList> further;
-    for (slots.first(); !slots.eof(); slots.next()) {
-        QStringList &clients = further[slots.fieldByName(QStringLiteral("USERID")).asInteger()];
+    for (slotRows.first(); !slotRows.eof(); slotRows.next()) {
+        QStringList &clients = further[slotRows.fieldByName(QStringLiteral("USERID")).asInteger()];
         for (int i = kSlotsInUserRow + 1; i <= kClientSlots; ++i) {
-            const QString enr = slots.fieldByName(QStringLiteral("F%1").arg(i)).asString();
+            const QString enr = slotRows.fieldByName(QStringLiteral("F%1").arg(i)).asString();
             if (!enr.isEmpty())
                 clients.append(enr);
         }

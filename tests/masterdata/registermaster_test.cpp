@@ -9,6 +9,13 @@ using test::ScriptedPrompts;
 
 namespace {
 
+// The closing's protocol line ends with the point of the journal it recorded.
+void expectClosingLine(const QStringList &lines, const QString &line)
+{
+    ASSERT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.first().startsWith(line + " Journal: Nr. ")) << lines.first().toStdString();
+}
+
 using RegisterMasterTest = test::RegisterFixture;
 
 const QString kNoNumbersLeft = QStringLiteral("Es stehen keine Kassennummern mehr zur Vergabe bereit. Abbruch.");
@@ -143,10 +150,10 @@ TEST_F(RegisterMasterTest, Kz7DecidesWhetherTheClosingDateMayLeaveTheOpeningMont
         QString refusal;
     };
     const Case cases[] = {
-        {false, QDate(2024, 4, 1), otherPeriod},    {false, QDate(2024, 2, 29), otherPeriod},
-        {false, QDate(2024, 3, 31), {}},            {true, QDate(2024, 4, 1), {}},
-        {true, QDate(2025, 1, 1), otherYear},       {false, QDate(2024, 3, 14), beforeOpening},
-        {true, QDate(2024, 3, 1), beforeOpening},   {true, QDate(2024, 2, 29), beforeOpening},
+        {false, QDate(2024, 4, 1), otherPeriod},  {false, QDate(2024, 2, 29), otherPeriod},
+        {false, QDate(2024, 3, 31), {}},          {true, QDate(2024, 4, 1), {}},
+        {true, QDate(2025, 1, 1), otherYear},     {false, QDate(2024, 3, 14), beforeOpening},
+        {true, QDate(2024, 3, 1), beforeOpening}, {true, QDate(2024, 2, 29), beforeOpening},
         {false, QDate(2024, 3, 15), {}},
     };
     for (const Case &c : cases) {
@@ -164,7 +171,7 @@ TEST_F(RegisterMasterTest, Kz7DecidesWhetherTheClosingDateMayLeaveTheOpeningMont
         if (c.refusal.isEmpty()) {
             EXPECT_EQ(prompts.texts(),
                       QStringList{"Möchten Sie aus der aktuellen Kasse >" + nummer + "< eine neue Kasse generieren?"});
-            EXPECT_EQ(sysLog.lines(), QStringList{"Kasse " + nummer + " durch Benutzer abgeschlossen!"});
+            expectClosingLine(sysLog.lines(), "Kasse " + nummer + " durch Benutzer abgeschlossen!");
             EXPECT_TRUE(master->ok());
             EXPECT_EQ(master->state().kind, RegisterScreenState::Kind::Closed);
         } else {
@@ -179,7 +186,8 @@ TEST_F(RegisterMasterTest, ATypedClosingDateIsConfirmedAsTheButtonConfirmsIt)
                              "Sie können danach für diese Kasse keine Bewegungen mehr erfassen!";
     auto master = masterWithRegister({{"Bebucht", 2024}}); // the closing date is editable
     const QString nummer = shown(*master, "Nummer");
-    const QString successorQuestion = "Möchten Sie aus der aktuellen Kasse >" + nummer + "< eine neue Kasse generieren?";
+    const QString successorQuestion =
+        "Möchten Sie aus der aktuellen Kasse >" + nummer + "< eine neue Kasse generieren?";
     ASSERT_TRUE(master->closingDateEnabled());
 
     // No: nothing is closed and nothing is left in edit.
@@ -226,7 +234,7 @@ TEST_F(RegisterMasterTest, ANewRegisterOpensInTheFiscalYearTheUserWorksIn)
     };
     const Case cases[] = {
         {"2024", QDate(2024, 3, 15), "2403150001"},
-        {"2025", QDate(2025, 1, 1), "2501010001"},  // a year still ahead: its first day
+        {"2025", QDate(2025, 1, 1), "2501010001"},   // a year still ahead: its first day
         {"2023", QDate(2023, 12, 31), "2312310001"}, // a past year: its last day
     };
     for (const Case &c : cases) {
@@ -300,7 +308,7 @@ TEST_F(RegisterMasterTest, SuccessorInTheSameYearTakesOverBalanceNumberingAccoun
         EXPECT_TRUE(shownRow.fieldByName(flag).asBoolean()) << flag;
     EXPECT_FALSE(shownRow.fieldByName("Abschluss").asBoolean());
     EXPECT_EQ(master->state().kind, RegisterScreenState::Kind::OpenNoMovements);
-    EXPECT_EQ(sysLog.lines(), QStringList{"Kasse " + closed + " durch Benutzer abgeschlossen!"});
+    expectClosingLine(sysLog.lines(), "Kasse " + closed + " durch Benutzer abgeschlossen!");
 
     ASSERT_TRUE(master->positionOn(closed));
     EXPECT_TRUE(shownRow.fieldByName("Abschluss").asBoolean());
@@ -349,7 +357,7 @@ TEST_P(YearEndClosingTest, CarriesTheRegisterIntoTheNextFiscalYear)
     if (c.outcome == ClosingOutcome::Successor)
         infos << carried;
     EXPECT_EQ(prompts.texts(test::ScriptedPrompts::Kind::Information), infos);
-    EXPECT_EQ(sysLog.lines(), QStringList{"Kasse " + closed + " durch Benutzer abgeschlossen!"});
+    expectClosingLine(sysLog.lines(), "Kasse " + closed + " durch Benutzer abgeschlossen!");
     if (c.outcome == ClosingOutcome::Successor) {
         EXPECT_EQ(registerNumbers("2025"), QStringList{"2501010001"});
         EXPECT_EQ(master->table().tableName(), store::tables::registerTable("2025"));

@@ -169,13 +169,18 @@ TEST_F(JournalAdminTest, VerifyComparesWithThePointABackupRecorded)
         const AdminRun run = journal("verify");
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(c.reported)) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("Sicherung")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("Kasse_Dasi") || run.err.contains("Sicherung")) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
-        // Also when only the archive kept elsewhere is given.
+        // Also when only the archive kept elsewhere is left: its title holds the point.
         QDir(inst.clientDir() + "/Kasse/Kasse_Backup").removeRecursively();
+        const QDir eventLog(inst.clientDir() + "/Kasse/Kasse_EventLog");
+        for (const QString &log : eventLog.entryList({"*.log"}, QDir::Files))
+            QFile::remove(eventLog.filePath(log));
+        EXPECT_EQ(journal("verify").exitCode, 0) << "nothing left to compare with";
         const AdminRun named = journal("verify", {"--anker", archive});
         EXPECT_EQ(named.exitCode, 1);
         EXPECT_TRUE(named.err.contains(c.reported)) << named.err.toStdString();
+        EXPECT_TRUE(named.err.contains("die Sicherung " + QFileInfo(archive).fileName())) << named.err.toStdString();
         ASSERT_TRUE(QDir().mkpath(inst.clientDir() + "/Kasse/Kasse_Backup"));
         ASSERT_TRUE(QFile::copy(archive, inst.clientDir() + "/Kasse/Kasse_Backup/" + QFileInfo(archive).fileName()));
     }
