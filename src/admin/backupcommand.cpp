@@ -23,9 +23,8 @@ namespace quendo::admin {
 
 namespace {
 
-const char *const kBackupUsage =
-    "Aufruf: quendo-admin backup --dir VERZEICHNIS (--client NUMMER [--to ORDNER] | --all)\n"
-    "        quendo-admin backup --list ARCHIV";
+const char *const kBackupUsage = "Aufruf: quendo-admin backup --dir VERZEICHNIS (--client NUMMER [--to ORDNER] | --all)\n"
+                                 "        quendo-admin backup --list ARCHIV";
 const char *const kRestoreUsage =
     "Aufruf: quendo-admin restore --dir VERZEICHNIS --client NUMMER --file ARCHIV --ja [--anderer-mandant]\n"
     "        quendo-admin restore --dir VERZEICHNIS --installation --file ARCHIV --ja";
@@ -177,8 +176,8 @@ int backupCommand(const QStringList &args)
 {
     QStringList rest = args;
     const bool all = rest.removeAll(QStringLiteral("--all")) > 0;
-    const Arguments arguments(
-        rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("to"), QStringLiteral("list")});
+    const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("to"),
+                                     QStringLiteral("list")});
     const auto dir = arguments.option(QStringLiteral("dir"));
     const auto client = arguments.option(QStringLiteral("client"));
     const auto list = arguments.option(QStringLiteral("list"));

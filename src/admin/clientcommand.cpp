@@ -14,8 +14,7 @@ namespace quendo::admin {
 
 namespace {
 
-const char *const kUsage =
-    "Aufruf: quendo-admin client add --dir VERZEICHNIS --enr NUMMER --kbz KURZBEZEICHNUNG [--ja]";
+const char *const kUsage = "Aufruf: quendo-admin client add --dir VERZEICHNIS --enr NUMMER --kbz KURZBEZEICHNUNG [--ja]";
 
 } // namespace
 
@@ -25,9 +24,8 @@ int clientCommand(const QStringList &args)
     QStringList rest = args;
     const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("enr"), QStringLiteral("kbz")});
-    if (!arguments.ok() || arguments.positional() != QStringList{QStringLiteral("add")} ||
-        !arguments.option(QStringLiteral("dir")) || !arguments.option(QStringLiteral("enr")) ||
-        !arguments.option(QStringLiteral("kbz"))) {
+    if (!arguments.ok() || arguments.positional() != QStringList{QStringLiteral("add")} || !arguments.option(QStringLiteral("dir"))
+        || !arguments.option(QStringLiteral("enr")) || !arguments.option(QStringLiteral("kbz"))) {
         if (!arguments.ok())
             err() << arguments.error() << Qt::endl;
         err() << QString::fromUtf8(kUsage) << Qt::endl;
@@ -51,8 +49,7 @@ int clientCommand(const QStringList &args)
         err() << e.text() << Qt::endl;
         return kExitFailed;
     }
-    out() << QStringLiteral("Mandant (%1) %2 wurde angelegt. Er braucht noch Benutzerrechte.").arg(enr, kbz)
-          << Qt::endl;
+    out() << QStringLiteral("Mandant (%1) %2 wurde angelegt. Er braucht noch Benutzerrechte.").arg(enr, kbz) << Qt::endl;
     return kExitOk;
 }
 

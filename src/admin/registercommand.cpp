@@ -1,7 +1,7 @@
 #include "actor.h"
 #include "arguments.h"
-#include "clientsession.h"
 #include "commands.h"
+#include "clientsession.h"
 #include "console.h"
 
 #include "app/datamodule.h"
@@ -36,6 +36,7 @@ int usage(const Arguments &arguments)
     err() << QString::fromUtf8(kUsage) << Qt::endl;
     return kExitUsage;
 }
+
 
 int addRegister(app::SessionContext &session, app::Prompts &prompts, app::SysLog &protocol,
                 const std::optional<QString> &dateText)

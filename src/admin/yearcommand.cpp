@@ -1,7 +1,7 @@
 #include "actor.h"
 #include "arguments.h"
-#include "clientsession.h"
 #include "commands.h"
+#include "clientsession.h"
 #include "console.h"
 
 #include "app/datamodule.h"
@@ -28,6 +28,7 @@ bool validYear(const QString &year)
     return fourDigits.match(year).hasMatch() && year >= QLatin1String("2002");
 }
 
+
 } // namespace
 
 int yearCommand(const QStringList &args)
@@ -36,10 +37,9 @@ int yearCommand(const QStringList &args)
     const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("year")});
     const QString action = arguments.positional().value(0);
-    if (!arguments.ok() || arguments.positional().size() != 1 ||
-        (action != QLatin1String("add") && action != QLatin1String("switch")) ||
-        !arguments.option(QStringLiteral("dir")) || !arguments.option(QStringLiteral("client")) ||
-        !arguments.option(QStringLiteral("year"))) {
+    if (!arguments.ok() || arguments.positional().size() != 1
+        || (action != QLatin1String("add") && action != QLatin1String("switch")) || !arguments.option(QStringLiteral("dir"))
+        || !arguments.option(QStringLiteral("client")) || !arguments.option(QStringLiteral("year"))) {
         if (!arguments.ok())
             err() << arguments.error() << Qt::endl;
         err() << QString::fromUtf8(kUsage) << Qt::endl;
@@ -73,16 +73,14 @@ int yearCommand(const QStringList &args)
         gesch.open();
         session.fiscalYear = masterdata::FiscalYears::currentYear(gesch);
         masterdata::FiscalYears years(session, prompts);
-        const bool changed =
-            action == QLatin1String("add") ? years.newYear(gesch, year) : years.switchYear(gesch, year);
+        const bool changed = action == QLatin1String("add") ? years.newYear(gesch, year) : years.switchYear(gesch, year);
         if (!changed && session.fiscalYear != year)
             return kExitFailed;
     } catch (const store::StoreError &e) {
         err() << e.text() << Qt::endl;
         return kExitFailed;
     }
-    out() << QStringLiteral("Aktuelles Geschäftsjahr von Mandant %1: %2").arg(session.clientNr, session.fiscalYear)
-          << Qt::endl;
+    out() << QStringLiteral("Aktuelles Geschäftsjahr von Mandant %1: %2").arg(session.clientNr, session.fiscalYear) << Qt::endl;
     return kExitOk;
 }
 

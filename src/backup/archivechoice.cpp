@@ -37,8 +37,8 @@ void ArchiveChoice::select(int index)
         const ArchiveHeader header = readArchiveHeader(path);
         m_archiveText = header.title.section(QStringLiteral(" Journal: "), 0, 0) + QStringLiteral(" vom ") +
                         common::formatDateTime(modified);
-        m_contentText = QString::number(header.fileCount) + QStringLiteral(" Dateien, ") +
-                        QString::number(std::lround(double(header.totalSize) / 1024.0)) + QStringLiteral(" KB gesamt");
+        m_contentText = QString::number(header.fileCount) + QStringLiteral(" Dateien, ")
+                        + QString::number(std::lround(double(header.totalSize) / 1024.0)) + QStringLiteral(" KB gesamt");
     } catch (const ArchiveError &) {
         m_archiveText = QStringLiteral(" vom 01.01.1980 00:00:00");
     }

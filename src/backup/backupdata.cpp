@@ -36,8 +36,8 @@ bool BackupData::run()
     m_archivePath.clear();
     try {
         if (!QDir().mkpath(dir))
-            throw ArchiveError(QStringLiteral("Das Sicherungsverzeichnis >") + dir +
-                               QStringLiteral("< kann nicht angelegt werden."));
+            throw ArchiveError(QStringLiteral("Das Sicherungsverzeichnis >") + dir
+                               + QStringLiteral("< kann nicht angelegt werden."));
         const QString name = archiveFileName(m_protocol.now(), dir);
         m_lines.add(QStringLiteral("... Sicherung erfolgt unter Dateinamen >") + name + QStringLiteral("<."));
         // The archive, kept elsewhere, anchors the journal it holds: a journal
@@ -65,8 +65,8 @@ bool BackupData::run()
         m_lines.resetHeader();
         return false;
     }
-    m_lines.add(QStringLiteral("Datensicherung beendet ...Kompressionsrate: ") + QString::number(m_rate) +
-                QStringLiteral("%"));
+    m_lines.add(QStringLiteral("Datensicherung beendet ...Kompressionsrate: ") + QString::number(m_rate)
+                + QStringLiteral("%"));
     m_lines.add(QString());
     m_prompts.information(QStringLiteral("Die Datensicherung wurde erfolgreich durchgeführt."));
     m_protocol.WriteLogFile(m_lines);

@@ -2,8 +2,8 @@
 
 #include "archivechoice.h"
 #include "archiveerror.h"
-#include "archivereader.h"
 #include "backupfiles.h"
+#include "archivereader.h"
 #include "progress.h"
 #include "restorejournal.h"
 #include "restorestaging.h"
@@ -83,11 +83,11 @@ bool RestoreData::restore(const QString &archivePath, const QString &shownName)
     app::BookingLock lock(lockSession, m_prompts, m_protocol);
     if (lock.heldElsewhere() || lock.BuchenLCK() != 1) {
         if (lockSession.status != -1)
-            m_prompts.warning(QStringLiteral("Der Mandant ") + client +
-                              QStringLiteral(" wird an einem anderen Arbeitsplatz bebucht. Das Zurücklesen der "
-                                             "Daten ist erst möglich, wenn dort das Buchen beendet ist."));
-        m_lines.add(QStringLiteral("... Mandant ") + client +
-                    QStringLiteral(" wird an einem anderen Arbeitsplatz bebucht."));
+            m_prompts.warning(QStringLiteral("Der Mandant ") + client
+                              + QStringLiteral(" wird an einem anderen Arbeitsplatz bebucht. Das Zurücklesen der "
+                                               "Daten ist erst möglich, wenn dort das Buchen beendet ist."));
+        m_lines.add(QStringLiteral("... Mandant ") + client
+                    + QStringLiteral(" wird an einem anderen Arbeitsplatz bebucht."));
         abort(QStringLiteral("... Vorgang Daten zurücklesen abgebrochen."));
         return false;
     }
@@ -127,17 +127,17 @@ bool RestoreData::acceptArchiveClient(const QString &archivePath, const QString 
     }
     if (archiveClient == client || m_otherClient == OtherClient::Allow) {
         if (archiveClient != client)
-            m_lines.add(QStringLiteral("... Daten des Mandanten ") +
-                        (archiveClient.isEmpty() ? QStringLiteral("?") : archiveClient) +
-                        QStringLiteral(" werden in den Mandanten ") + client + QStringLiteral(" zurückgelesen."));
+            m_lines.add(QStringLiteral("... Daten des Mandanten ")
+                        + (archiveClient.isEmpty() ? QStringLiteral("?") : archiveClient)
+                        + QStringLiteral(" werden in den Mandanten ") + client + QStringLiteral(" zurückgelesen."));
         return true;
     }
-    const QString whose =
-        archiveClient.isEmpty()
-            ? QStringLiteral("Die Datensicherung >") + shownName + QStringLiteral("< nennt keinen Mandanten.")
-            : QStringLiteral("Die Datensicherung >") + shownName +
-                  QStringLiteral("< enthält die Daten des Mandanten ") + archiveClient +
-                  QStringLiteral(", nicht des Mandanten ") + client + QLatin1Char('.');
+    const QString whose = archiveClient.isEmpty()
+                              ? QStringLiteral("Die Datensicherung >") + shownName
+                                    + QStringLiteral("< nennt keinen Mandanten.")
+                              : QStringLiteral("Die Datensicherung >") + shownName
+                                    + QStringLiteral("< enthält die Daten des Mandanten ") + archiveClient
+                                    + QStringLiteral(", nicht des Mandanten ") + client + QLatin1Char('.');
     m_lines.add(QStringLiteral("... ") + whose);
     if (m_otherClient == OtherClient::Refuse) {
         m_refusedOtherClient = true;
@@ -145,16 +145,16 @@ bool RestoreData::acceptArchiveClient(const QString &archivePath, const QString 
         abort(QStringLiteral("... Vorgang Daten zurücklesen abgebrochen."));
         return false;
     }
-    if (!m_prompts.question(whose + QStringLiteral(" Möchten Sie sie trotzdem in den Mandanten ") + client +
-                                QStringLiteral(" zurücklesen?"),
+    if (!m_prompts.question(whose + QStringLiteral(" Möchten Sie sie trotzdem in den Mandanten ") + client
+                                + QStringLiteral(" zurücklesen?"),
                             {}, true)) {
-        m_lines.add(QStringLiteral("... Zurücklesen in den Mandanten ") + client +
-                    QStringLiteral(" durch Benutzer abgelehnt."));
+        m_lines.add(QStringLiteral("... Zurücklesen in den Mandanten ") + client
+                    + QStringLiteral(" durch Benutzer abgelehnt."));
         abort(QStringLiteral("... Vorgang Daten zurücklesen abgebrochen."));
         return false;
     }
-    m_lines.add(QStringLiteral("... Zurücklesen in den Mandanten ") + client +
-                QStringLiteral(" durch Benutzer bestätigt."));
+    m_lines.add(QStringLiteral("... Zurücklesen in den Mandanten ") + client
+                + QStringLiteral(" durch Benutzer bestätigt."));
     return true;
 }
 
@@ -172,12 +172,12 @@ bool RestoreData::restoreLocked(const QString &archivePath, const QString &shown
     const QStringList present = app::usersPresent(m_session.programDir, client, m_session.userKbz);
     if (!present.isEmpty()) {
         const QString names = present.join(QStringLiteral(", "));
-        m_prompts.warning(QStringLiteral("Am Mandanten ") + client +
-                          QStringLiteral(" sind noch Benutzer angemeldet (") + names +
-                          QStringLiteral("). Das Zurücklesen der Daten ist erst möglich, wenn sich alle "
-                                         "abgemeldet haben."));
-        m_lines.add(QStringLiteral("... Am Mandanten ") + client + QStringLiteral(" angemeldet: ") + names +
-                    QLatin1Char('.'));
+        m_prompts.warning(QStringLiteral("Am Mandanten ") + client + QStringLiteral(" sind noch Benutzer angemeldet (")
+                          + names
+                          + QStringLiteral("). Das Zurücklesen der Daten ist erst möglich, wenn sich alle "
+                                           "abgemeldet haben."));
+        m_lines.add(QStringLiteral("... Am Mandanten ") + client + QStringLiteral(" angemeldet: ") + names
+                    + QLatin1Char('.'));
         abort(QStringLiteral("... Vorgang Daten zurücklesen abgebrochen."));
         return false;
     }
@@ -205,15 +205,15 @@ bool RestoreData::restoreLocked(const QString &archivePath, const QString &shown
     QString archiveClient;
     if (!acceptArchiveClient(archivePath, shownName, archiveClient))
         return false;
-    if (!m_prompts.question(QStringLiteral("Sind Sie sicher, dass Sie die Bewegungsdaten des Mandanten ") + client +
-                            QStringLiteral(" überschreiben möchten?"))) {
-        m_lines.add(QStringLiteral("... Überschreiben der Bewegungsdaten des Mandanten ") + client +
-                    QStringLiteral(" durch Benutzer abgelehnt"));
+    if (!m_prompts.question(QStringLiteral("Sind Sie sicher, dass Sie die Bewegungsdaten des Mandanten ") + client
+                            + QStringLiteral(" überschreiben möchten?"))) {
+        m_lines.add(QStringLiteral("... Überschreiben der Bewegungsdaten des Mandanten ") + client
+                    + QStringLiteral(" durch Benutzer abgelehnt"));
         abort(QStringLiteral("... Vorgang Daten zurücklesen abgebrochen"));
         return false;
     }
-    m_lines.add(QStringLiteral("... Überschreiben der Bewegungsdaten des Mandanten ") + client +
-                QStringLiteral(" durch Benutzer bestätigt."));
+    m_lines.add(QStringLiteral("... Überschreiben der Bewegungsdaten des Mandanten ") + client
+                + QStringLiteral(" durch Benutzer bestätigt."));
 
     RestoreOptions options = m_options;
     options.beforeSwap = [&](const QString &stagedDir) {
@@ -247,19 +247,19 @@ bool RestoreData::restoreLocked(const QString &archivePath, const QString &shown
             m_prompts.error(e.text());
             m_lines.add(QStringLiteral("... Ursache: ") + e.text());
             abort(QStringLiteral("... zurücklesen der Daten fehlgeschlagen."));
-            m_prompts.information(QStringLiteral("Das Zurücklesen der Daten von Datei >") + shownName +
-                                  QStringLiteral("< ist fehlgeschlagen."));
+            m_prompts.information(QStringLiteral("Das Zurücklesen der Daten von Datei >") + shownName
+                                  + QStringLiteral("< ist fehlgeschlagen."));
         }
         afterRestore();
         return false;
     }
     if (m_database.reopen)
         m_database.reopen();
-    m_lines.add(QStringLiteral("... ") + QString::number(m_result.restored) + QStringLiteral(" Dateien von ") +
-                QString::number(m_result.inArchive) + QStringLiteral(" Dateien zurückgelesen."));
+    m_lines.add(QStringLiteral("... ") + QString::number(m_result.restored) + QStringLiteral(" Dateien von ")
+                + QString::number(m_result.inArchive) + QStringLiteral(" Dateien zurückgelesen."));
     abort(QStringLiteral("... zurücklesen der Daten beendet."));
-    m_prompts.information(QStringLiteral("Das Zurücklesen der Daten von Datei >") + shownName +
-                          QStringLiteral("< wurde erfolgreich beendet."));
+    m_prompts.information(QStringLiteral("Das Zurücklesen der Daten von Datei >") + shownName
+                          + QStringLiteral("< wurde erfolgreich beendet."));
     afterRestore();
     return true;
 }
@@ -270,8 +270,8 @@ void RestoreData::afterRestore()
 {
     app::GetShiftTime(m_session, m_prompts, app::ShiftTimeMode::Plain);
     if (!store::tableExists(m_session.clientDir, store::tables::kKtr))
-        app::copyTemplateTable(store::tables::sourceDir(m_session.programDir), store::tables::kKtr, m_session.clientDir,
-                               store::tables::kKtr);
+        app::copyTemplateTable(store::tables::sourceDir(m_session.programDir), store::tables::kKtr,
+                               m_session.clientDir, store::tables::kKtr);
 }
 
 } // namespace quendo::backup

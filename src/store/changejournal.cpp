@@ -7,9 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QRegularExpression>
 #include <QSysInfo>
+#include <QRegularExpression>
+#include <QMutex>
 
 #include <sodium.h>
 #include <sqlite3.h>
@@ -39,10 +39,9 @@ ActorState &actorState()
 const QStringList &columnNames()
 {
     static const QStringList names = {
-        QStringLiteral("LFDNR"),    QStringLiteral("ZEITUTC"),  QStringLiteral("ZEITLOKAL"),
-        QStringLiteral("BENUTZER"), QStringLiteral("TERMINAL"), QStringLiteral("AKTION"),
-        QStringLiteral("TABELLE"),  QStringLiteral("KASSE"),    QStringLiteral("SCHLUESSEL"),
-        QStringLiteral("ALT"),      QStringLiteral("NEU"),      QStringLiteral("KETTE"),
+        QStringLiteral("LFDNR"),  QStringLiteral("ZEITUTC"), QStringLiteral("ZEITLOKAL"),  QStringLiteral("BENUTZER"),
+        QStringLiteral("TERMINAL"), QStringLiteral("AKTION"), QStringLiteral("TABELLE"),   QStringLiteral("KASSE"),
+        QStringLiteral("SCHLUESSEL"), QStringLiteral("ALT"),  QStringLiteral("NEU"),       QStringLiteral("KETTE"),
     };
     return names;
 }
@@ -99,8 +98,8 @@ QString chainValue(const QString &previous, const Entry &e)
     // previous, line feed, then the fields. Built in one buffer, as a save
     // hashes thousands of rows.
     const QChar sep(0x1f);
-    const QString *fields[] = {&e.utc,   &e.local, &e.user, &e.terminal,  &e.action,
-                               &e.table, &e.kasse, &e.key,  &e.oldValues, &e.newValues};
+    const QString *fields[] = {&e.utc, &e.local,  &e.user, &e.terminal,  &e.action,
+                               &e.table, &e.kasse, &e.key, &e.oldValues, &e.newValues};
     qsizetype size = previous.size() + 24;
     for (const QString *f : fields)
         size += f->size() + 1;
@@ -146,8 +145,7 @@ bool createIfMissing(const QString &dir)
         return true;
     if (err == EEXIST)
         return false;
-    throw StoreError(StoreError::Kind::FileOperation, target,
-                     QStringLiteral("Das Änderungsjournal kann nicht angelegt werden"),
+    throw StoreError(StoreError::Kind::FileOperation, target, QStringLiteral("Das Änderungsjournal kann nicht angelegt werden"),
                      QString::fromLocal8Bit(strerror(err)));
 }
 
@@ -158,10 +156,7 @@ QVector<Entry> readAll(const QString &dir)
     QStringList cols;
     for (const QString &c : columnNames())
         cols.append(quoteIdentifier(c));
-    Statement stmt = prepare(db.get(),
-                             QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
-                                 QStringLiteral(" FROM main.data ORDER BY rowid"),
-                             path);
+    Statement stmt = prepare(db.get(), QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM main.data ORDER BY rowid"), path);
     QVector<Entry> entries;
     while (step(stmt.get(), path, QStringLiteral("Lesen")) == SQLITE_ROW) {
         Entry e;
@@ -193,9 +188,7 @@ Verification verify(const QVector<Entry> &entries)
             v.firstBad = expected;
             v.problem = e.seq > expected
                             ? QStringLiteral("Eintrag %1 fehlt (gefunden: Eintrag %2).").arg(expected).arg(e.seq)
-                            : QStringLiteral("Eintrag %1 steht nicht an seiner Stelle (gefunden: Eintrag %2).")
-                                  .arg(expected)
-                                  .arg(e.seq);
+                            : QStringLiteral("Eintrag %1 steht nicht an seiner Stelle (gefunden: Eintrag %2).").arg(expected).arg(e.seq);
             return v;
         }
         if (chainValue(previous, e) != e.chain) {

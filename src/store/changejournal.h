@@ -31,12 +31,12 @@ struct Entry
     QString user;
     QString terminal;
     QString action;
-    QString table;     // table name without ".DB"
-    QString kasse;     // register number of line and register rows, else empty
-    QString key;       // "<register>/<INTNR>" or the master record's number
+    QString table;  // table name without ".DB"
+    QString kasse;  // register number of line and register rows, else empty
+    QString key;    // "<register>/<INTNR>" or the master record's number
     QString oldValues; // changed fields only: "NAME=value; NAME=value"
     QString newValues;
-    QString chain; // lower-case hex
+    QString chain;  // lower-case hex
 };
 
 // Chain value of entry following a row with chain value previous (empty

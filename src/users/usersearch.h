@@ -18,7 +18,7 @@ struct UserListRow
     QString name;
     QString vorname;
     QString kbz;
-    QString bis;         // dd.mm.yyyy
+    QString bis; // dd.mm.yyyy
     QStringList clients; // every granted slot: F1..F5, then F6..F25 of Kasse_User2.DB
     QString lastChange;
 };

@@ -150,10 +150,10 @@ TEST_F(RegisterMasterTest, Kz7DecidesWhetherTheClosingDateMayLeaveTheOpeningMont
         QString refusal;
     };
     const Case cases[] = {
-        {false, QDate(2024, 4, 1), otherPeriod},  {false, QDate(2024, 2, 29), otherPeriod},
-        {false, QDate(2024, 3, 31), {}},          {true, QDate(2024, 4, 1), {}},
-        {true, QDate(2025, 1, 1), otherYear},     {false, QDate(2024, 3, 14), beforeOpening},
-        {true, QDate(2024, 3, 1), beforeOpening}, {true, QDate(2024, 2, 29), beforeOpening},
+        {false, QDate(2024, 4, 1), otherPeriod},    {false, QDate(2024, 2, 29), otherPeriod},
+        {false, QDate(2024, 3, 31), {}},            {true, QDate(2024, 4, 1), {}},
+        {true, QDate(2025, 1, 1), otherYear},       {false, QDate(2024, 3, 14), beforeOpening},
+        {true, QDate(2024, 3, 1), beforeOpening},   {true, QDate(2024, 2, 29), beforeOpening},
         {false, QDate(2024, 3, 15), {}},
     };
     for (const Case &c : cases) {
@@ -186,8 +186,7 @@ TEST_F(RegisterMasterTest, ATypedClosingDateIsConfirmedAsTheButtonConfirmsIt)
                              "Sie können danach für diese Kasse keine Bewegungen mehr erfassen!";
     auto master = masterWithRegister({{"Bebucht", 2024}}); // the closing date is editable
     const QString nummer = shown(*master, "Nummer");
-    const QString successorQuestion =
-        "Möchten Sie aus der aktuellen Kasse >" + nummer + "< eine neue Kasse generieren?";
+    const QString successorQuestion = "Möchten Sie aus der aktuellen Kasse >" + nummer + "< eine neue Kasse generieren?";
     ASSERT_TRUE(master->closingDateEnabled());
 
     // No: nothing is closed and nothing is left in edit.
@@ -234,7 +233,7 @@ TEST_F(RegisterMasterTest, ANewRegisterOpensInTheFiscalYearTheUserWorksIn)
     };
     const Case cases[] = {
         {"2024", QDate(2024, 3, 15), "2403150001"},
-        {"2025", QDate(2025, 1, 1), "2501010001"},   // a year still ahead: its first day
+        {"2025", QDate(2025, 1, 1), "2501010001"},  // a year still ahead: its first day
         {"2023", QDate(2023, 12, 31), "2312310001"}, // a past year: its last day
     };
     for (const Case &c : cases) {

@@ -3,8 +3,8 @@
 #include "app/clientchoice.h"
 #include "app/login.h"
 #include "app/presence.h"
-#include "support/adminrun.h"
 #include "users/usersearch.h"
+#include "support/adminrun.h"
 
 #include "store/changejournal.h"
 #include "support/journalrows.h"
@@ -17,6 +17,7 @@
 
 namespace quendo::test {
 namespace {
+
 
 class UserAdminTest : public UsersTest
 {
@@ -121,18 +122,14 @@ TEST_F(UserAdminTest, RefusalsChangeNothing)
     };
     const QString pw = passwordFile("x");
     const Case cases[] = {
-        {{"user", "add", "--dir", dir, "--kbz", "admin", "--name", "Doppelt", "--password-file", pw},
-         1,
+        {{"user", "add", "--dir", dir, "--kbz", "admin", "--name", "Doppelt", "--password-file", pw}, 1,
          "Das Benutzerkürzel (admin) wurde bereits für Administrator,  (hier: ADMIN) vergeben."},
-        {{"user", "grant", "--dir", dir, "--kbz", "ADMIN", "--client", "9996", "--profile", "Gibtsnicht"},
-         1,
+        {{"user", "grant", "--dir", dir, "--kbz", "ADMIN", "--client", "9996", "--profile", "Gibtsnicht"}, 1,
          "Das Benutzerprofil Gibtsnicht gibt es nicht."},
-        {{"user", "grant", "--dir", dir, "--kbz", "ADMIN", "--client", "4711", "--all", "2"},
-         1,
+        {{"user", "grant", "--dir", dir, "--kbz", "ADMIN", "--client", "4711", "--all", "2"}, 1,
          "Den Mandanten 4711 gibt es nicht."},
         {{"user", "grant", "--dir", dir, "--kbz", "ADMIN", "--client", "9996"}, 2, "--profile"},
-        {{"user", "passwd", "--dir", dir, "--kbz", "NIEMAND", "--password-file", pw},
-         1,
+        {{"user", "passwd", "--dir", dir, "--kbz", "NIEMAND", "--password-file", pw}, 1,
          "Den Benutzer NIEMAND gibt es nicht."},
     };
     const QString adminHash = userField("ADMIN", "PASS");

@@ -46,8 +46,7 @@ double addRegisterHeading(Band &band, double width, const app::SessionContext &s
     BandElement &product =
         band.addLabel(QStringLiteral("Programm"), QRectF(0, 0, width * 0.4, 5), QString::fromUtf8(kProductName));
     product.font = reports::ReportFont::sized(8, true);
-    band.addLabel(QStringLiteral("Titel"), QRectF(0, 5, width * 0.7, 7), heading.title).font =
-        reports::ReportFont::sized(12, true);
+    band.addLabel(QStringLiteral("Titel"), QRectF(0, 5, width * 0.7, 7), heading.title).font = reports::ReportFont::sized(12, true);
 
     struct Item
     {
@@ -69,15 +68,13 @@ double addRegisterHeading(Band &band, double width, const app::SessionContext &s
         const double x = i < perColumn ? 0 : width * 0.55;
         const double y = 13 + (i % perColumn) * rowHeight;
         const QString caption = QString::fromUtf8(items.at(i).caption);
-        band.addLabel(caption + QStringLiteral("Text"), QRectF(x, y, 22, rowHeight), caption).font =
-            reports::ReportFont::sized(8);
+        band.addLabel(caption + QStringLiteral("Text"), QRectF(x, y, 22, rowHeight), caption).font = reports::ReportFont::sized(8);
         band.addLabel(caption + QStringLiteral("Doppelpunkt"), QRectF(x + 22, y, 3, rowHeight), QStringLiteral(":"))
             .font = reports::ReportFont::sized(8);
         if (caption == QLatin1String("Druckdatum"))
             band.addPrintDate(caption, QRectF(x + 25, y, 80, rowHeight)).font = reports::ReportFont::sized(8);
         else
-            band.addLabel(caption, QRectF(x + 25, y, width * 0.45 - 25, rowHeight), items.at(i).value).font =
-                reports::ReportFont::sized(8);
+            band.addLabel(caption, QRectF(x + 25, y, width * 0.45 - 25, rowHeight), items.at(i).value).font = reports::ReportFont::sized(8);
     }
     return 13 + perColumn * rowHeight + 1;
 }
