@@ -253,9 +253,15 @@ QString checkAnchor(const QVector<Entry> &entries, const Anchor &anchor)
 {
     if (anchor.seq <= 0)
         return {};
-    if (!entries.isEmpty() && entries.constFirst().action == restartAction() && anchor.recorded.isValid()) {
-        if (anchor.recorded < utcOf(entries.constFirst()))
-            return {};
+    if (anchor.recorded.isValid()) {
+        // Rows written after the anchor that began the journal anew or
+        // brought an older one back: what lay beyond them is gone lawfully.
+        for (const Entry &e : entries) {
+            if (e.action != restartAction() && e.action != restoreAction())
+                continue;
+            if (utcOf(e) > anchor.recorded && (e.action == restartAction() || anchor.seq >= e.seq))
+                return {};
+        }
     }
     if (anchor.seq > entries.size())
         return QStringLiteral(
@@ -304,6 +310,11 @@ QVector<Anchor> recordedAnchors(const QString &programDir, const QString &client
 QString restartAction()
 {
     return QStringLiteral("Neubeginn");
+}
+
+QString restoreAction()
+{
+    return QStringLiteral("Rücklesen");
 }
 
 bool isMissingOrEmpty(const QString &dir)

@@ -87,7 +87,9 @@ QString anchorText(const Anchor &anchor, bool forPaper = false);
 QVector<Anchor> findAnchors(const QString &text, const QString &source, const QDateTime &recorded = {});
 // Empty when entries (a journal that verify() accepted) agree with anchor,
 // else the German text naming the disagreement. A journal begun anew
-// (startNew) is not held to anchors recorded before its first row.
+// (startNew) is not held to anchors recorded before its first row, nor a
+// restored one to the rows of the journal it replaced (anchors recorded
+// before the restore that lie at or beyond its row).
 QString checkAnchor(const QVector<Entry> &entries, const Anchor &anchor);
 
 // Records the current point of the journal of client clientNr (folder
@@ -100,6 +102,8 @@ QVector<Anchor> recordedAnchors(const QString &programDir, const QString &client
 
 // The text of the first row of a journal begun anew.
 QString restartAction(); // "Neubeginn"
+// The text of the row a restore appends to the journal it brings back.
+QString restoreAction(); // "Rücklesen"
 // True when dir's journal is missing or holds no row.
 bool isMissingOrEmpty(const QString &dir);
 // Begins a new journal in dir, whose journal must be missing or empty, with

@@ -416,3 +416,35 @@ TEST_F(JournalTest, OnlyAMissingOrEmptyJournalIsBegunAnew)
     later.recorded = QDateTime::currentDateTimeUtc().addSecs(60);
     EXPECT_FALSE(journal::checkAnchor(all, later).isEmpty());
 }
+
+// A restore brings back an older journal and says so in its row: points
+// recorded before it beyond the restored rows belonged to the journal it
+// replaced; the restored rows themselves are still held to them.
+TEST_F(JournalTest, ARestoreRowExcusesOnlyWhatLayBeyondTheRestoredRows)
+{
+    {
+        Table t;
+        open(t, tables::bookingTable("0001"));
+        for (int i = 1; i <= 4; ++i)
+            addLine(t, QString::number(i), i);
+    }
+    const QVector<journal::Entry> before = entries();
+    const QDateTime earlier = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const journal::Anchor beyond{4, before.at(3).chain, "Sicherung", earlier};
+    const journal::Anchor within{2, before.at(1).chain, "Sicherung", earlier};
+    journal::Anchor forged = within;
+    forged.chain = before.at(3).chain;
+
+    tamper("DELETE FROM data WHERE LFDNR>=3");
+    journal::Entry restore;
+    restore.action = journal::restoreAction();
+    journal::appendEvent(dir, restore);
+    const QVector<journal::Entry> restored = entries();
+    ASSERT_TRUE(journal::verify(restored).ok());
+    EXPECT_EQ(journal::checkAnchor(restored, beyond), QString());
+    EXPECT_EQ(journal::checkAnchor(restored, within), QString());
+    EXPECT_FALSE(journal::checkAnchor(restored, forged).isEmpty());
+    journal::Anchor afterwards = beyond;
+    afterwards.recorded = QDateTime::currentDateTimeUtc().addSecs(60);
+    EXPECT_FALSE(journal::checkAnchor(restored, afterwards).isEmpty()) << "recorded after the restore";
+}
