@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -58,7 +59,7 @@ app::SessionContext adminSession(const QString &dir, const QString &client)
     app::SessionContext session;
     session.programDir = QFileInfo(dir).absoluteFilePath();
     session.eventLogDir = session.programDir;
-    session.userKbz = QStringLiteral("quendo-admin");
+    session.userKbz = actorName();
     session.clientNr = client.trimmed();
     return session;
 }
@@ -222,7 +223,8 @@ int restoreCommand(const QStringList &args)
     app::ProtocolWriter protocol(session, prompts);
     backup::SilentProgress progress;
     try {
-        if (!loadClient(session, prompts, app::ShiftTimeMode::Plain)) {
+        // A restore is how a removed journal comes back.
+        if (!loadClient(session, prompts, app::ShiftTimeMode::Plain, JournalCheck::Skipped)) {
             prompts.show();
             return kExitFailed;
         }

@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "commands.h"
 #include "console.h"
@@ -31,7 +32,7 @@ int clientCommand(const QStringList &args)
     app::SessionContext session;
     session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
     session.eventLogDir = session.programDir;
-    session.userKbz = QStringLiteral("quendo-admin");
+    session.userKbz = actorName();
     ConsolePrompts prompts(yes);
     app::ProtocolWriter protocol(session, prompts);
     masterdata::ClientCreation creation(session, prompts, protocol);

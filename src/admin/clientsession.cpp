@@ -1,5 +1,6 @@
 #include "clientsession.h"
 
+#include "app/clientjournal.h"
 #include "app/prompts.h"
 #include "app/protocol.h"
 #include "app/sessioncontext.h"
@@ -12,7 +13,7 @@
 
 namespace quendo::admin {
 
-bool loadClient(app::SessionContext &session, app::Prompts &prompts, app::ShiftTimeMode mode)
+bool loadClient(app::SessionContext &session, app::Prompts &prompts, app::ShiftTimeMode mode, JournalCheck journal)
 {
     if (!masterdata::ClientCreation::isValidNumber(session.clientNr)) {
         prompts.error(QStringLiteral("Die Mandantennummer darf nur aus Ziffern bestehen."));
@@ -33,6 +34,9 @@ bool loadClient(app::SessionContext &session, app::Prompts &prompts, app::ShiftT
     // A restore killed on its way is put right before anything reads the client.
     app::ProtocolWriter sysLog(session, prompts);
     if (!backup::recoverKilledRestore(session, prompts, sysLog))
+        return false;
+    if (journal == JournalCheck::Required && store::tableExists(session.clientDir, store::tables::kGesch) &&
+        !app::checkClientJournal(session.programDir, session.clientDir, session.clientNr, session.clientKbz, prompts))
         return false;
     app::GetShiftTime(session, prompts, mode);
     return true;

@@ -68,11 +68,18 @@ inline constexpr const char *kExchangeUsage =
 int journalCommand(const QStringList &args);
 
 inline constexpr const char *kJournalUsage =
-    "journal verify|list --dir VERZEICHNIS [--client NUMMER] [...]\n"
+    "journal verify|list|neu --dir VERZEICHNIS [--client NUMMER] [...]\n"
     "      mit --client das Änderungsprotokoll des Mandanten, ohne --client das des\n"
     "      Programmverzeichnisses (Benutzer und Rechte)\n"
-    "      verify: prüft die Kette der Einträge; gibt \"Journal in Ordnung: n Einträge\" aus oder\n"
-    "      nennt den ersten veränderten oder fehlenden Eintrag (Exit 1)\n"
+    "      verify [--anker DATEI]: prüft die Kette der Einträge und vergleicht sie mit jedem\n"
+    "      außerhalb festgehaltenen Stand (\"Journal: Nr. N, Prüfwert ...\" der Kassenabschlüsse im\n"
+    "      Journal des Programmverzeichnisses, der Protokolle des Mandanten, der Sicherungen in\n"
+    "      seinem Sicherungsordner und der DATEI, z. B. index.xml einer Betriebsprüfung oder\n"
+    "      eine Sicherung an anderem Ort); gibt \"Journal in Ordnung: n Einträge\" aus oder\n"
+    "      nennt den ersten veränderten, fehlenden oder abgeschnittenen Eintrag (Exit 1)\n"
+    "      neu --ja: beginnt ein neues Journal, wenn es fehlt oder leer ist, mit einem ersten\n"
+    "      Eintrag \"Neubeginn\"; solange ein Mandant mit gebuchten Kassenzeilen kein Journal\n"
+    "      hat, wird er weder im Programm noch von quendo-admin geöffnet\n"
     "      list [--from TT.MM.JJJJ] [--to TT.MM.JJJJ] [--register KASSE]: je Eintrag eine Zeile\n"
     "      (Nr., Zeit, Benutzer, Terminal, Aktion, Tabelle, Schlüssel, alte -> neue Werte,\n"
     "      durch Tabulatoren getrennt)";

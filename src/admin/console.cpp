@@ -105,24 +105,50 @@ std::optional<QString> readFirstLine(const QString &path)
     return line;
 }
 
+namespace {
+
+// Information and the questions a command answered itself: only worth
+// reading when the command fails.
+QStringList &heldLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+} // namespace
+
+void showHeldMessages()
+{
+    for (const QString &line : std::as_const(heldLines()))
+        err() << line << Qt::endl;
+    heldLines().clear();
+}
+
+void dropHeldMessages()
+{
+    heldLines().clear();
+}
+
 void ConsolePrompts::information(const QString &text, const QString &)
 {
-    err() << text << Qt::endl;
+    heldLines() << text;
 }
 
 void ConsolePrompts::warning(const QString &text, const QString &)
 {
+    // Reported also when the command succeeds (a balance turning negative).
     err() << QStringLiteral("Warnung: ") << text << Qt::endl;
 }
 
 void ConsolePrompts::error(const QString &text, const QString &)
 {
+    showHeldMessages();
     err() << QStringLiteral("Fehler: ") << text << Qt::endl;
 }
 
 bool ConsolePrompts::question(const QString &text, const QString &, bool)
 {
-    err() << text << (m_answerYes ? QStringLiteral(" -> Ja") : QStringLiteral(" -> Nein")) << Qt::endl;
+    heldLines() << text + (m_answerYes ? QStringLiteral(" -> Ja") : QStringLiteral(" -> Nein"));
     return m_answerYes;
 }
 

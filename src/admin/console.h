@@ -28,7 +28,13 @@ std::optional<QString> readFirstLine(const QString &path);
 
 // Boxes become lines on stderr; a question is answered with No, because an
 // unattended command must not agree to anything it was not told to do, unless
-// the caller said Yes in advance (option --ja).
+// the caller said Yes in advance (option --ja). A command that succeeds
+// prints only its result: information boxes and answered questions are held
+// and shown only when an error follows or the command fails
+// (showHeldMessages); main() drops them after a success.
+void showHeldMessages();
+void dropHeldMessages();
+
 class ConsolePrompts : public app::Prompts
 {
 public:

@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "commands.h"
 #include "console.h"
@@ -45,6 +46,7 @@ int demoCommand(const QStringList &args)
 
     app::SessionContext session;
     session.programDir = dir;
+    session.userKbz = actorName();
     ConsolePrompts prompts;
     app::ProtocolWriter protocol(session, prompts);
     try {

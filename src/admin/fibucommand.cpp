@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -28,7 +29,7 @@ bool prepareSession(app::SessionContext &session, ConsolePrompts &prompts, const
 {
     session.programDir = QFileInfo(dir).absoluteFilePath();
     session.eventLogDir = session.programDir;
-    session.userKbz = QStringLiteral("ADMIN");
+    session.userKbz = actorName();
     session.clientNr = client.trimmed();
     if (!app::installation::isInstallation(session.programDir)) {
         prompts.error(QStringLiteral("Im Verzeichnis %1 befindet sich keine Installation.")

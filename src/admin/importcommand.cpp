@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -30,7 +31,7 @@ int importAccountsCommand(const QStringList &args)
     app::SessionContext session;
     session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
     session.eventLogDir = session.programDir;
-    session.userKbz = QStringLiteral("quendo-admin");
+    session.userKbz = actorName();
     session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
     const QString file = QFileInfo(*arguments.option(QStringLiteral("file"))).absoluteFilePath();
     // The overwrite question is answered by --ja; without it a client with

@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -125,7 +126,7 @@ int linesCommand(const QStringList &args)
     app::SessionContext session;
     session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
     session.eventLogDir = session.programDir;
-    session.userKbz = QStringLiteral("quendo-admin");
+    session.userKbz = actorName();
     session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
     const QString nummer = arguments.option(QStringLiteral("register"))->trimmed();
     ConsolePrompts prompts;

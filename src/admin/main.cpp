@@ -4,6 +4,7 @@
 // the manual page (manpage.cpp) is written from it as well. A new command is
 // one entry there.
 
+#include "actor.h"
 #include "commands.h"
 #include "commandtable.h"
 #include "console.h"
@@ -62,8 +63,8 @@ int main(int argc, char *argv[])
     }
     const QString name = args.takeFirst();
     // Changes made from the command line are journaled under the tool's name
-    // and the host it ran on.
-    quendo::store::journal::setActor(QStringLiteral("quendo-admin"), QSysInfo::machineHostName());
+    // with the account that ran it, and the host it ran on.
+    quendo::store::journal::setActor(quendo::admin::actorName(), QSysInfo::machineHostName());
     // Journals of an interrupted save name their files relative to the
     // program folder, so that every workstation can roll them back.
     quendo::store::setInstallationRoot(installationDir(name, args));
@@ -81,8 +82,14 @@ int main(int argc, char *argv[])
         return quendo::admin::kExitOk;
     }
     for (const quendo::admin::Command &c : quendo::admin::commandTable()) {
-        if (name == QLatin1String(c.name))
-            return c.run(args);
+        if (name == QLatin1String(c.name)) {
+            const int rc = c.run(args);
+            if (rc == quendo::admin::kExitOk)
+                quendo::admin::dropHeldMessages();
+            else
+                quendo::admin::showHeldMessages();
+            return rc;
+        }
     }
     quendo::admin::err() << QStringLiteral("Unbekannter Befehl: ") << name << Qt::endl << Qt::endl;
     quendo::admin::printUsage(quendo::admin::err());

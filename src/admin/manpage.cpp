@@ -55,9 +55,18 @@ QString manPage()
         "\\fBquendo\\-admin\\fR richtet eine Installation des Kassenbuchs \\fBquendo\\fR(1) ein und "
         "pflegt sie aus Skripten, über ssh oder aus einem systemd\\-Timer: Mandanten, Geschäftsjahre, "
         "Kassen, Benutzer und Rechte, Listen, Datensicherung und Rücksicherung. "
-        "Meldungen erscheinen deutsch auf der Standardfehlerausgabe, Ergebnisse auf der Standardausgabe. "
+        "Ein erfolgreicher Befehl gibt nur sein Ergebnis auf der Standardausgabe aus (einen Pfad, eine "
+        "Zahl, eine Liste); abgelehnte oder fehlgeschlagene Befehle nennen den Grund deutsch auf der "
+        "Standardfehlerausgabe. "
         "Rückfragen, die das Programm stellen würde, werden mit Nein beantwortet, außer wenn "
-        "\\fB\\-\\-ja\\fR angegeben ist.\n");
+        "\\fB\\-\\-ja\\fR angegeben ist.\n"
+        ".PP\n"
+        "\\fBquendo\\-admin\\fR fragt nach keiner Anmeldung: es handelt mit den Rechten dessen, der es "
+        "aufruft, und darf alles, was dieser im Programmverzeichnis schreiben darf, auch Benutzer anlegen, "
+        "Kennwörter setzen und Rechte vergeben. Wer das darf, regeln die Rechte des Betriebssystems am "
+        "Programmverzeichnis. Jede Änderung, auch an Benutzern und Rechten, steht im Änderungsjournal mit "
+        "dem Benutzer des Betriebssystems: \\fBquendo\\-admin (root)\\fR; dieselbe Angabe tragen die "
+        "Protokollzeilen.\n");
     page += QStringLiteral(".SH BEFEHLE\n");
     for (const HelpEntry &entry : helpEntries())
         appendCommand(page, entry.name, entry.usage, entry.example);

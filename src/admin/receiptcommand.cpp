@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -88,7 +89,7 @@ int receiptCommand(const QStringList &args)
     app::SessionContext session;
     session.programDir = QFileInfo(*dir).absoluteFilePath();
     session.eventLogDir = session.programDir;
-    session.userKbz = QStringLiteral("ADMIN");
+    session.userKbz = actorName();
     session.clientNr = client->trimmed();
     ConsolePrompts prompts;
     try {

@@ -1,5 +1,6 @@
 #include "reportcommand.h"
 
+#include "actor.h"
 #include "arguments.h"
 #include "commands.h"
 #include "console.h"
@@ -196,7 +197,7 @@ int reportCommand(const QStringList &args)
     app::SessionContext session;
     session.programDir = QFileInfo(*dir).absoluteFilePath();
     session.clientNr = *client;
-    session.userKbz = QStringLiteral("ADMIN");
+    session.userKbz = actorName();
     ConsolePrompts prompts;
     try {
         if (!app::installation::isInstallation(session.programDir)) {

@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "commands.h"
 #include "console.h"
@@ -55,7 +56,7 @@ int stueckelungCommand(const QStringList &args)
     }
     app::SessionContext session;
     session.privateDir = scratch.path();
-    session.userKbz = QStringLiteral("ADMIN");
+    session.userKbz = actorName();
     ConsolePrompts prompts;
     try {
         counting::AmountDenomination logic(session);

@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "commands.h"
 #include "console.h"
@@ -69,7 +70,7 @@ int userCommand(const QStringList &args)
     app::SessionContext session;
     session.programDir = QFileInfo(*option("dir")).absoluteFilePath();
     session.eventLogDir = session.programDir;
-    session.userKbz = QStringLiteral("quendo-admin");
+    session.userKbz = actorName();
     // Every right of the tree, whatever the edition shows.
     session.olvenar = true;
     session.tesmo = true;

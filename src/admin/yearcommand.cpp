@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -44,7 +45,7 @@ int yearCommand(const QStringList &args)
     app::SessionContext session;
     session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
     session.eventLogDir = session.programDir;
-    session.userKbz = QStringLiteral("quendo-admin");
+    session.userKbz = actorName();
     session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
     const QString year = arguments.option(QStringLiteral("year"))->trimmed();
     ConsolePrompts prompts(yes);

@@ -1,5 +1,7 @@
 #include "clientchoice.h"
 
+#include "clientjournal.h"
+
 #include "fiscalyear.h"
 #include "opentable.h"
 #include "prompts.h"
@@ -196,15 +198,6 @@ void ClientChoiceLogic::prepareClientDirectories()
     for (const char *sub : {"Kasse/Kasse_Backup", "Kasse/Kasse_EventLog", "Kasse/Kasse_Aufteilung"})
         common::makeFolders(clientDir + QLatin1Char('/') + QLatin1String(sub));
     m_session.setClientDirectories();
-    // A client from before the change journal gets it when chosen, also on a
-    // change of client in the running program.
-    if (store::tableExists(clientDir, tables::kGesch)) {
-        try {
-            store::journal::createIfMissing(clientDir);
-        } catch (const store::StoreError &) {
-            // Without write rights the first save reports it.
-        }
-    }
 }
 
 ClientChoiceLogic::State ClientChoiceLogic::OKBtnClick()
@@ -248,6 +241,15 @@ ClientChoiceLogic::State ClientChoiceLogic::OKBtnClick()
         return m_state;
     }
 
+    // A client from before the change journal gets it when chosen, also on a
+    // change of client in the running program; one whose journal went
+    // missing after lines were booked is not opened.
+    const QString clientDir = clientDirOf(m_session, chosen.enr);
+    if (store::tableExists(clientDir, tables::kGesch) &&
+        !checkClientJournal(m_session.programDir, clientDir, chosen.enr, chosen.kbz, m_prompts)) {
+        restoreRemembered();
+        return m_state;
+    }
     prepareClientDirectories();
     GetShiftTime(m_session, m_prompts, ShiftTimeMode::SelMand, m_clock().date());
     m_state = State::Accepted;

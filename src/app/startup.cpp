@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "clientjournal.h"
+
 #include "clientchoice.h"
 #include "dialogs.h"
 #include "environment.h"
@@ -234,8 +236,11 @@ void StartUp::checkForNewMandFiles()
 {
     const SessionContext &session = m_run.session;
     try {
-        // Clients from before the journal get theirs now; changes from here on are journaled.
-        store::journal::createIfMissing(session.clientDir);
+        // Clients from before the journal get theirs now; changes from here on
+        // are journaled. The client choice refused a client whose journal went
+        // missing after lines were booked.
+        if (!store::journal::exists(session.clientDir) && !hasBookedLines(session.clientDir))
+            store::journal::createIfMissing(session.clientDir);
     } catch (const store::StoreError &) {
         // A folder without write rights fails on the first save anyway, with its message.
     }

@@ -320,6 +320,9 @@ AuditOutcome AuditExport::run()
 
     Description description;
     description.supplier = m_request.supplier;
+    // The data set handed over anchors the journal: a journal cut short or
+    // chained anew afterwards no longer agrees with its index.xml.
+    description.supplier.comment += QStringLiteral("; ") + store::journal::anchorText(store::journal::current(dir));
     description.mediaName = QStringLiteral("Kassenbuch %1").arg(year);
     description.fiscalYear = year;
     for (const TableData &data : std::as_const(files)) {

@@ -35,7 +35,8 @@ void ArchiveChoice::select(int index)
     QDateTime modified = QFileInfo(path).lastModified();
     try {
         const ArchiveHeader header = readArchiveHeader(path);
-        m_archiveText = header.title + QStringLiteral(" vom ") + common::formatDateTime(modified);
+        m_archiveText = header.title.section(QStringLiteral(" Journal: "), 0, 0) + QStringLiteral(" vom ") +
+                        common::formatDateTime(modified);
         m_contentText = QString::number(header.fileCount) + QStringLiteral(" Dateien, ")
                         + QString::number(std::lround(double(header.totalSize) / 1024.0)) + QStringLiteral(" KB gesamt");
     } catch (const ArchiveError &) {

@@ -8,6 +8,8 @@
 #include "app/protocol.h"
 #include "app/sessioncontext.h"
 #include "common/filemodes.h"
+#include "store/changejournal.h"
+#include "store/storeerror.h"
 
 #include <QDir>
 
@@ -18,6 +20,15 @@ BackupData::BackupData(const app::SessionContext &session, app::Prompts &prompts
     : m_session(session), m_prompts(prompts), m_protocol(protocol), m_progress(progress),
       m_lines([this] { return app::backupProtocolHeader(m_session, m_protocol.now(), app::DasiAktion::Sichern); })
 {
+}
+
+QString BackupData::journalAnchor() const
+{
+    try {
+        return store::journal::anchorText(store::journal::current(m_session.clientDir));
+    } catch (const store::StoreError &e) {
+        throw ArchiveError(e.text());
+    }
 }
 
 bool BackupData::run()
@@ -34,8 +45,13 @@ bool BackupData::run()
         const QStringList files = backupFiles(m_session.clientDir, clientEventLogDir(m_session.clientDir), &links);
         for (const QString &link : links)
             m_lines.add(QStringLiteral("... symbolische Verknüpfung >") + link + QStringLiteral("< nicht gesichert."));
-        const WriteResult result =
-            writeArchive(dir + QLatin1Char('/') + name, archiveTitle(m_session.clientNr), files, m_progress, m_options);
+        // The archive, kept elsewhere, anchors the journal it holds: a journal
+        // cut short or chained anew later no longer agrees with its title.
+        const QString anchor = journalAnchor();
+        m_lines.add(QStringLiteral("... ") + anchor);
+        const WriteResult result = writeArchive(dir + QLatin1Char('/') + name,
+                                                archiveTitle(m_session.clientNr) + QLatin1Char(' ') + anchor, files,
+                                                m_progress, m_options);
         m_rate = result.compressionRate();
         m_archivePath = dir + QLatin1Char('/') + name;
     } catch (const ArchiveError &e) {

@@ -39,6 +39,9 @@ public:
     int compressionRate() const { return m_rate; }
 
 private:
+    // "Journal: Nr. N, Prüfwert ..." of the client's journal now.
+    QString journalAnchor() const;
+
     const app::SessionContext &m_session;
     app::Prompts &m_prompts;
     app::ProtocolWriter &m_protocol;

@@ -1,5 +1,8 @@
 #include "installationbackup.h"
 
+#include "store/changejournal.h"
+#include "store/storeerror.h"
+
 #include "archiveerror.h"
 #include "archivereader.h"
 #include "archivewriter.h"
@@ -49,14 +52,23 @@ QString backupInstallation(const QString &programDir, const QDateTime &now, Prog
         throw ArchiveError(QStringLiteral("Das Sicherungsverzeichnis >") + dir +
                            QStringLiteral("< kann nicht angelegt werden."));
     const QString path = dir + QLatin1Char('/') + archiveFileName(now, dir, QStringLiteral("INSTALLATION"));
-    writeArchive(path, kInstallationArchiveTitle, installationFiles(programDir), progress);
+    // The title anchors the program folder's journal (users and rights).
+    QString title = kInstallationArchiveTitle;
+    try {
+        title += QLatin1Char(' ') + store::journal::anchorText(store::journal::current(programDir));
+    } catch (const store::StoreError &e) {
+        throw ArchiveError(e.text());
+    }
+    writeArchive(path, title, installationFiles(programDir), progress);
     return path;
 }
 
 RestoreResult restoreInstallation(const QString &programDir, const QString &archivePath, Progress &progress,
                                   const RestoreOptions &options)
 {
-    if (readArchiveHeader(archivePath).title != kInstallationArchiveTitle)
+    const QString title = readArchiveHeader(archivePath).title;
+    if (title != kInstallationArchiveTitle &&
+        !title.startsWith(kInstallationArchiveTitle + QStringLiteral(" Journal: ")))
         throw ArchiveError(QStringLiteral("Die Datei >") + QFileInfo(archivePath).fileName() +
                            QStringLiteral("< ist keine Datensicherung der Installation."));
     // A login marks the user in this table: holding its write lock keeps

@@ -105,7 +105,8 @@ QString clientOfTitle(const QString &title)
     const QString prefix = archiveTitle(QString());
     if (!title.startsWith(prefix))
         return {};
-    const QString nr = title.mid(prefix.size()).trimmed();
+    // The journal's point may follow the number.
+    const QString nr = title.mid(prefix.size()).trimmed().section(QLatin1Char(' '), 0, 0);
     for (const QChar c : nr)
         if (!c.isDigit())
             return {};

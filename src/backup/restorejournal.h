@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/changejournal.h"
+
 #include <QString>
 
 namespace quendo::backup {
@@ -19,7 +21,7 @@ struct RestoreNote
 // currentDir), so what was dropped with the old data stays accountable.
 void journalRestore(const QString &stagedDir, const QString &currentDir, const RestoreNote &note);
 
-inline const QString kRestoreAction = QStringLiteral("Rücklesen");
+inline const QString kRestoreAction = store::journal::restoreAction();
 inline const QString kRestoreTable = QStringLiteral("Datensicherung");
 
 } // namespace quendo::backup

@@ -10,6 +10,7 @@
 #include "app/syslog.h"
 #include "common/dates.h"
 #include "masterdata/registerchoice.h"
+#include "store/changejournal.h"
 #include "store/store.h"
 #include "store/tables.h"
 
@@ -464,6 +465,7 @@ bool ExportRun::setFlags(const ExportRegister &reg, const GeneratedRecords &reco
         registers.fieldByName(QStringLiteral("ExportFibuKuerzel")).setString(m_session.userKbz);
         registers.post();
         transaction.commit();
+        SL1(QStringLiteral("... ") + store::journal::anchorText(store::journal::current(m_session.clientDir)));
         return true;
     } catch (const std::exception &e) {
         SL1(QStringLiteral("Fehler: ... Kennzeichen konnten nicht eingetragen werden (") + QString::fromUtf8(e.what()) +

@@ -13,6 +13,7 @@
 #include "app/syslog.h"
 #include "common/dates.h"
 #include "common/text.h"
+#include "store/changejournal.h"
 #include "store/store.h"
 #include "store/tables.h"
 
@@ -157,7 +158,7 @@ ClosingOutcome RegisterMaster::leaveEnde(const QDate &date)
     const QString closedLine = QStringLiteral("Kasse ") + closed + QStringLiteral(" durch Benutzer abgeschlossen!");
     if (!m_prompts.question(QStringLiteral("Möchten Sie aus der aktuellen Kasse >") + closed +
                             QStringLiteral("< eine neue Kasse generieren?"))) {
-        protocol(closedLine);
+        protocolClosing(closed, closedLine);
         return ClosingOutcome::Closed;
     }
 
@@ -186,8 +187,23 @@ ClosingOutcome RegisterMaster::leaveEnde(const QDate &date)
     } else {
         outcome = closeIntoNextYear(date.year());
     }
-    protocol(closedLine);
+    protocolClosing(closed, closedLine);
     return outcome;
+}
+
+// The closing anchors the client's journal where its own folder does not
+// reach: in the program folder's journal, and in the protocol line.
+void RegisterMaster::protocolClosing(const QString &nummer, const QString &line)
+{
+    QString anchor;
+    try {
+        anchor = store::journal::anchorText(store::journal::recordAnchor(m_session.programDir, m_session.clientNr,
+                                                                         m_session.clientDir,
+                                                                         QStringLiteral("Kassenabschluss ") + nummer));
+    } catch (const store::StoreError &e) {
+        anchor = QStringLiteral("Journal nicht festgehalten: ") + e.text();
+    }
+    protocol(line + QLatin1Char(' ') + anchor);
 }
 
 bool RegisterMaster::appendSuccessor(store::Table &kassen)

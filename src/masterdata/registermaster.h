@@ -193,6 +193,8 @@ private:
     QString nummer();
     QString beschreibung();
     void protocol(const QString &line);
+    // The protocol line of a closing, with the journal's point it records.
+    void protocolClosing(const QString &nummer, const QString &line);
     // Appends the successor through the data module; false (nothing left in
     // insert) when no number could be drawn.
     bool appendSuccessor(store::Table &kassen);

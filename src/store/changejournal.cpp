@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QRegularExpression>
 #include <QMutex>
 
 #include <sodium.h>
@@ -199,6 +200,138 @@ Verification verify(const QVector<Entry> &entries)
         ++expected;
     }
     return v;
+}
+
+namespace {
+
+const QString kAnchorAction = QStringLiteral("Anker");
+
+QDateTime utcOf(const Entry &e)
+{
+    return QDateTime(QDate::fromString(e.utc.left(10), Qt::ISODate),
+                     QTime::fromString(e.utc.mid(11, 12), QStringLiteral("hh:mm:ss.zzz")), Qt::UTC);
+}
+
+} // namespace
+
+Anchor current(const QString &dir)
+{
+    Anchor anchor;
+    if (!exists(dir))
+        return anchor;
+    const QString path = resolvePath(dir, tables::kJournal);
+    Connection db = openTableFile(path);
+    Statement stmt = prepare(
+        db.get(), QStringLiteral("SELECT \"LFDNR\",\"KETTE\" FROM main.data ORDER BY rowid DESC LIMIT 1"), path);
+    if (step(stmt.get(), path, QStringLiteral("Lesen")) == SQLITE_ROW) {
+        anchor.seq = sqlite3_column_int64(stmt.get(), 0);
+        anchor.chain = text(stmt.get(), 1);
+    }
+    return anchor;
+}
+
+QString anchorText(const Anchor &anchor, bool forPaper)
+{
+    const QString chain = forPaper ? anchor.chain.left(8).toUpper() : anchor.chain;
+    return QStringLiteral("Journal: Nr. %1, Prüfwert %2")
+        .arg(anchor.seq)
+        .arg(chain.isEmpty() ? QStringLiteral("-") : chain);
+}
+
+QVector<Anchor> findAnchors(const QString &text, const QString &source, const QDateTime &recorded)
+{
+    static const QRegularExpression pattern(QStringLiteral("Journal: Nr\\. (\\d+), Prüfwert ([0-9A-Fa-f]{8,64})"));
+    QVector<Anchor> anchors;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        anchors.append({m.captured(1).toLongLong(), m.captured(2), source, recorded});
+    }
+    return anchors;
+}
+
+QString checkAnchor(const QVector<Entry> &entries, const Anchor &anchor)
+{
+    if (anchor.seq <= 0)
+        return {};
+    if (anchor.recorded.isValid()) {
+        // Rows written after the anchor that began the journal anew or
+        // brought an older one back: what lay beyond them is gone lawfully.
+        for (const Entry &e : entries) {
+            if (e.action != restartAction() && e.action != restoreAction())
+                continue;
+            if (utcOf(e) > anchor.recorded && (e.action == restartAction() || anchor.seq >= e.seq))
+                return {};
+        }
+    }
+    if (anchor.seq > entries.size())
+        return QStringLiteral(
+                   "Das Journal endet mit Eintrag %1, %2 nennt aber Eintrag %3: Einträge am Ende wurden entfernt.")
+            .arg(entries.size())
+            .arg(anchor.source)
+            .arg(anchor.seq);
+    const Entry &e = entries.at(anchor.seq - 1);
+    if (e.seq != anchor.seq || !e.chain.startsWith(anchor.chain, Qt::CaseInsensitive))
+        return QStringLiteral(
+                   "Eintrag %1 hat nicht den Prüfwert, den %2 nennt: das Journal wurde verändert und neu verkettet.")
+            .arg(anchor.seq)
+            .arg(anchor.source);
+    return {};
+}
+
+Anchor recordAnchor(const QString &programDir, const QString &clientNr, const QString &clientDir, const QString &what)
+{
+    const Anchor anchor = current(clientDir);
+    Entry event;
+    event.action = kAnchorAction;
+    event.table = tables::baseName(tables::kJournal);
+    event.key = clientNr;
+    event.newValues = what + QStringLiteral("; ") + anchorText(anchor);
+    appendEvent(programDir, event);
+    return anchor;
+}
+
+QVector<Anchor> recordedAnchors(const QString &programDir, const QString &clientNr)
+{
+    QVector<Anchor> anchors;
+    if (!exists(programDir))
+        return anchors;
+    for (const Entry &e : readAll(programDir)) {
+        if (e.action != kAnchorAction || e.key != clientNr)
+            continue;
+        anchors += findAnchors(e.newValues,
+                               QStringLiteral("Eintrag %1 im Journal des Programmverzeichnisses (%2)")
+                                   .arg(e.seq)
+                                   .arg(e.newValues.section(QStringLiteral("; "), 0, 0)),
+                               utcOf(e));
+    }
+    return anchors;
+}
+
+QString restartAction()
+{
+    return QStringLiteral("Neubeginn");
+}
+
+QString restoreAction()
+{
+    return QStringLiteral("Rücklesen");
+}
+
+bool isMissingOrEmpty(const QString &dir)
+{
+    return current(dir).seq == 0;
+}
+
+Entry startNew(const QString &dir, const QString &reason)
+{
+    if (!isMissingOrEmpty(dir))
+        throw StoreError(StoreError::Kind::BadState, resolvePath(dir, tables::kJournal),
+                         QStringLiteral("Das Änderungsjournal hat Einträge und wird nicht neu begonnen"));
+    Entry first;
+    first.action = restartAction();
+    first.table = tables::baseName(tables::kJournal);
+    first.newValues = reason;
+    return appendEvent(dir, first);
 }
 
 bool matches(const Entry &entry, const Filter &filter)

@@ -7,6 +7,7 @@
 // its own content, so a row altered, removed or moved afterwards is found.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
@@ -65,6 +66,49 @@ Verification verify(const QVector<Entry> &entries);
 // and values as given in event; number, time, actor and chain value are
 // filled in. Creates the journal when it is missing. Returns the row written.
 Entry appendEvent(const QString &dir, const Entry &event);
+
+// A point of the journal recorded outside it: the number and chain value of
+// its newest row when a register was closed, an export or a backup made or a
+// report printed. A journal whose tail was cut off, or that was chained anew
+// after an edit, no longer agrees with such a point.
+struct Anchor
+{
+    qint64 seq = 0;     // 0: the journal had no rows
+    QString chain;      // hex, the whole value or (on paper) its first characters
+    QString source;     // where it was found, for the message
+    QDateTime recorded; // when it was recorded, invalid when unknown
+};
+// The newest row of dir's journal; seq 0 when it is missing or empty.
+Anchor current(const QString &dir);
+// "Journal: Nr. N, Prüfwert <chain>", the chain cut to its first eight
+// characters in upper case for paper.
+QString anchorText(const Anchor &anchor, bool forPaper = false);
+// The anchors text names, each with source and recorded as given.
+QVector<Anchor> findAnchors(const QString &text, const QString &source, const QDateTime &recorded = {});
+// Empty when entries (a journal that verify() accepted) agree with anchor,
+// else the German text naming the disagreement. A journal begun anew
+// (startNew) is not held to anchors recorded before its first row, nor a
+// restored one to the rows of the journal it replaced (anchors recorded
+// before the restore that lie at or beyond its row).
+QString checkAnchor(const QVector<Entry> &entries, const Anchor &anchor);
+
+// Records the current point of the journal of client clientNr (folder
+// clientDir) as a row "Anker" in the journal of the program folder, outside
+// the client folder's reach: what names the occasion ("Kassenabschluss
+// 2403150001"). Returns the point recorded.
+Anchor recordAnchor(const QString &programDir, const QString &clientNr, const QString &clientDir, const QString &what);
+// The points recordAnchor() recorded for clientNr.
+QVector<Anchor> recordedAnchors(const QString &programDir, const QString &clientNr);
+
+// The text of the first row of a journal begun anew.
+QString restartAction(); // "Neubeginn"
+// The text of the row a restore appends to the journal it brings back.
+QString restoreAction(); // "Rücklesen"
+// True when dir's journal is missing or holds no row.
+bool isMissingOrEmpty(const QString &dir);
+// Begins a new journal in dir, whose journal must be missing or empty, with
+// a first row saying so and why. StoreError when it still has rows.
+Entry startNew(const QString &dir, const QString &reason);
 
 // Rows of a list or report: local date from..to (either may be null) and
 // register number (empty for all).

@@ -19,7 +19,7 @@ struct UserListRow
     QString vorname;
     QString kbz;
     QString bis; // dd.mm.yyyy
-    QStringList clients; // F1..F5
+    QStringList clients; // every granted slot: F1..F5, then F6..F25 of Kasse_User2.DB
     QString lastChange;
 };
 

@@ -5,6 +5,7 @@
 #include "store/changejournal.h"
 #include "store/tablefiles.h"
 #include "store/tables.h"
+#include "support/journalrows.h"
 
 #include <QFileInfo>
 
@@ -87,6 +88,51 @@ TEST_F(ClientChoiceTest, AccessNeedsASlotAndARightsRow)
             EXPECT_TRUE(s.clientNr.isEmpty());
             EXPECT_TRUE(userField(kbz, "LASTMAND").isEmpty());
         }
+    }
+}
+
+// Recreating the journal of a client with booked lines would hide that its
+// history is gone: the client is refused, and nothing makes a new journal.
+TEST_F(ClientChoiceTest, AClientWithLinesButNoJournalIsRefused)
+{
+    const QString clientDir = inst.clientDir("1000");
+    store::journal::createIfMissing(clientDir);
+    store::createTable(clientDir, store::tables::bookingTable("0001"), store::tables::buchungen());
+    {
+        store::Table lines;
+        app::openTable(lines, clientDir, store::tables::bookingTable("0001"));
+        lines.append();
+        lines.fieldByName("BuchungsText").setString("Porto");
+        lines.fieldByName("Brutto").setFloat(5.0);
+        lines.fieldByName("EA").setString("A");
+        ASSERT_TRUE(lines.post());
+    }
+    const struct
+    {
+        const char *what;
+        std::function<void()> remove;
+    } cases[] = {
+        {"deleted", [&] { store::deleteTable(clientDir, store::tables::kJournal); }},
+        {"emptied", [&] { tamperJournal(clientDir, "DELETE FROM data"); }},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        store::journal::createIfMissing(clientDir);
+        store::journal::appendEvent(clientDir, {});
+        c.remove();
+        app::SessionContext s = loggedIn(1, true, QStringLiteral("KASSE%1").arg(++n));
+        prompts.clear();
+        ClientChoiceLogic choice(s, prompts, Mode::StartUp);
+        ASSERT_TRUE(choice.FormCreate());
+        ASSERT_TRUE(choice.SetStation("1000"));
+        EXPECT_EQ(choice.OKBtnClick(), State::Open);
+        const QStringList errors = prompts.texts(Kind::Error);
+        ASSERT_EQ(errors.size(), 1) << prompts.texts().join('|').toStdString();
+        EXPECT_TRUE(errors.first().startsWith("Das Änderungsjournal fehlt")) << errors.first().toStdString();
+        EXPECT_TRUE(errors.first().contains("quendo-admin journal neu")) << errors.first().toStdString();
+        EXPECT_TRUE(s.clientNr.isEmpty());
+        EXPECT_TRUE(store::journal::isMissingOrEmpty(clientDir));
     }
 }
 

@@ -3,7 +3,10 @@
 #include "demofixture.h"
 #include "readback.h"
 
+#include "store/changejournal.h"
 #include "support/adminrun.h"
+
+#include <QFile>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -27,6 +30,30 @@ TEST(AuditExportCommandLine, WritesTheExportAndPrintsFilesAndRecords)
     EXPECT_EQ(lines.at(1), QStringLiteral("Kassenzeilen.csv: 12 Datensätze"));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Gesamt: 8 Dateien, "))) << lines.last().toStdString();
     EXPECT_TRUE(readExport(folder).error.isEmpty());
+
+    // index.xml anchors the journal: the journal is checked against it, and a
+    // journal that ends before the point it names is reported.
+    QFile index(folder + QStringLiteral("/index.xml"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(index.readAll());
+    index.close();
+    const store::journal::Anchor point = store::journal::current(auditDemo().clientDir);
+    ASSERT_GT(point.seq, 0);
+    EXPECT_TRUE(xml.contains(store::journal::anchorText(point))) << xml.toStdString();
+    const QStringList verify{"journal", "verify", "--dir", auditDemo().programDir, "--client", "1000", "--anker"};
+    const AdminRun agrees = runAdmin(verify + QStringList{index.fileName()});
+    EXPECT_EQ(agrees.exitCode, 0) << agrees.err.toStdString();
+    const QString later = tmp.filePath(QStringLiteral("later.xml"));
+    QFile cut(later);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(QString(xml)
+                  .replace(QStringLiteral("Journal: Nr. %1,").arg(point.seq),
+                           QStringLiteral("Journal: Nr. %1,").arg(point.seq + 3))
+                  .toUtf8());
+    cut.close();
+    const AdminRun behind = runAdmin(verify + QStringList{later});
+    EXPECT_EQ(behind.exitCode, 1);
+    EXPECT_TRUE(behind.err.contains(QStringLiteral("Einträge am Ende wurden entfernt"))) << behind.err.toStdString();
 }
 
 TEST(AuditExportCommandLine, RefusesMissingClientYearAndWrongUsage)

@@ -104,13 +104,16 @@ TEST_F(BackupDataTest, RestoreGivesBackEveryFileByteForByteWithItsDate)
     ASSERT_TRUE(backup());
     EXPECT_EQ(m_prompts.texts(), QStringList{QStringLiteral("Die Datensicherung wurde erfolgreich durchgeführt.")});
     EXPECT_EQ(QFileInfo(m_archive).fileName(), QStringLiteral("KASSENDATEN vom 31.03.2024 um 14.05 Uhr.FZH"));
-    EXPECT_EQ(quendo::backup::readArchiveHeader(m_archive).title, QStringLiteral("QUENDO-Backup Mandant 9996"));
+    // Title and protocol record the journal's point the archive holds.
+    const QString point = quendo::store::journal::anchorText(quendo::store::journal::current(m_session.clientDir));
+    EXPECT_EQ(quendo::backup::readArchiveHeader(m_archive).title, QStringLiteral("QUENDO-Backup Mandant 9996 ") + point);
     const QStringList afterBackup = protocolLines();
     EXPECT_EQ(afterBackup.value(7), QStringLiteral("Aktion                            : Daten sichern"));
     EXPECT_EQ(afterBackup.value(9),
               QStringLiteral("... Sicherung erfolgt unter Dateinamen >KASSENDATEN vom 31.03.2024 um 14.05 Uhr.FZH<."));
-    EXPECT_TRUE(afterBackup.value(10).startsWith(QStringLiteral("Datensicherung beendet ...Kompressionsrate: ")));
-    EXPECT_TRUE(afterBackup.value(10).endsWith(QLatin1Char('%')));
+    EXPECT_EQ(afterBackup.value(10), QStringLiteral("... ") + point);
+    EXPECT_TRUE(afterBackup.value(11).startsWith(QStringLiteral("Datensicherung beendet ...Kompressionsrate: ")));
+    EXPECT_TRUE(afterBackup.value(11).endsWith(QLatin1Char('%')));
 
     // Changes after the backup: a new table, a changed one, a removed one.
     writeFile(m_session.clientDir + QStringLiteral("/Kasse_Neu.DB"), "neu");

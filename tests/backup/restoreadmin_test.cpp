@@ -16,6 +16,9 @@
 #include "support/scriptedprompts.h"
 #include "support/tempinstallation.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -201,6 +204,9 @@ TEST(AdminRestore, BackupAllKeepsTheInstallationAndRestoreInstallationBringsItBa
     const QVector<store::journal::Entry> journal = store::journal::readAll(dir);
     ASSERT_FALSE(journal.isEmpty());
     EXPECT_EQ(journal.last().action, QStringLiteral("Rücklesen"));
+    // Written by quendo-admin: it names the account that ran it.
+    EXPECT_EQ(journal.last().user,
+              QStringLiteral("quendo-admin (%1)").arg(QString::fromLocal8Bit(getpwuid(geteuid())->pw_name)));
     EXPECT_EQ(journal.size(), journalRows + 1);
     const AdminRun verify = runAdmin({"journal", "verify", "--dir", dir});
     EXPECT_EQ(verify.exitCode, 0) << verify.err.toStdString();

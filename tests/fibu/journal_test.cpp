@@ -61,6 +61,9 @@ TEST_F(FibuJournalTest, ExportFlagsAreJournaledForLinesSplitLinesAndTheRegister)
     EXPECT_TRUE(hasValue(reg.newValues, "ExportFibu=ja")) << reg.newValues.toStdString();
     for (const auto &row : rows)
         EXPECT_EQ(row.kasse, QLatin1String(kNummer));
+    // The export protocol records the journal's point after the flags.
+    EXPECT_TRUE(logText().contains(store::journal::anchorText(store::journal::current(session.clientDir))))
+        << logText().toStdString();
 }
 
 TEST_F(FibuJournalTest, FailedExportWritesNoJournalRow)

@@ -9,6 +9,13 @@ using test::ScriptedPrompts;
 
 namespace {
 
+// The closing's protocol line ends with the point of the journal it recorded.
+void expectClosingLine(const QStringList &lines, const QString &line)
+{
+    ASSERT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.first().startsWith(line + " Journal: Nr. ")) << lines.first().toStdString();
+}
+
 using RegisterMasterTest = test::RegisterFixture;
 
 const QString kNoNumbersLeft = QStringLiteral("Es stehen keine Kassennummern mehr zur Vergabe bereit. Abbruch.");
@@ -164,7 +171,7 @@ TEST_F(RegisterMasterTest, Kz7DecidesWhetherTheClosingDateMayLeaveTheOpeningMont
         if (c.refusal.isEmpty()) {
             EXPECT_EQ(prompts.texts(),
                       QStringList{"Möchten Sie aus der aktuellen Kasse >" + nummer + "< eine neue Kasse generieren?"});
-            EXPECT_EQ(sysLog.lines(), QStringList{"Kasse " + nummer + " durch Benutzer abgeschlossen!"});
+            expectClosingLine(sysLog.lines(), "Kasse " + nummer + " durch Benutzer abgeschlossen!");
             EXPECT_TRUE(master->ok());
             EXPECT_EQ(master->state().kind, RegisterScreenState::Kind::Closed);
         } else {
@@ -300,7 +307,7 @@ TEST_F(RegisterMasterTest, SuccessorInTheSameYearTakesOverBalanceNumberingAccoun
         EXPECT_TRUE(shownRow.fieldByName(flag).asBoolean()) << flag;
     EXPECT_FALSE(shownRow.fieldByName("Abschluss").asBoolean());
     EXPECT_EQ(master->state().kind, RegisterScreenState::Kind::OpenNoMovements);
-    EXPECT_EQ(sysLog.lines(), QStringList{"Kasse " + closed + " durch Benutzer abgeschlossen!"});
+    expectClosingLine(sysLog.lines(), "Kasse " + closed + " durch Benutzer abgeschlossen!");
 
     ASSERT_TRUE(master->positionOn(closed));
     EXPECT_TRUE(shownRow.fieldByName("Abschluss").asBoolean());
@@ -349,7 +356,7 @@ TEST_P(YearEndClosingTest, CarriesTheRegisterIntoTheNextFiscalYear)
     if (c.outcome == ClosingOutcome::Successor)
         infos << carried;
     EXPECT_EQ(prompts.texts(test::ScriptedPrompts::Kind::Information), infos);
-    EXPECT_EQ(sysLog.lines(), QStringList{"Kasse " + closed + " durch Benutzer abgeschlossen!"});
+    expectClosingLine(sysLog.lines(), "Kasse " + closed + " durch Benutzer abgeschlossen!");
     if (c.outcome == ClosingOutcome::Successor) {
         EXPECT_EQ(registerNumbers("2025"), QStringList{"2501010001"});
         EXPECT_EQ(master->table().tableName(), store::tables::registerTable("2025"));

@@ -2,6 +2,8 @@
 
 #include "reports/engine/paginator.h"
 #include "reports/register/kassenbericht.h"
+#include "reports/register/kassenprotokoll.h"
+#include "store/changejournal.h"
 
 #include <QDir>
 
@@ -160,6 +162,27 @@ TEST_F(CashReportTest, MissingBookingTableIsCreatedFromTheTemplate)
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_TRUE(store::tableExists(session.clientDir, store::tables::bookingTable(kNummer)));
     EXPECT_EQ(sysLog.lines(), QStringList{"Neue Erfassungsdatei Kasse_Bu2403150001.DB angelegt!"});
+}
+
+// The printed report in the folder anchors the journal it was made from:
+// number and the first eight characters of the chain value of its newest row.
+TEST_F(CashReportTest, CashReportAndCashProtocolCarryTheJournalPointInTheFooter)
+{
+    store::journal::createIfMissing(session.clientDir);
+    createAccounts({{4930, "Bürobedarf"}});
+    createLines({{.ea = "A", .zeile = 1, .beleg = 1, .kto = "4930", .brutto = 5.0, .text = "Porto"}});
+    const store::journal::Anchor now = store::journal::current(session.clientDir);
+    ASSERT_GT(now.seq, 0);
+    const QString expected =
+        QStringLiteral("Journal: Nr. %1, Prüfwert %2").arg(now.seq).arg(now.chain.left(8).toUpper());
+
+    const reports::DisplayList report = run(CashReportLayout::I);
+    reports::TKAS_Protokoll protokoll(session);
+    ASSERT_TRUE(protokoll.prepare(prompts));
+    const reports::DisplayList protocol = reports::paginate(protokoll.report());
+    for (const reports::DisplayList *list : {&report, &protocol})
+        EXPECT_TRUE(list->textsOfBand(0, "PageFooter").contains(expected))
+            << list->textsOfBand(0, "PageFooter").join('|').toStdString();
 }
 
 } // namespace

@@ -6,8 +6,12 @@
 #include "support/adminrun.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+
 #include <QRegularExpression>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,117 @@ TEST_F(JournalAdminTest, ReportIsWrittenAsPdf)
     EXPECT_TRUE(content.contains("Kasse: 0001"));
     EXPECT_TRUE(content.contains("Journal in Ordnung: 4 Einträge")) << content.toStdString();
     EXPECT_FALSE(content.contains("Kasse_Bu0002"));
+}
+
+// The name a run of quendo-admin journals: the tool and the account.
+QString adminActor()
+{
+    const passwd *entry = getpwuid(geteuid());
+    return QStringLiteral("quendo-admin (%1)").arg(QString::fromLocal8Bit(entry->pw_name));
+}
+
+// Cutting off the newest rows, or editing a booking and computing the chain
+// anew, leaves a journal that agrees with itself; the point a backup
+// recorded in its archive does not agree any more.
+TEST_F(JournalAdminTest, VerifyComparesWithThePointABackupRecorded)
+{
+    QTemporaryDir elsewhere;
+    const AdminRun backup =
+        runAdmin({"backup", "--dir", inst.programDir(), "--client", "9996", "--to", elsewhere.path()});
+    ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    const QString archive = backup.out.trimmed();
+    ASSERT_TRUE(QFileInfo::exists(archive)) << archive.toStdString();
+    // A copy of the archive in the client's own backup folder is found without being named.
+    ASSERT_TRUE(QDir().mkpath(inst.clientDir() + "/Kasse/Kasse_Backup"));
+    ASSERT_TRUE(QFile::copy(archive, inst.clientDir() + "/Kasse/Kasse_Backup/" + QFileInfo(archive).fileName()));
+
+    QFile file(clientDir + "/" + store::tables::kJournal);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> tamper;
+        const char *reported;
+    } cases[] = {
+        {"newest rows deleted", [this] { tamper("DELETE FROM data WHERE LFDNR>=3"); },
+         "Einträge am Ende wurden entfernt"},
+        {"booking edited, chain computed anew", [this] { rechainJournal(clientDir, 3, "Brutto=1300,00"); },
+         "neu verkettet"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(original);
+        file.close();
+        ASSERT_EQ(journal("verify").exitCode, 0);
+        c.tamper();
+        ASSERT_TRUE(store::journal::verify(store::journal::readAll(clientDir)).ok());
+        const AdminRun run = journal("verify");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.reported)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("Kasse_Dasi") || run.err.contains("Sicherung")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        // Also when only the archive kept elsewhere is left: its title holds the point.
+        QDir(inst.clientDir() + "/Kasse/Kasse_Backup").removeRecursively();
+        const QDir eventLog(inst.clientDir() + "/Kasse/Kasse_EventLog");
+        for (const QString &log : eventLog.entryList({"*.log"}, QDir::Files))
+            QFile::remove(eventLog.filePath(log));
+        EXPECT_EQ(journal("verify").exitCode, 0) << "nothing left to compare with";
+        const AdminRun named = journal("verify", {"--anker", archive});
+        EXPECT_EQ(named.exitCode, 1);
+        EXPECT_TRUE(named.err.contains(c.reported)) << named.err.toStdString();
+        EXPECT_TRUE(named.err.contains("die Sicherung " + QFileInfo(archive).fileName())) << named.err.toStdString();
+        ASSERT_TRUE(QDir().mkpath(inst.clientDir() + "/Kasse/Kasse_Backup"));
+        ASSERT_TRUE(QFile::copy(archive, inst.clientDir() + "/Kasse/Kasse_Backup/" + QFileInfo(archive).fileName()));
+    }
+}
+
+// A client with booked lines whose journal was deleted or emptied is not
+// opened for writing; only "journal neu --ja" begins a new journal, with a
+// first row saying so, journaled with the account that ran the tool.
+TEST_F(JournalAdminTest, AMissingOrEmptiedJournalIsRefusedUntilBegunAnew)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void()> remove;
+    } cases[] = {
+        {"deleted", [this] { ASSERT_TRUE(QFile::remove(clientDir + "/" + store::tables::kJournal)); }},
+        {"emptied", [this] { tamper("DELETE FROM data"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (store::journal::exists(clientDir))
+            ASSERT_TRUE(QFile::remove(clientDir + "/" + store::tables::kJournal));
+        store::journal::createIfMissing(clientDir);
+        store::journal::appendEvent(clientDir, {});
+        c.remove();
+
+        const AdminRun add = runAdmin({"register", "add", "--dir", inst.programDir(), "--client", "9996"});
+        EXPECT_EQ(add.exitCode, 1);
+        EXPECT_TRUE(add.err.contains("Das Änderungsjournal fehlt")) << add.err.toStdString();
+        EXPECT_TRUE(add.err.contains("journal neu")) << add.err.toStdString();
+        EXPECT_TRUE(store::journal::isMissingOrEmpty(clientDir)) << "nothing recreated it";
+        const AdminRun verify = journal("verify");
+        EXPECT_EQ(verify.exitCode, 1);
+        EXPECT_TRUE(verify.err.contains("Das Änderungsjournal fehlt")) << verify.err.toStdString();
+
+        EXPECT_EQ(journal("neu").exitCode, 1) << "not without --ja";
+        const AdminRun begun = journal("neu", {"--ja"});
+        ASSERT_EQ(begun.exitCode, 0) << begun.err.toStdString();
+        EXPECT_TRUE(begun.err.isEmpty()) << begun.err.toStdString();
+        const QVector<store::journal::Entry> rows = store::journal::readAll(clientDir);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.at(0).action, "Neubeginn");
+        EXPECT_EQ(rows.at(0).user, adminActor());
+        EXPECT_TRUE(rows.at(0).newValues.startsWith("Neues Änderungsjournal begonnen"))
+            << rows.at(0).newValues.toStdString();
+        EXPECT_EQ(journal("neu", {"--ja"}).exitCode, 1) << "a journal with rows is kept";
+        EXPECT_EQ(journal("verify").exitCode, 0);
+    }
 }
 
 } // namespace

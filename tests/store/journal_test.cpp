@@ -325,3 +325,126 @@ TEST(JournalFilter, DatesAndRegister)
 }
 
 } // namespace
+
+// The journal alone cannot tell a cut-off tail or a chain computed anew
+// after an edit: the number and chain value recorded elsewhere can.
+TEST_F(JournalTest, AnchorsRevealACutTailAndARechainedJournal)
+{
+    {
+        Table t;
+        open(t, tables::bookingTable("0001"));
+        for (int i = 1; i <= 5; ++i)
+            addLine(t, QString::number(i), i);
+    }
+    const journal::Anchor anchor = journal::current(dir);
+    ASSERT_EQ(anchor.seq, 5);
+    // Written in a protocol line, on paper (short) or in an archive title: found again in the text.
+    const QString written = "... Kasse abgeschlossen " + journal::anchorText(anchor);
+    const QString printed = journal::anchorText(anchor, true);
+    EXPECT_EQ(printed, "Journal: Nr. 5, Prüfwert " + anchor.chain.left(8).toUpper());
+    QVector<journal::Anchor> found = journal::findAnchors(written, "Protokoll");
+    found += journal::findAnchors("Seite 1\n" + printed + "\n", "Kassenbericht");
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found.at(0).chain, anchor.chain);
+    for (const journal::Anchor &a : found)
+        EXPECT_EQ(journal::checkAnchor(entries(), a), QString()) << a.source.toStdString();
+
+    const QByteArray backup = [this] {
+        QFile f(dir + "/" + tables::kJournal);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    auto restore = [&] {
+        QFile f(dir + "/" + tables::kJournal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(backup);
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> tamper;
+        const char *reported;
+    };
+    const Case cases[] = {
+        {"tail deleted", [this] { tamper("DELETE FROM data WHERE LFDNR>=4"); }, "Einträge am Ende wurden entfernt"},
+        {"booking edited and chain recomputed",
+         [this] { quendo::test::rechainJournal(dir, 2, "BuchungsText=2; Brutto=200,00; EA=E"); }, "neu verkettet"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        c.tamper();
+        ASSERT_TRUE(journal::verify(entries()).ok()) << "the journal alone does not notice";
+        for (const journal::Anchor &a : found) {
+            const QString problem = journal::checkAnchor(entries(), a);
+            EXPECT_TRUE(problem.contains(c.reported)) << problem.toStdString();
+            EXPECT_TRUE(problem.contains(a.source)) << problem.toStdString();
+        }
+    }
+}
+
+TEST_F(JournalTest, OnlyAMissingOrEmptyJournalIsBegunAnew)
+{
+    {
+        Table t;
+        open(t, tables::bookingTable("0001"));
+        addLine(t, "Porto", 1);
+    }
+    EXPECT_FALSE(journal::isMissingOrEmpty(dir));
+    EXPECT_THROW(journal::startNew(dir, "neu"), StoreError);
+    const journal::Anchor before{1, journal::current(dir).chain, "Sicherung",
+                                 QDateTime::currentDateTimeUtc().addSecs(-60)};
+
+    tamper("DELETE FROM data");
+    EXPECT_TRUE(journal::isMissingOrEmpty(dir));
+    ASSERT_TRUE(QFile::remove(dir + "/" + tables::kJournal));
+    EXPECT_TRUE(journal::isMissingOrEmpty(dir));
+    EXPECT_EQ(journal::current(dir).seq, 0);
+
+    journal::setActor("quendo-admin (root)", "host");
+    const journal::Entry first = journal::startNew(dir, "Das vorige Journal fehlte.");
+    const QVector<journal::Entry> all = entries();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all.at(0).seq, 1);
+    EXPECT_EQ(all.at(0).action, "Neubeginn");
+    EXPECT_EQ(all.at(0).user, "quendo-admin (root)");
+    EXPECT_EQ(all.at(0).newValues, "Das vorige Journal fehlte.");
+    EXPECT_TRUE(journal::verify(all).ok());
+    // What was anchored before the new beginning belongs to the old journal.
+    EXPECT_EQ(journal::checkAnchor(all, before), QString());
+    journal::Anchor later = before;
+    later.seq = 3;
+    later.recorded = QDateTime::currentDateTimeUtc().addSecs(60);
+    EXPECT_FALSE(journal::checkAnchor(all, later).isEmpty());
+}
+
+// A restore brings back an older journal and says so in its row: points
+// recorded before it beyond the restored rows belonged to the journal it
+// replaced; the restored rows themselves are still held to them.
+TEST_F(JournalTest, ARestoreRowExcusesOnlyWhatLayBeyondTheRestoredRows)
+{
+    {
+        Table t;
+        open(t, tables::bookingTable("0001"));
+        for (int i = 1; i <= 4; ++i)
+            addLine(t, QString::number(i), i);
+    }
+    const QVector<journal::Entry> before = entries();
+    const QDateTime earlier = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const journal::Anchor beyond{4, before.at(3).chain, "Sicherung", earlier};
+    const journal::Anchor within{2, before.at(1).chain, "Sicherung", earlier};
+    journal::Anchor forged = within;
+    forged.chain = before.at(3).chain;
+
+    tamper("DELETE FROM data WHERE LFDNR>=3");
+    journal::Entry restore;
+    restore.action = journal::restoreAction();
+    journal::appendEvent(dir, restore);
+    const QVector<journal::Entry> restored = entries();
+    ASSERT_TRUE(journal::verify(restored).ok());
+    EXPECT_EQ(journal::checkAnchor(restored, beyond), QString());
+    EXPECT_EQ(journal::checkAnchor(restored, within), QString());
+    EXPECT_FALSE(journal::checkAnchor(restored, forged).isEmpty());
+    journal::Anchor afterwards = beyond;
+    afterwards.recorded = QDateTime::currentDateTimeUtc().addSecs(60);
+    EXPECT_FALSE(journal::checkAnchor(restored, afterwards).isEmpty()) << "recorded after the restore";
+}

@@ -35,6 +35,28 @@ inline void tamperJournal(const QString &dir, const char *sql)
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
+// Edits row seq's new values and computes the chain again from there on,
+// as someone who knows the chain rule would after editing a booking: the
+// journal on its own then verifies.
+inline void rechainJournal(const QString &dir, qint64 seq, const QString &newValues)
+{
+    QVector<store::journal::Entry> all = store::journal::readAll(dir);
+    QString previous;
+    QStringList sql;
+    for (store::journal::Entry &e : all) {
+        if (e.seq == seq)
+            e.newValues = newValues;
+        if (e.seq >= seq) {
+            e.chain = store::journal::chainValue(previous, e);
+            sql << QStringLiteral("UPDATE data SET NEU='%1', KETTE='%2' WHERE LFDNR=%3;")
+                       .arg(QString(e.newValues).replace(QLatin1Char('\''), QStringLiteral("''")), e.chain)
+                       .arg(e.seq);
+        }
+        previous = e.chain;
+    }
+    tamperJournal(dir, sql.join(QLatin1Char(' ')).toUtf8().constData());
+}
+
 inline QVector<store::journal::Entry> journalRowsAfter(const QString &dir, qint64 after)
 {
     const QVector<store::journal::Entry> all = store::journal::readAll(dir);

@@ -6,8 +6,14 @@
 #include "users/usersearch.h"
 #include "support/adminrun.h"
 
+#include "store/changejournal.h"
+#include "support/journalrows.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace quendo::test {
 namespace {
@@ -67,6 +73,42 @@ TEST_F(UserAdminTest, AddedAndGrantedUserLogsInAndChoosesTheClient)
     EXPECT_TRUE(run.out.contains("KAS\tKasse\tKarla\t31.12.2030\t9996")) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("argon2")) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("pw"));
+}
+
+// quendo-admin asks for no login: its changes name the account that ran it.
+// And the list shows every granted slot, also those of Kasse_User2.DB.
+TEST_F(UserAdminTest, ChangesAreJournaledWithTheAccountAndTheListShowsEverySlot)
+{
+    const QString dir = inst.programDir();
+    const qint64 before = journalEnd(dir);
+    AdminRun run = runAdmin(
+        {"user", "add", "--dir", dir, "--kbz", "KAS", "--name", "Kasse", "--password-file", passwordFile("kassen-pw")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    run = runAdmin({"user", "grant", "--dir", dir, "--kbz", "KAS", "--client", "9996", "--all", "2"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString()) << "a success prints its result only";
+
+    const passwd *entry = getpwuid(geteuid());
+    const QString actor = QStringLiteral("quendo-admin (%1)").arg(QString::fromLocal8Bit(entry->pw_name));
+    const QVector<store::journal::Entry> rows = journalRowsAfter(dir, before);
+    ASSERT_FALSE(rows.isEmpty());
+    for (const store::journal::Entry &e : rows)
+        EXPECT_EQ(e.user, actor) << e.table.toStdString();
+
+    {
+        store::Table users2;
+        users2.setDirectory(dir);
+        users2.setTableName(store::tables::kUser2);
+        users2.open();
+        users2.append();
+        users2.fieldByName("USERID").setInteger(userField("KAS", "INTNR").toLongLong());
+        users2.fieldByName("F6").setString("1000");
+        users2.fieldByName("F25").setString("2000");
+        ASSERT_TRUE(users2.post());
+    }
+    run = runAdmin({"user", "list", "--dir", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("\t9996,1000,2000\n")) << run.out.toStdString();
 }
 
 TEST_F(UserAdminTest, RefusalsChangeNothing)

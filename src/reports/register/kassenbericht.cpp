@@ -312,7 +312,7 @@ void TKAS_Bericht::buildBands()
         m_shading.restart();
     };
 
-    addRegisterPageFooter(m_report);
+    addRegisterPageFooter(m_report, journalFooterLine(m_session.clientDir));
 }
 
 } // namespace quendo::reports

@@ -342,7 +342,7 @@ void TKAS_Protokoll::buildBands()
         m_bestand->text = amount(bestand.value(), true);
     };
 
-    addRegisterPageFooter(m_report);
+    addRegisterPageFooter(m_report, journalFooterLine(m_session.clientDir));
     // Every output run sums afresh.
     m_report.beforeReport = [this] {
         resetTotals();

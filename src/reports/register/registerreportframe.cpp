@@ -1,5 +1,8 @@
 #include "registerreportframe.h"
 
+#include "store/changejournal.h"
+#include "store/storeerror.h"
+
 #include "reports/lists/masterlistreport.h"
 
 #include "app/sessioncontext.h"
@@ -76,10 +79,25 @@ double addRegisterHeading(Band &band, double width, const app::SessionContext &s
     return 13 + perColumn * rowHeight + 1;
 }
 
-void addRegisterPageFooter(Report &report)
+QString journalFooterLine(const QString &clientDir)
 {
-    // Every list has the same footer.
+    try {
+        return store::journal::anchorText(store::journal::current(clientDir), true);
+    } catch (const store::StoreError &) {
+        return QStringLiteral("Journal: nicht lesbar");
+    }
+}
+
+void addRegisterPageFooter(Report &report, const QString &journalLine)
+{
+    // Every list has the same footer; the register reports add the journal's point.
     addCreationNoteFooter(report);
+    if (journalLine.isEmpty())
+        return;
+    Band &footer = report.pageFooter();
+    footer.setHeight(11.5);
+    footer.addLabel(QStringLiteral("Journal"), QRectF(0, 6.5, report.contentWidth() * 0.75, 4), journalLine).font =
+        reports::ReportFont::sized(7);
 }
 
 QPair<double, double> columnSpan(const QVector<ReportColumn> &columns, double totalWidth, int column)

@@ -32,8 +32,12 @@ double addRegisterHeading(Band &band, double width, const app::SessionContext &s
 // digit of the year missing in the old nine-character numbers) and the year.
 QString registerPeriod(const QString &nummer, const QString &fiscalYear);
 
-// Page footer: the creation note and "Seite:" with the page number.
-void addRegisterPageFooter(Report &report);
+// Page footer: the creation note and "Seite:" with the page number; below
+// them journalLine when given.
+void addRegisterPageFooter(Report &report, const QString &journalLine = {});
+// "Journal: Nr. N, Prüfwert XXXXXXXX" of the client's journal as it is now:
+// the printed report in the folder anchors the journal it was made from.
+QString journalFooterLine(const QString &clientDir);
 
 // A column of a register report: a two-line heading over a cell.
 struct ReportColumn
