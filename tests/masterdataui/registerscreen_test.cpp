@@ -319,13 +319,13 @@ TEST_F(RegisterChoiceFormTest, ListsTheRegistersOfTheModeWithClosedOnesInGrey)
     EXPECT_EQ(dialog.windowTitle(), "Auswahl der Kasse...");
     EXPECT_FALSE(dialog.findChildren<QLabel *>().isEmpty());
     EXPECT_EQ(dialog.findChildren<QLabel *>().first()->text(), "Bitte wählen Sie die entsprechende Kasse aus.");
-    EXPECT_EQ(rows(dialog), QStringList({"2401020001 | Kasse Nord | 1 | 12.50", "2402010002 | Kasse Süd | 2 | 3.00 (grau)",
-                                         "2403010003 | Kasse West | 3 | 0.00"}));
+    EXPECT_EQ(rows(dialog), QStringList({"2401020001 | Kasse Nord | 1 | 12,50", "2402010002 | Kasse Süd | 2 | 3,00 (grau)",
+                                         "2403010003 | Kasse West | 3 | 0,00"}));
 
     masterdata::RegisterChoice closed(QStringLiteral("KASVOR"), session, prompts, QStringLiteral("2403010003"));
     ASSERT_TRUE(closed.open());
     TSelKasse vorDialog(closed, chosen, look);
-    EXPECT_EQ(rows(vorDialog), QStringList({"2402010002 | Kasse Süd | 2 | 3.00 (grau)"}));
+    EXPECT_EQ(rows(vorDialog), QStringList({"2402010002 | Kasse Süd | 2 | 3,00 (grau)"}));
 }
 
 TEST_F(RegisterChoiceFormTest, SearchEnterAndFertigChooseTheRegister)
