@@ -16,7 +16,7 @@ using app::BookingLock;
 using Kind = ScriptedPrompts::Kind;
 
 const QString kStation = "00-1a-2b-3c-4d-5e";
-const QDateTime kNow(QDate(2024, 3, 15), QTime(9, 5, 7));
+const QDateTime kLockTime(QDate(2024, 3, 15), QTime(9, 5, 7));
 
 class BookingLockTest : public ShellTest
 {
@@ -41,7 +41,7 @@ protected:
     BookingLock lock(const QString &station)
     {
         return BookingLock(
-            session, prompts, sysLog, [station] { return station; }, [] { return kNow; });
+            session, prompts, sysLog, [station] { return station; }, [] { return kLockTime; });
     }
 
     app::SessionContext session = inst.session();

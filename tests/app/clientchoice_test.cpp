@@ -14,7 +14,7 @@ namespace {
 
 using app::ClientChoiceLogic;
 using Mode = ClientChoiceLogic::Mode;
-using State = ClientChoiceLogic::State;
+using ChoiceState = ClientChoiceLogic::State;
 using Kind = ScriptedPrompts::Kind;
 
 const QString kNoAccess = "Für den Mandanten Muster besitzen Sie keine gültige Zugriffsberechtigung.\n\r"
@@ -78,8 +78,8 @@ TEST_F(ClientChoiceTest, AccessNeedsASlotAndARightsRow)
         ClientChoiceLogic choice(s, prompts, Mode::StartUp);
         ASSERT_TRUE(choice.FormCreate());
         ASSERT_TRUE(choice.SetStation("1000"));
-        const State state = choice.OKBtnClick();
-        EXPECT_EQ(state == State::Accepted, c.access);
+        const ChoiceState state = choice.OKBtnClick();
+        EXPECT_EQ(state == ChoiceState::Accepted, c.access);
         if (c.access) {
             EXPECT_EQ(userField(kbz, "LASTMAND"), "1000");
             EXPECT_EQ(s.clientDir, inst.clientDir("1000"));
@@ -126,7 +126,7 @@ TEST_F(ClientChoiceTest, AClientWithLinesButNoJournalIsRefused)
         ClientChoiceLogic choice(s, prompts, Mode::StartUp);
         ASSERT_TRUE(choice.FormCreate());
         ASSERT_TRUE(choice.SetStation("1000"));
-        EXPECT_EQ(choice.OKBtnClick(), State::Open);
+        EXPECT_EQ(choice.OKBtnClick(), ChoiceState::Open);
         const QStringList errors = prompts.texts(Kind::Error);
         ASSERT_EQ(errors.size(), 1) << prompts.texts().join('|').toStdString();
         EXPECT_TRUE(errors.first().startsWith("Das Änderungsjournal fehlt")) << errors.first().toStdString();
@@ -157,7 +157,7 @@ TEST_F(ClientChoiceTest, AcceptedClientGetsFoldersOptionsAndFiscalYear)
     ClientChoiceLogic choice(s, prompts, Mode::StartUp, [] { return QDateTime(QDate(2024, 3, 15), QTime()); });
     ASSERT_TRUE(choice.FormCreate());
     choice.SetStation("1000");
-    ASSERT_EQ(choice.OKBtnClick(), State::Accepted);
+    ASSERT_EQ(choice.OKBtnClick(), ChoiceState::Accepted);
     for (const char *sub : {"/Kasse/Kasse_Backup", "/Kasse/Kasse_EventLog", "/Kasse/Kasse_Aufteilung"})
         EXPECT_TRUE(QFileInfo(inst.clientDir("1000") + sub).isDir()) << sub;
     EXPECT_EQ(s.eventLogDir, inst.clientDir("1000") + "/Kasse/Kasse_EventLog");
@@ -180,7 +180,7 @@ TEST_F(ClientChoiceTest, ClientWithoutFiscalYearIsAcceptedWithANote)
     ClientChoiceLogic choice(s, prompts, Mode::StartUp);
     ASSERT_TRUE(choice.FormCreate());
     choice.SetStation("1000");
-    EXPECT_EQ(choice.OKBtnClick(), State::Accepted);
+    EXPECT_EQ(choice.OKBtnClick(), ChoiceState::Accepted);
     EXPECT_EQ(s.fiscalYear, "Nicht angelegt");
     EXPECT_EQ(prompts.texts(Kind::Information), QStringList{"Es wurde noch kein Geschäftsjahr angelegt."});
 }
@@ -192,7 +192,7 @@ TEST_F(ClientChoiceTest, FirstLoginStandsOnTheFirstClientSoOkTakesIt)
     ClientChoiceLogic choice(s, prompts, Mode::StartUp);
     ASSERT_TRUE(choice.FormCreate());
     ASSERT_EQ(choice.chosenIndex(), std::optional<int>(0));
-    EXPECT_EQ(choice.OKBtnClick(), State::Accepted);
+    EXPECT_EQ(choice.OKBtnClick(), ChoiceState::Accepted);
     EXPECT_EQ(s.clientNr, "1000");
     EXPECT_FALSE(prompts.texts(Kind::Information).contains("Bitte wählen Sie einen Mandanten aus."));
 }
@@ -203,7 +203,7 @@ TEST_F(ClientChoiceTest, NothingToChooseOrFolderMissingKeepsTheDialogOpen)
     QDir(inst.clientDir("1000")).removeRecursively();
     ClientChoiceLogic choice(s, prompts, Mode::StartUp);
     ASSERT_TRUE(choice.FormCreate());
-    EXPECT_EQ(choice.OKBtnClick(), State::Open);
+    EXPECT_EQ(choice.OKBtnClick(), ChoiceState::Open);
     EXPECT_EQ(prompts.texts(Kind::Information),
               QStringList({"Das erforderliche Verzeichnis für Mandant (1000) Muster existiert nicht. Wählen Sie "
                            "einen anderen Mandanten aus!",
@@ -224,7 +224,7 @@ TEST_F(ClientChoiceTest, NothingToChooseOrFolderMissingKeepsTheDialogOpen)
     ClientChoiceLogic empty(s, prompts, Mode::StartUp);
     ASSERT_TRUE(empty.FormCreate());
     EXPECT_FALSE(empty.chosenIndex().has_value());
-    EXPECT_EQ(empty.OKBtnClick(), State::Open);
+    EXPECT_EQ(empty.OKBtnClick(), ChoiceState::Open);
     EXPECT_EQ(prompts.texts(Kind::Information), QStringList{"Bitte wählen Sie einen Mandanten aus."});
 }
 
@@ -255,7 +255,7 @@ TEST_F(ClientChoiceTest, LastClientAndStationArePreselected)
     ASSERT_TRUE(choice.chosenIndex().has_value());
     EXPECT_EQ(choice.clients().at(*choice.chosenIndex()).enr, "1000");
     EXPECT_EQ(choice.station(), "Kasse Foyer");
-    EXPECT_EQ(choice.OKBtnClick(), State::Accepted);
+    EXPECT_EQ(choice.OKBtnClick(), ChoiceState::Accepted);
 }
 
 TEST_F(ClientChoiceTest, ChangeModeCancelOrRefusalKeepsThePreviousClientAndYear)
@@ -272,12 +272,12 @@ TEST_F(ClientChoiceTest, ChangeModeCancelOrRefusalKeepsThePreviousClientAndYear)
     ClientChoiceLogic choice(s, prompts, Mode::Change);
     ASSERT_TRUE(choice.FormCreate());
     choice.SetStation("1000");
-    EXPECT_EQ(choice.OKBtnClick(), State::Open);
+    EXPECT_EQ(choice.OKBtnClick(), ChoiceState::Open);
     EXPECT_EQ(s.clientNr, "9996");
     EXPECT_EQ(s.clientKbz, "Vorlage");
 
     choice.SetStation("1000");
-    EXPECT_EQ(choice.AbbruchBtnClick(), State::Accepted);
+    EXPECT_EQ(choice.AbbruchBtnClick(), ChoiceState::Accepted);
     EXPECT_EQ(s.clientNr, "9996");
     EXPECT_EQ(s.clientKbz, "Vorlage");
     EXPECT_EQ(s.fiscalYear, "2023");
@@ -289,7 +289,7 @@ TEST_F(ClientChoiceTest, StartUpCancelStopsAndMissingClientTableClosesTheDialog)
     app::SessionContext s = loggedIn(1, true);
     ClientChoiceLogic choice(s, prompts, Mode::StartUp);
     ASSERT_TRUE(choice.FormCreate());
-    EXPECT_EQ(choice.AbbruchBtnClick(), State::Cancelled);
+    EXPECT_EQ(choice.AbbruchBtnClick(), ChoiceState::Cancelled);
     EXPECT_FALSE(s.mayContinue);
 
     store::deleteTable(inst.programDir(), "Kasse_FStamm.DB");

@@ -6,7 +6,7 @@ namespace quendo::test {
 namespace {
 
 using app::LoginLogic;
-using State = LoginLogic::State;
+using LoginState = LoginLogic::State;
 using Kind = ScriptedPrompts::Kind;
 
 const QDateTime kNow(QDate(2024, 3, 15), QTime(9, 0));
@@ -23,7 +23,7 @@ TEST_F(LoginTest, ThreeWrongPasswordsCountDownAndTheFourthOkEndsTheProgramSilent
     EXPECT_EQ(login.caption(), "Anmeldung...(3)");
     QStringList captions;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(login.OKBtnClick("ADMIN", "falsch"), State::Open);
+        EXPECT_EQ(login.OKBtnClick("ADMIN", "falsch"), LoginState::Open);
         captions << login.caption();
     }
     EXPECT_EQ(captions, QStringList({"Anmeldung...(2)", "Anmeldung...(1)", "Anmeldung...(0)"}));
@@ -32,7 +32,7 @@ TEST_F(LoginTest, ThreeWrongPasswordsCountDownAndTheFourthOkEndsTheProgramSilent
 
     prompts.clear();
     // Even the right password does not help any more.
-    EXPECT_EQ(login.OKBtnClick("ADMIN", "geheim"), State::EndProgram);
+    EXPECT_EQ(login.OKBtnClick("ADMIN", "geheim"), LoginState::EndProgram);
     EXPECT_TRUE(prompts.shown().isEmpty());
     EXPECT_FALSE(session.mayContinue);
     EXPECT_EQ(userField("ADMIN", "AKTIV"), "F");
@@ -40,15 +40,15 @@ TEST_F(LoginTest, ThreeWrongPasswordsCountDownAndTheFourthOkEndsTheProgramSilent
 
 TEST_F(LoginTest, ShortNameAndPasswordMustMatchExactly)
 {
-    EXPECT_EQ(login.OKBtnClick("admin", "geheim"), State::Open);
-    EXPECT_EQ(login.OKBtnClick("ADMIN", "GEHEIM"), State::Open);
-    EXPECT_EQ(login.OKBtnClick("NIEMAND", "geheim"), State::Open);
+    EXPECT_EQ(login.OKBtnClick("admin", "geheim"), LoginState::Open);
+    EXPECT_EQ(login.OKBtnClick("ADMIN", "GEHEIM"), LoginState::Open);
+    EXPECT_EQ(login.OKBtnClick("NIEMAND", "geheim"), LoginState::Open);
     EXPECT_EQ(login.attempts(), 0);
 }
 
 TEST_F(LoginTest, SuccessSetsPresenceFlagAndSessionUser)
 {
-    EXPECT_EQ(login.OKBtnClick("ADMIN", "geheim"), State::LoggedIn);
+    EXPECT_EQ(login.OKBtnClick("ADMIN", "geheim"), LoginState::LoggedIn);
     EXPECT_EQ(session.userKbz, "ADMIN");
     EXPECT_EQ(session.userIntNr, 1);
     EXPECT_EQ(userField("ADMIN", "AKTIV"), "T");
@@ -76,8 +76,8 @@ TEST_F(LoginTest, ValidityDateEmptyOrPassedRefusesWithoutUsingAnAttempt)
         LoginLogic l(s, prompts, sysLog, [] { return kNow; });
         prompts.clear();
         sysLog.clear();
-        const State state = l.OKBtnClick(c.kbz, "geheim");
-        EXPECT_EQ(state == State::LoggedIn, c.admitted);
+        const LoginState state = l.OKBtnClick(c.kbz, "geheim");
+        EXPECT_EQ(state == LoginState::LoggedIn, c.admitted);
         if (!c.admitted) {
             EXPECT_EQ(prompts.texts(Kind::Warning), QStringList{"Ihre Zugangsberechtigung ist leider abgelaufen."});
             EXPECT_EQ(sysLog.lines(), QStringList{"Zugangsberechtigung ist leider abgelaufen"});
@@ -91,7 +91,7 @@ TEST_F(LoginTest, ValidityDateEmptyOrPassedRefusesWithoutUsingAnAttempt)
 TEST_F(LoginTest, AlreadyLoggedInElsewhereUsesAnAttemptButKeepsTheCaption)
 {
     setUserField("ADMIN", "AKTIV", "T");
-    EXPECT_EQ(login.OKBtnClick("ADMIN", "geheim"), State::Open);
+    EXPECT_EQ(login.OKBtnClick("ADMIN", "geheim"), LoginState::Open);
     EXPECT_EQ(prompts.texts(Kind::Warning), QStringList{"Sie sind an einer anderen Station bereits angemeldet."});
     EXPECT_EQ(sysLog.lines(), QStringList{"An einer anderen Station bereits angemeldet"});
     EXPECT_EQ(login.attempts(), 2);
@@ -100,7 +100,7 @@ TEST_F(LoginTest, AlreadyLoggedInElsewhereUsesAnAttemptButKeepsTheCaption)
 
     // Once the other station has ended, the login succeeds.
     setUserField("ADMIN", "AKTIV", "F");
-    EXPECT_EQ(login.OKBtnClick("ADMIN", "geheim"), State::LoggedIn);
+    EXPECT_EQ(login.OKBtnClick("ADMIN", "geheim"), LoginState::LoggedIn);
 }
 
 TEST_F(LoginTest, AltF12ReleasesTheTypedUserOrEverybody)
@@ -116,17 +116,17 @@ TEST_F(LoginTest, AltF12ReleasesTheTypedUserOrEverybody)
     login.AltF12("");
     EXPECT_EQ(userField("KASSE2", "AKTIV"), "F");
     EXPECT_EQ(userField("ADMIN", "AKTIV"), "F");
-    EXPECT_EQ(login.state(), State::Open);
+    EXPECT_EQ(login.state(), LoginState::Open);
     EXPECT_TRUE(session.userKbz.isEmpty());
 }
 
 TEST_F(LoginTest, CancelAndAltF4EndTheStart)
 {
-    EXPECT_EQ(login.AbbruchBtnClick(), State::Cancelled);
+    EXPECT_EQ(login.AbbruchBtnClick(), LoginState::Cancelled);
     EXPECT_FALSE(session.mayContinue);
     app::SessionContext s = freshSession();
     LoginLogic other(s, prompts, sysLog);
-    EXPECT_EQ(other.AltF4(), State::EndProgram);
+    EXPECT_EQ(other.AltF4(), LoginState::EndProgram);
 }
 
 TEST_F(LoginTest, MissingUserTableIsReportedWhenShownAndNoOkSucceeds)
@@ -135,7 +135,7 @@ TEST_F(LoginTest, MissingUserTableIsReportedWhenShownAndNoOkSucceeds)
     login.FormShow();
     EXPECT_EQ(prompts.texts(Kind::Warning), QStringList{"Die Benutzerdatenbank wurde nicht gefunden. Abbruch."});
     EXPECT_EQ(sysLog.lines(), QStringList{"Fataler Fehler! Datei nicht gefunden: Kasse_User.DB"});
-    EXPECT_EQ(login.OKBtnClick("ADMIN", "geheim"), State::Open);
+    EXPECT_EQ(login.OKBtnClick("ADMIN", "geheim"), LoginState::Open);
 }
 
 } // namespace

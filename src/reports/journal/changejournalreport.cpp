@@ -12,9 +12,9 @@ namespace {
 
 namespace journal = store::journal;
 
-constexpr double kLineHeight = 3.8;
-constexpr double kHeaderHeight = 34.0;
-constexpr double kCellGap = 1.0;
+constexpr double kJournalLineHeight = 3.8;
+constexpr double kJournalHeaderHeight = 34.0;
+constexpr double kJournalCellGap = 1.0;
 constexpr double kFontSize = 7.0;
 // Width of an average character of the list's font, with some room: long
 // values are cut into lines of the column's width by characters.
@@ -22,14 +22,14 @@ constexpr double kCharWidth = 1.45;
 // A change of many fields stops after this many lines with "…".
 constexpr int kMaxValueLines = 6;
 
-struct Column
+struct JournalColumn
 {
     const char *head;
     const char *field;
     double width; // mm; 0 shares what is left with the other 0 columns
 };
 
-const Column kColumns[] = {
+const JournalColumn kColumns[] = {
     {"Nr.", "Nr", 12},        {"Zeit", "Zeit", 30},       {"Benutzer", "Benutzer", 18},    {"Terminal", "Terminal", 18},
     {"Aktion", "Aktion", 17}, {"Tabelle", "Tabelle", 28}, {"Schlüssel", "Schluessel", 27}, {"Alte Werte", "Alt", 0},
     {"Neue Werte", "Neu", 0},
@@ -42,7 +42,7 @@ ChangeJournalReport::ChangeJournalReport(const app::SessionContext &session)
 {
     m_report.pageSetup().orientation = QPageLayout::Landscape;
     QVector<store::FieldDef> defs;
-    for (const Column &c : kColumns)
+    for (const JournalColumn &c : kColumns)
         defs.append({QString::fromUtf8(c.field), store::FieldType::Text, 255, false});
     m_rows.setFieldDefs(defs);
     m_report.setDataSet(&m_rows);
@@ -53,7 +53,7 @@ void ChangeJournalReport::buildBands(const app::SessionContext &session)
 {
     const double width = m_report.contentWidth();
     Band &header = m_report.columnHeader();
-    header.setHeight(kHeaderHeight);
+    header.setHeight(kJournalHeaderHeight);
     header.addLabel(QStringLiteral("Ueberschrift"), QRectF(0, 0, width * 0.6, 7), title()).font =
         ReportFont::sized(13, true);
     BandElement &product = header.addLabel(QStringLiteral("Produkt"), QRectF(width * 0.6, 0, width * 0.4, 7),
@@ -85,25 +85,25 @@ void ChangeJournalReport::buildBands(const app::SessionContext &session)
 
     double fixed = 0;
     int shared = 0;
-    for (const Column &c : kColumns) {
+    for (const JournalColumn &c : kColumns) {
         fixed += c.width;
         shared += c.width == 0 ? 1 : 0;
     }
     const double sharedWidth = (width - fixed) / shared;
-    m_valueChars = int((sharedWidth - kCellGap) / kCharWidth);
+    m_valueChars = int((sharedWidth - kJournalCellGap) / kCharWidth);
 
     Band &detail = m_report.detail();
-    detail.setHeight(kLineHeight);
+    detail.setHeight(kJournalLineHeight);
     // A thin line above each entry separates it from the lines of the one before.
     detail.addLine(QPointF(0, 0), QPointF(width, 0), 0.1).name = QStringLiteral("Trennlinie");
     double x = 0;
-    for (const Column &c : kColumns) {
+    for (const JournalColumn &c : kColumns) {
         const double w = c.width == 0 ? sharedWidth : c.width;
         const QString field = QString::fromUtf8(c.field);
         BandElement &head =
-            header.addLabel(QStringLiteral("Kopf_") + field, QRectF(x, 29, w - kCellGap, 4), QString::fromUtf8(c.head));
+            header.addLabel(QStringLiteral("Kopf_") + field, QRectF(x, 29, w - kJournalCellGap, 4), QString::fromUtf8(c.head));
         head.font = ReportFont::sized(7.5, true);
-        detail.addDataField(field, QRectF(x, 0, w - kCellGap, kLineHeight), field).font = ReportFont::sized(kFontSize);
+        detail.addDataField(field, QRectF(x, 0, w - kJournalCellGap, kJournalLineHeight), field).font = ReportFont::sized(kFontSize);
         x += w;
     }
     header.addLine(QPointF(0, 33.4), QPointF(width, 33.4), 0.3);

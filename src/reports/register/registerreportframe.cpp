@@ -22,15 +22,15 @@ double relativeTotal(const QVector<ReportColumn> &columns)
     return total;
 }
 
-constexpr double kCellGap = 0.8;
+constexpr double kRegisterCellGap = 0.8;
 // Left-aligned cells keep clear of a right-aligned neighbour before them.
 constexpr double kLeftInset = 1.5;
 
 QRectF cellRect(const ReportColumn &column, double x, double w, double y, double height)
 {
     if (column.alignment & Qt::AlignRight)
-        return QRectF(x, y, w - kCellGap, height);
-    return QRectF(x + kLeftInset, y, w - kLeftInset - kCellGap, height);
+        return QRectF(x, y, w - kRegisterCellGap, height);
+    return QRectF(x + kLeftInset, y, w - kLeftInset - kRegisterCellGap, height);
 }
 
 } // namespace
