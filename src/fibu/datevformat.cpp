@@ -2,6 +2,8 @@
 
 #include "formatfile.h"
 
+#include "common/filemodes.h"
+
 #include "store/store.h"
 #include "store/tables.h"
 
@@ -82,7 +84,8 @@ bool saveDatevFormat(const QString &programDir, const QString &formatName, const
         for (int k = 0; k < added.size(); ++k)
             lines.insert(sectionEnd + k, added.at(k));
     }
-    return generator::writeAtomically(path, (lines.join(eol) + eol).toUtf8());
+    // A format file is a shared setting of the program folder, not an export.
+    return common::writeFileAtomically(path, (lines.join(eol) + eol).toUtf8(), common::kSharedFileMode);
 }
 
 QHash<qint64, QString> datevTaxKeys(const QString &clientDir)

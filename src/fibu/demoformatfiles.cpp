@@ -1,6 +1,8 @@
 #include "demoformatfiles.h"
 
 #include "formatfile.h"
+
+#include "common/filemodes.h"
 #include "generator/exportfile.h"
 
 #include <QDir>
@@ -38,7 +40,7 @@ void fillDatevKeys(const QString &path, const QHash<QString, QString> &values)
         changed = true;
     }
     if (changed)
-        generator::writeAtomically(path, lines.join(QLatin1Char('\n')).toUtf8());
+        common::writeFileAtomically(path, lines.join(QLatin1Char('\n')).toUtf8(), common::kSharedFileMode);
 }
 
 } // namespace
