@@ -1,7 +1,7 @@
 #include "reportcommand.h"
 
-#include "actor.h"
 #include "arguments.h"
+#include "clientsession.h"
 #include "commands.h"
 #include "console.h"
 #include "documentfile.h"
@@ -194,10 +194,7 @@ int reportCommand(const QStringList &args)
     if (!format)
         return wrongCall(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target), kReportUsage);
 
-    app::SessionContext session;
-    session.programDir = QFileInfo(*dir).absoluteFilePath();
-    session.clientNr = *client;
-    session.userKbz = actorName();
+    app::SessionContext session = adminSession(*dir, *client);
     ConsolePrompts prompts;
     try {
         if (!app::installation::isInstallation(session.programDir)) {
