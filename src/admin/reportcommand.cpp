@@ -140,7 +140,7 @@ std::optional<QString> clientShortName(const QString &programDir, const QString 
 QString currentFiscalYear(const QString &clientDir)
 {
     if (!store::tableExists(clientDir, tables::kGesch))
-        return QStringLiteral("Nicht angelegt");
+        return {};
     store::Table years;
     years.setDirectory(clientDir);
     years.setTableName(tables::kGesch);
@@ -149,7 +149,7 @@ QString currentFiscalYear(const QString &clientDir)
         if (years.fieldByName(QStringLiteral("Aktuell")).asBoolean())
             return years.fieldByName(QStringLiteral("Jahr")).asString();
     }
-    return QStringLiteral("Nicht angelegt");
+    return {};
 }
 
 } // namespace
@@ -211,6 +211,7 @@ int reportCommand(const QStringList &args)
         session.clientKbz = *shortName;
         session.setClientDirectories();
         session.fiscalYear = arguments.option(QStringLiteral("year")).value_or(currentFiscalYear(session.clientDir));
+        session.noCurrentFiscalYear = session.fiscalYear.isEmpty();
 
         app::ProtocolWriter protocolWriter(session, prompts);
         NoSysLog noLog;
