@@ -122,7 +122,8 @@ int journalCommand(const QStringList &args)
         // a missing journal and begins a new one, so it opens the client
         // whatever state its journal is in.
         QString journalDir = session.programDir;
-        if (arguments.has({"client"})) {
+        const bool client = arguments.has({"client"});
+        if (client) {
             if (!loadClient(session, prompts, app::ShiftTimeMode::Plain, JournalCheck::Skipped))
                 return kExitFailed;
             journalDir = session.clientDir;
