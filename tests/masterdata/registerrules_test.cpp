@@ -26,9 +26,11 @@ namespace quendo::masterdata {
 namespace {
 
 namespace tables = store::tables;
+using app::asideTableName;
 using app::BookingLock;
 using app::copyBookingTemplate;
 using app::copyTemplateTable;
+using app::drawRegisterCounter;
 using app::kBookingLockFileName;
 using app::RegisterCounter;
 using app::SessionContext;
