@@ -40,4 +40,12 @@ std::optional<QString> Arguments::option(const QString &name) const
     return *it;
 }
 
+bool Arguments::has(std::initializer_list<const char *> names) const
+{
+    for (const char *name : names)
+        if (!m_options.contains(QLatin1String(name)))
+            return false;
+    return true;
+}
+
 } // namespace quendo::admin

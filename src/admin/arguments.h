@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 
 namespace quendo::admin {
@@ -20,6 +21,8 @@ public:
     const QString &error() const { return m_error; }
     const QStringList &positional() const { return m_positional; }
     std::optional<QString> option(const QString &name) const;
+    // Whether every one of names was given.
+    bool has(std::initializer_list<const char *> names) const;
 
 private:
     QStringList m_positional;

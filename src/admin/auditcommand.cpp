@@ -1,4 +1,3 @@
-#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -11,7 +10,6 @@
 #include "store/storeerror.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace quendo::admin {
 
@@ -20,25 +18,18 @@ int auditExportCommand(const QStringList &args)
 {
     const Arguments arguments(
         args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("year"), QStringLiteral("to")});
-    const auto has = [&arguments](const char *name) { return arguments.option(QLatin1String(name)).has_value(); };
-    if (!arguments.ok() || !arguments.positional().isEmpty() || !has("dir") || !has("client") || !has("year") ||
-        !has("to")) {
+    if (!arguments.ok() || !arguments.positional().isEmpty() || !arguments.has({"dir", "client", "year", "to"})) {
         if (!arguments.ok())
             err() << arguments.error() << Qt::endl;
         err() << QString::fromUtf8(kAuditExportUsage) << Qt::endl;
         return kExitUsage;
     }
     const QString year = arguments.option(QStringLiteral("year"))->trimmed();
-    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-    if (!fourDigits.match(year).hasMatch()) {
+    if (!isFourDigitYear(year)) {
         err() << QStringLiteral("Bitte geben Sie ein vierstelliges Geschäftsjahr ein.") << Qt::endl;
         return kExitUsage;
     }
-    app::SessionContext session;
-    session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
-    session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
+    app::SessionContext session = adminSession(arguments);
     ConsolePrompts prompts;
     app::ProtocolWriter sysLog(session, prompts);
     try {

@@ -1,4 +1,3 @@
-#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -53,16 +52,6 @@ private:
     bool m_answerYes;
     QStringList m_held;
 };
-
-app::SessionContext adminSession(const QString &dir, const QString &client)
-{
-    app::SessionContext session;
-    session.programDir = QFileInfo(dir).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
-    session.clientNr = client.trimmed();
-    return session;
-}
 
 int listArchive(const QString &path)
 {

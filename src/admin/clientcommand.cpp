@@ -1,5 +1,5 @@
-#include "actor.h"
 #include "arguments.h"
+#include "clientsession.h"
 #include "commands.h"
 #include "console.h"
 
@@ -25,14 +25,10 @@ int clientCommand(const QStringList &args)
     const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("enr"), QStringLiteral("kbz")});
     if (!arguments.ok() || arguments.positional() != QStringList{QStringLiteral("add")} ||
-        !arguments.option(QStringLiteral("dir")) || !arguments.option(QStringLiteral("enr")) ||
-        !arguments.option(QStringLiteral("kbz"))) {
+        !arguments.has({"dir", "enr", "kbz"})) {
         return wrongCall(arguments.ok() ? QString() : arguments.error(), kClientUsage);
     }
-    app::SessionContext session;
-    session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
+    app::SessionContext session = adminSession(arguments);
     ConsolePrompts prompts(yes);
     app::ProtocolWriter protocol(session, prompts);
     masterdata::ClientCreation creation(session, prompts, protocol);

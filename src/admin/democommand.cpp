@@ -4,9 +4,9 @@
 #include "console.h"
 
 #include "app/installation.h"
-#include "app/installationdemo.h"
 #include "app/protocol.h"
 #include "app/sessioncontext.h"
+#include "demo/installationdemo.h"
 #include "fibu/demoformatfiles.h"
 
 #include <QDir>

@@ -1,4 +1,3 @@
-#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -14,7 +13,6 @@
 #include "store/tables.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace quendo::admin {
 
@@ -94,33 +92,23 @@ int exchangeCommand(const QStringList &args)
     const Arguments arguments(args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("register"),
                                      QStringLiteral("to"), QStringLiteral("file"), QStringLiteral("year")});
     const QString action = arguments.positional().value(0);
-    const auto has = [&arguments](const char *name) { return arguments.option(QLatin1String(name)).has_value(); };
+    const auto has = [&arguments](const char *name) { return arguments.has({name}); };
     const bool known = (action == QLatin1String("export") && has("register") && has("to") && !has("file")) ||
                        (action == QLatin1String("import") && has("file") && !has("register") && !has("to"));
-    if (!arguments.ok() || arguments.positional().size() != 1 || !known || !has("dir") || !has("client")) {
+    if (!arguments.ok() || arguments.positional().size() != 1 || !known || !arguments.has({"dir", "client"})) {
         if (!arguments.ok())
             err() << arguments.error() << Qt::endl;
         err() << QString::fromUtf8(kExchangeUsage) << Qt::endl;
         return kExitUsage;
     }
-    app::SessionContext session;
-    session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
-    session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
+    app::SessionContext session = adminSession(arguments);
     ConsolePrompts prompts;
     app::ProtocolWriter sysLog(session, prompts);
     try {
         if (!loadClient(session, prompts, app::ShiftTimeMode::SelMand))
             return kExitFailed;
-        if (const auto year = arguments.option(QStringLiteral("year"))) {
-            static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-            if (!fourDigits.match(*year).hasMatch()) {
-                prompts.error(QStringLiteral("Bitte geben Sie ein vierstelliges Geschäftsjahr ein."));
-                return kExitUsage;
-            }
-            session.fiscalYear = *year;
-        }
+        if (!takeYearOption(session, prompts, arguments.option(QStringLiteral("year"))))
+            return kExitUsage;
         if (!session.hasFiscalYear()) {
             prompts.information(QStringLiteral("Es wurde noch kein Geschäftsjahr angelegt."));
             return kExitFailed;

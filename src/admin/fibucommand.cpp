@@ -1,4 +1,3 @@
-#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -27,16 +26,8 @@ namespace {
 // with its event-log folder and the private directory of this user.
 bool prepareSession(app::SessionContext &session, ConsolePrompts &prompts, const QString &dir, const QString &client)
 {
-    session.programDir = QFileInfo(dir).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
-    session.clientNr = client.trimmed();
-    if (!app::installation::isInstallation(session.programDir)) {
-        prompts.error(QStringLiteral("Im Verzeichnis %1 befindet sich keine Installation.")
-                          .arg(QDir::toNativeSeparators(session.programDir)));
-        return false;
-    }
-    if (!loadClient(session, prompts, app::ShiftTimeMode::SelMand))
+    session = adminSession(dir, client);
+    if (!loadInstalledClient(session, prompts))
         return false;
     const app::DirectoryResult privateDir = app::preparePrivateDirectory();
     if (!privateDir.ok()) {

@@ -1,4 +1,3 @@
-#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -24,15 +23,10 @@ int importAccountsCommand(const QStringList &args)
     QStringList rest = args;
     const bool yes = rest.removeAll(QStringLiteral("--ja")) > 0;
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("file")});
-    if (!arguments.ok() || !arguments.positional().isEmpty() || !arguments.option(QStringLiteral("dir")) ||
-        !arguments.option(QStringLiteral("client")) || !arguments.option(QStringLiteral("file"))) {
+    if (!arguments.ok() || !arguments.positional().isEmpty() || !arguments.has({"dir", "client", "file"})) {
         return wrongCall(arguments.ok() ? QString() : arguments.error(), kImportUsage);
     }
-    app::SessionContext session;
-    session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
-    session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
+    app::SessionContext session = adminSession(arguments);
     const QString file = QFileInfo(*arguments.option(QStringLiteral("file"))).absoluteFilePath();
     // The overwrite question is answered by --ja; without it a client with
     // data keeps its lists.

@@ -1,4 +1,3 @@
-#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -109,10 +108,7 @@ int journalCommand(const QStringList &args)
     if (!filter)
         return wrongCall(error, kJournalUsage);
 
-    app::SessionContext session;
-    session.programDir = QFileInfo(*dir).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
+    app::SessionContext session = adminSession(arguments);
     ConsolePrompts prompts;
     try {
         if (!app::installation::isInstallation(session.programDir)) {
@@ -126,9 +122,8 @@ int journalCommand(const QStringList &args)
         // a missing journal and begins a new one, so it opens the client
         // whatever state its journal is in.
         QString journalDir = session.programDir;
-        const auto client = arguments.option(QStringLiteral("client"));
+        const bool client = arguments.has({"client"});
         if (client) {
-            session.clientNr = client->trimmed();
             if (!loadClient(session, prompts, app::ShiftTimeMode::Plain, JournalCheck::Skipped))
                 return kExitFailed;
             journalDir = session.clientDir;

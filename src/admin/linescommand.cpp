@@ -1,4 +1,3 @@
-#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -116,18 +115,13 @@ int linesCommand(const QStringList &args)
     const Arguments arguments(
         args, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("register"), QStringLiteral("file")});
     const QString action = arguments.positional().value(0);
-    const auto has = [&arguments](const char *name) { return arguments.option(QLatin1String(name)).has_value(); };
-    const bool known =
-        (action == QLatin1String("import") && has("file")) || (action == QLatin1String("list") && !has("file"));
-    if (!arguments.ok() || arguments.positional().size() != 1 || !known || !has("dir") || !has("client") ||
-        !has("register")) {
+    const bool known = (action == QLatin1String("import") && arguments.has({"file"})) ||
+                       (action == QLatin1String("list") && !arguments.has({"file"}));
+    if (!arguments.ok() || arguments.positional().size() != 1 || !known ||
+        !arguments.has({"dir", "client", "register"})) {
         return wrongCall(arguments.ok() ? QString() : arguments.error(), kLinesUsage);
     }
-    app::SessionContext session;
-    session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
-    session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
+    app::SessionContext session = adminSession(arguments);
     const QString nummer = arguments.option(QStringLiteral("register"))->trimmed();
     ConsolePrompts prompts;
     app::ProtocolWriter protocol(session, prompts);

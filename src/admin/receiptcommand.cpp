@@ -1,4 +1,3 @@
-#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -86,19 +85,10 @@ int receiptCommand(const QStringList &args)
     if (!format)
         return wrongCall(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target), kReceiptUsage);
 
-    app::SessionContext session;
-    session.programDir = QFileInfo(*dir).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
-    session.clientNr = client->trimmed();
+    app::SessionContext session = adminSession(*dir, *client);
     ConsolePrompts prompts;
     try {
-        if (!app::installation::isInstallation(session.programDir)) {
-            prompts.error(QStringLiteral("Im Verzeichnis %1 befindet sich keine Installation.")
-                              .arg(QDir::toNativeSeparators(session.programDir)));
-            return kExitFailed;
-        }
-        if (!loadClient(session, prompts, app::ShiftTimeMode::SelMand))
+        if (!loadInstalledClient(session, prompts))
             return kExitFailed;
         const auto description = registerDescription(session.clientDir, nummer->trimmed());
         if (!description) {

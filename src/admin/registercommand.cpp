@@ -1,4 +1,3 @@
-#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -17,7 +16,6 @@
 #include "store/tables.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace quendo::admin {
 
@@ -99,14 +97,8 @@ int closeRegister(app::SessionContext &session, app::Prompts &prompts, app::SysL
 int listRegisters(app::SessionContext &session, app::Prompts &prompts, const std::optional<QString> &year,
                   const QString &mode)
 {
-    if (year) {
-        static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-        if (!fourDigits.match(*year).hasMatch()) {
-            prompts.error(QStringLiteral("Bitte geben Sie ein vierstelliges Geschäftsjahr ein."));
-            return kExitUsage;
-        }
-        session.fiscalYear = *year;
-    }
+    if (!takeYearOption(session, prompts, year))
+        return kExitUsage;
     const bool tablePresent = session.hasFiscalYear() &&
                               store::tableExists(session.clientDir, store::tables::registerTable(session.fiscalYear));
     masterdata::RegisterChoice choice(mode, session, prompts);
@@ -137,8 +129,8 @@ int registerCommand(const QStringList &args)
     const Arguments arguments(rest, {QStringLiteral("dir"), QStringLiteral("client"), QStringLiteral("date"),
                                      QStringLiteral("number"), QStringLiteral("year"), QStringLiteral("mode")});
     const QString action = arguments.positional().value(0);
-    const auto has = [&arguments](const char *name) { return arguments.option(QLatin1String(name)).has_value(); };
-    if (!arguments.ok() || arguments.positional().size() != 1 || !has("dir") || !has("client"))
+    const auto has = [&arguments](const char *name) { return arguments.has({name}); };
+    if (!arguments.ok() || arguments.positional().size() != 1 || !arguments.has({"dir", "client"}))
         return wrongCall(arguments.ok() ? QString() : arguments.error(), kRegisterUsage);
     const bool add = action == QLatin1String("add") && !has("number") && !has("year") && !has("mode") && !successor;
     const bool close = action == QLatin1String("close") && has("number") && has("date") && !has("year") && !has("mode");
@@ -146,11 +138,7 @@ int registerCommand(const QStringList &args)
     if (!add && !close && !list)
         return wrongCall(arguments.ok() ? QString() : arguments.error(), kRegisterUsage);
 
-    app::SessionContext session;
-    session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
-    session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
+    app::SessionContext session = adminSession(arguments);
     // The only question an unattended closing answers is the one about the successor.
     ConsolePrompts prompts(successor);
     app::ProtocolWriter protocol(session, prompts);

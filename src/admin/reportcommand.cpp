@@ -1,7 +1,7 @@
 #include "reportcommand.h"
 
-#include "actor.h"
 #include "arguments.h"
+#include "clientsession.h"
 #include "commands.h"
 #include "console.h"
 #include "documentfile.h"
@@ -140,7 +140,7 @@ std::optional<QString> clientShortName(const QString &programDir, const QString 
 QString currentFiscalYear(const QString &clientDir)
 {
     if (!store::tableExists(clientDir, tables::kGesch))
-        return QStringLiteral("Nicht angelegt");
+        return {};
     store::Table years;
     years.setDirectory(clientDir);
     years.setTableName(tables::kGesch);
@@ -149,7 +149,7 @@ QString currentFiscalYear(const QString &clientDir)
         if (years.fieldByName(QStringLiteral("Aktuell")).asBoolean())
             return years.fieldByName(QStringLiteral("Jahr")).asString();
     }
-    return QStringLiteral("Nicht angelegt");
+    return {};
 }
 
 } // namespace
@@ -194,10 +194,7 @@ int reportCommand(const QStringList &args)
     if (!format)
         return wrongCall(QStringLiteral("Das Format der Datei %1 wird nicht unterstützt.").arg(*target), kReportUsage);
 
-    app::SessionContext session;
-    session.programDir = QFileInfo(*dir).absoluteFilePath();
-    session.clientNr = *client;
-    session.userKbz = actorName();
+    app::SessionContext session = adminSession(*dir, *client);
     ConsolePrompts prompts;
     try {
         if (!app::installation::isInstallation(session.programDir)) {
@@ -214,6 +211,7 @@ int reportCommand(const QStringList &args)
         session.clientKbz = *shortName;
         session.setClientDirectories();
         session.fiscalYear = arguments.option(QStringLiteral("year")).value_or(currentFiscalYear(session.clientDir));
+        session.noCurrentFiscalYear = session.fiscalYear.isEmpty();
 
         app::ProtocolWriter protocolWriter(session, prompts);
         NoSysLog noLog;

@@ -2,6 +2,8 @@
 #include "commands.h"
 #include "console.h"
 
+#include "common/atomicfile.h"
+
 #include "app/version.h"
 #include "update/httpget.h"
 #include "update/installercheck.h"
@@ -122,23 +124,6 @@ int sign(const Arguments &arguments)
     return kExitOk;
 }
 
-// Writes the whole text to a new file; an existing one is never replaced.
-bool writeNewFile(const QString &path, const QByteArray &bytes, int mode)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
-    const bool synced = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !synced || !closed) {
-        QFile::remove(path);
-        return false;
-    }
-    return true;
-}
-
 int keygen(const Arguments &arguments)
 {
     const auto prefix = arguments.option(QStringLiteral("out"));
@@ -157,7 +142,7 @@ int keygen(const Arguments &arguments)
         return kExitFailed;
     }
     QByteArray secretText = pair->secretKey + '\n';
-    const bool secretOk = writeNewFile(secretPath, secretText, 0600);
+    const bool secretOk = common::writeNewFile(secretPath, secretText, 0600);
     sodium_memzero(secretText.data(), static_cast<size_t>(secretText.size()));
     sodium_memzero(pair->secretKey.data(), static_cast<size_t>(pair->secretKey.size()));
     if (!secretOk) {
@@ -166,7 +151,7 @@ int keygen(const Arguments &arguments)
     }
     const QByteArray publicText =
         QString(update::kUpdatePublicKeyKey + QLatin1Char('=') + pair->publicKey + QLatin1Char('\n')).toLatin1();
-    if (!writeNewFile(publicPath, publicText, 0644)) {
+    if (!common::writeNewFile(publicPath, publicText, 0644)) {
         QFile::remove(secretPath);
         err() << QStringLiteral("Die Schlüsseldatei kann nicht geschrieben werden: ") << publicPath << Qt::endl;
         return kExitFailed;

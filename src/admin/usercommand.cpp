@@ -1,5 +1,5 @@
-#include "actor.h"
 #include "arguments.h"
+#include "clientsession.h"
 #include "commands.h"
 #include "console.h"
 
@@ -67,10 +67,7 @@ int userCommand(const QStringList &args)
     const QString action = arguments.positional().constFirst();
     const auto option = [&](const char *name) { return arguments.option(QString::fromLatin1(name)); };
 
-    app::SessionContext session;
-    session.programDir = QFileInfo(*option("dir")).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
+    app::SessionContext session = adminSession(*option("dir"));
     // Every right of the tree, whatever the edition shows.
     session.olvenar = true;
     session.tesmo = true;

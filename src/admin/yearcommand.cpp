@@ -1,4 +1,3 @@
-#include "actor.h"
 #include "arguments.h"
 #include "clientsession.h"
 #include "commands.h"
@@ -38,15 +37,10 @@ int yearCommand(const QStringList &args)
     const QString action = arguments.positional().value(0);
     if (!arguments.ok() || arguments.positional().size() != 1 ||
         (action != QLatin1String("add") && action != QLatin1String("switch")) ||
-        !arguments.option(QStringLiteral("dir")) || !arguments.option(QStringLiteral("client")) ||
-        !arguments.option(QStringLiteral("year"))) {
+        !arguments.has({"dir", "client", "year"})) {
         return wrongCall(arguments.ok() ? QString() : arguments.error(), kYearUsage);
     }
-    app::SessionContext session;
-    session.programDir = QFileInfo(*arguments.option(QStringLiteral("dir"))).absoluteFilePath();
-    session.eventLogDir = session.programDir;
-    session.userKbz = actorName();
-    session.clientNr = arguments.option(QStringLiteral("client"))->trimmed();
+    app::SessionContext session = adminSession(arguments);
     const QString year = arguments.option(QStringLiteral("year"))->trimmed();
     ConsolePrompts prompts(yes);
     if (!validYear(year)) {

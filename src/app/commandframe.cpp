@@ -19,7 +19,7 @@ CommandFrame::CommandFrame(SessionContext &session, Prompts &prompts, SysLog &sy
 
 bool CommandFrame::fiscalYearPresent() const
 {
-    return !m_session.fiscalYear.isEmpty() && m_session.fiscalYear != kNoFiscalYear;
+    return m_session.hasFiscalYear();
 }
 
 bool CommandFrame::run(const CommandSpec &spec, const Screen &screen)

@@ -42,8 +42,12 @@ DirectoryResult prepareSplitDirectory(const QString &splitDir);
 // the program directory (letter case of their names ignored).
 struct EditionFlags
 {
-    bool tesmo = false;   // TESMOTOOL.DLL
-    bool sunnek = false;  // SUNNEKTOOL.DLL
+    // TESMOTOOL.DLL: the customer edition with the transfer-data menu, its
+    // rights and the tax key passed with every posting to the accounting.
+    bool tesmo = false;
+    // SUNNEKTOOL.DLL: the customer edition in which a saved cash line is
+    // locked against changes.
+    bool sunnek = false;
     bool lirvana = false; // LIRVANATOOL.DLL
     bool scaling = false; // Kasse_ScalingTool.DLL
     bool olvenar = false; // never switched on

@@ -29,13 +29,15 @@ void AktuellesGSholen(SessionContext &session, Prompts &prompts, const QDate &to
     openTable(gesch, session.clientDir, tables::kGesch);
     gesch.setIndexFieldNames(QStringLiteral("Jahr"));
     if (gesch.isEmpty() || !gesch.locate(QStringLiteral("Aktuell"), {true})) {
-        session.fiscalYear = kNoFiscalYear;
+        session.fiscalYear.clear();
+        session.noCurrentFiscalYear = true;
         session.registerCounter = 0;
         session.status = -1;
         session.mayContinue = false;
         return;
     }
     session.fiscalYear = gesch.fieldByName(QStringLiteral("Jahr")).asString();
+    session.noCurrentFiscalYear = false;
     session.registerCounter = gesch.fieldByName(QStringLiteral("Journalseite")).asInteger();
     session.mayContinue = true;
     session.status = 1;
@@ -46,7 +48,7 @@ void GetShiftTime(SessionContext &session, Prompts &prompts, ShiftTimeMode mode,
 {
     // A client without an options row works with every option off rather than
     // with the options of the client chosen before.
-    session.options.fill(false);
+    session.options.clear();
     session.sprache = 1;
     if (store::tableExists(session.clientDir, tables::kOptionen)) {
         store::Table optionen;
@@ -54,8 +56,8 @@ void GetShiftTime(SessionContext &session, Prompts &prompts, ShiftTimeMode mode,
         store::LocateOptions caseless;
         caseless.caseInsensitive = true;
         if (optionen.locate(QStringLiteral("MandNr"), {session.clientNr}, caseless)) {
-            for (int i = 1; i <= 30; ++i)
-                session.options[i] = optionen.fieldByName(QStringLiteral("KZ%1").arg(i)).asBoolean();
+            for (int i = 1; i <= ClientOptions::kCount; ++i)
+                session.options.setFlag(i, optionen.fieldByName(QStringLiteral("KZ%1").arg(i)).asBoolean());
             session.sprache = int(optionen.fieldByName(QStringLiteral("Sprache")).asInteger());
         }
     }
@@ -64,10 +66,11 @@ void GetShiftTime(SessionContext &session, Prompts &prompts, ShiftTimeMode mode,
     // A client whose fiscal-year file is missing has no year, rather than the
     // year of the client chosen before.
     session.fiscalYear.clear();
+    session.noCurrentFiscalYear = false;
     session.registerCounter = 0;
     session.workingDate = today;
     AktuellesGSholen(session, prompts, today);
-    if (session.fiscalYear.isEmpty() || session.fiscalYear == kNoFiscalYear)
+    if (!session.hasFiscalYear())
         prompts.information(QStringLiteral("Es wurde noch kein Geschäftsjahr angelegt."));
 }
 

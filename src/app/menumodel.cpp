@@ -270,8 +270,9 @@ StatusTexts statusTexts(const SessionContext &session)
     StatusTexts texts;
     texts.client = QStringLiteral("Mandant: (") + session.clientNr + QStringLiteral(") ") + session.clientKbz;
     texts.user = session.userKbz;
-    texts.fiscalYear = session.fiscalYear.isEmpty() ? QStringLiteral("Geschäftsjahr nicht angelegt")
-                                                    : QStringLiteral("Geschäftsjahr: ") + session.fiscalYear;
+    const QString year = session.fiscalYearText();
+    texts.fiscalYear =
+        year.isEmpty() ? QStringLiteral("Geschäftsjahr nicht angelegt") : QStringLiteral("Geschäftsjahr: ") + year;
     return texts;
 }
 

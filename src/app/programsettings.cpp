@@ -1,5 +1,6 @@
 #include "programsettings.h"
 
+#include "common/atomicfile.h"
 #include "common/filemodes.h"
 #include "common/filenames.h"
 #include "common/inisection.h"
@@ -77,17 +78,10 @@ bool readKey(const QString &path, SecretKey &key)
 bool createKey(const QString &path, SecretKey &key)
 {
     randombytes_buf(key.data(), crypto_secretbox_KEYBYTES);
-    const int fd = common::createFile(path, O_WRONLY, common::kSharedFileMode);
-    if (fd < 0)
-        return false;
-    const ssize_t written = ::write(fd, key.data(), crypto_secretbox_KEYBYTES);
-    const bool synced = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (written != static_cast<ssize_t>(crypto_secretbox_KEYBYTES) || !synced || !closed) {
-        QFile::remove(path);
-        return false;
-    }
-    return true;
+    QByteArray bytes(reinterpret_cast<const char *>(key.data()), crypto_secretbox_KEYBYTES);
+    const bool written = common::writeNewFile(path, bytes, common::kSharedFileMode);
+    sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    return written;
 }
 
 bool loadOrCreateKey(const QString &programDir, SecretKey &key)

@@ -10,4 +10,9 @@ void SessionContext::setClientDirectories()
     backupDir = clientDir + QStringLiteral("/Kasse/Kasse_Backup");
 }
 
+QString SessionContext::fiscalYearText() const
+{
+    return fiscalYear.isEmpty() && noCurrentFiscalYear ? QStringLiteral("Nicht angelegt") : fiscalYear;
+}
+
 } // namespace quendo::app

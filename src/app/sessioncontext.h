@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clientoptions.h"
+
 #include <QDate>
 #include <QString>
 
@@ -18,9 +20,9 @@ struct CurrentRegister
     QString kasKtoNr;
     QString waehrung;
     qint64 belegNr = 0;
-    QString i1; // register whose balance was brought forward, "0" when none
-    bool l1 = false;   // works with cost units
-    bool l2 = false;   // bank balance
+    QString broughtForwardFrom; // I1: register whose balance was brought forward, "0" when none
+    bool costUnits = false;     // L1: works with cost units
+    bool bankBalance = false;   // L2: the balance is a bank's
     bool fibu = false;
     bool kst = false;
     bool kto = false;
@@ -33,8 +35,8 @@ struct SuccessorRegister
     QString beschreibung;
     QDate anfang;
     double vortrag = 0.0;
-    bool l1 = false;
-    bool l2 = false;
+    bool costUnits = false;   // L1
+    bool bankBalance = false; // L2
     bool kst = false;
     bool kto = false;
     bool fibu = false;
@@ -94,13 +96,16 @@ struct SessionContext
     QString clientIenr;
     QString clientOrt;
 
-    // fiscal year: four digits, or "Nicht angelegt"
+    // The client's current fiscal year, four digits; empty when it has none.
     QString fiscalYear;
+    // The client's fiscal-year file marks no year as current (while
+    // fiscalYear is empty).
+    bool noCurrentFiscalYear = false;
     qint64 registerCounter = 0;
     QDate workingDate;
 
-    // client options KZ1..KZ30 (index 1..30) and Sprache
-    std::array<bool, 31> options{};
+    // client options and Sprache
+    ClientOptions options;
     int sprache = 1;
 
     // command mode text ("KIMP", "LEER", "DEL", "NEUE_KASSE_NACH_ABSCHLUSS", ...)
@@ -108,7 +113,7 @@ struct SessionContext
     bool mayContinue = true;
     int status = 1; // 1 accepted, -1 cancelled
     bool olvenar = false;
-    bool tesmo = false;
+    bool tesmo = false; // the customer edition of app::EditionFlags
 
     CurrentRegister currentRegister;
     SuccessorRegister successor;
@@ -121,6 +126,9 @@ struct SessionContext
     // Sets clientDir, eventLogDir, splitDir and backupDir for clientNr.
     void setClientDirectories();
     bool hasFiscalYear() const { return fiscalYear.size() == 4; }
+    // The year as screens and reports show it: "Nicht angelegt" when the
+    // client's file marks none as current.
+    QString fiscalYearText() const;
 };
 
 } // namespace quendo::app

@@ -3,6 +3,7 @@
 #include "csvrecord.h"
 
 #include "app/opentable.h"
+#include "common/atomicfile.h"
 #include "common/filemodes.h"
 #include "store/changejournal.h"
 #include "store/table.h"

@@ -7,6 +7,7 @@
 #include "partialarchive.h"
 #include "progress.h"
 
+#include "common/atomicfile.h"
 #include "common/filemodes.h"
 #include "store/storeerror.h"
 #include "store/tablesnapshot.h"
@@ -243,19 +244,13 @@ private:
 // that appeared there meanwhile (another workstation in the same minute).
 void giveName(const QString &temp, const QString &final)
 {
-    const QByteArray from = QFile::encodeName(temp);
-    const QByteArray to = QFile::encodeName(final);
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
+    if (common::giveNewName(temp, final))
         return;
-    }
     const int error = errno;
     if (error == EEXIST)
         throw ArchiveError(QStringLiteral("Die Sicherungsdatei >") + final + QStringLiteral("< existiert bereits."));
-    // File systems without hard links: the name was checked free just before.
-    if (QFileInfo::exists(final) || ::rename(from.constData(), to.constData()) != 0)
-        throw ArchiveError(QStringLiteral("Die Sicherungsdatei >") + final
-                           + QStringLiteral("< kann nicht angelegt werden: ") + systemReason(error));
+    throw ArchiveError(QStringLiteral("Die Sicherungsdatei >") + final +
+                       QStringLiteral("< kann nicht angelegt werden: ") + systemReason(error));
 }
 
 } // namespace
@@ -305,7 +300,6 @@ WriteResult writeArchive(const QString &archivePath, const QString &title, const
         out.patch(countsAt, counts, 8);
         out.finish();
         giveName(temp, archivePath);
-        syncFolder(target.absolutePath());
     } catch (...) {
         QFile::remove(temp);
         progress.end();

@@ -97,14 +97,4 @@ void OutputFile::finish(qint64 modifiedSecs)
         fail(errno);
 }
 
-bool syncFolder(const QString &dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 } // namespace quendo::backup

@@ -45,7 +45,4 @@ private:
     std::size_t m_used = 0;
 };
 
-// Flushes a folder's entries (after a rename into it) to the disk.
-bool syncFolder(const QString &dir);
-
 } // namespace quendo::backup

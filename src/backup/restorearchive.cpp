@@ -9,6 +9,7 @@
 #include "restorenames.h"
 #include "restorestaging.h"
 
+#include "common/atomicfile.h"
 #include "common/filemodes.h"
 
 #include <QDir>
@@ -146,9 +147,9 @@ public:
                 ensureFolder(s.finalDir);
                 move(s.stagedPath, s.finalDir + QLatin1Char('/') + s.name);
             }
-            syncFolder(m_folders.clientDir);
+            common::syncFolder(m_folders.clientDir);
             if (!m_folders.eventLogDir.isEmpty() && QFileInfo(m_folders.eventLogDir).isDir())
-                syncFolder(m_folders.eventLogDir);
+                common::syncFolder(m_folders.eventLogDir);
             mark(staging::kSwapComplete);
         } catch (const ArchiveError &e) {
             if (!rollBack()) {

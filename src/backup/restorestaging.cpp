@@ -6,6 +6,7 @@
 #include "restorearchive.h"
 
 #include "app/bookinglock.h"
+#include "common/atomicfile.h"
 #include "common/filemodes.h"
 
 #include <QDir>
@@ -109,7 +110,7 @@ bool markStaging(const QString &root, const QString &marker)
         return false;
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
-    return synced && syncFolder(root);
+    return synced && common::syncFolder(root);
 }
 
 void removeStaging(const QString &root)
@@ -164,9 +165,9 @@ StagingRecovery recoverStaging(const RestoreFolders &folders)
     moved = moveAll(clientAside, folders.clientDir) || moved;
     if (!folders.eventLogDir.isEmpty())
         moved = moveAll(eventAside, folders.eventLogDir) || moved;
-    syncFolder(folders.clientDir);
+    common::syncFolder(folders.clientDir);
     if (!folders.eventLogDir.isEmpty() && QFileInfo(folders.eventLogDir).isDir())
-        syncFolder(folders.eventLogDir);
+        common::syncFolder(folders.eventLogDir);
     removeStaging(root);
     return moved ? StagingRecovery::RolledBack : StagingRecovery::Unchanged;
 }

@@ -119,31 +119,6 @@ bool writeFully(int fd, const char *data, qint64 size)
     return true;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &data, mode_t mode)
-{
-    const QFileInfo target(path);
-    const QString temp =
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".%1.tmp").arg(::getpid());
-    QFile::remove(temp);
-    const int fd = createFile(temp, O_WRONLY, mode);
-    if (fd < 0)
-        return false;
-    bool ok = writeFully(fd, data.constData(), data.size());
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(encoded(temp).constData(), encoded(path).constData()) == 0;
-    if (!ok) {
-        QFile::remove(temp);
-        return false;
-    }
-    const int folder = ::open(encoded(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
 bool isSymbolicLink(const QString &path)
 {
     struct stat st

@@ -36,11 +36,6 @@ bool makeFolders(const QString &dir, mode_t mode = kSharedFolderMode);
 // Writes all size bytes to fd (short writes and interrupts continued).
 bool writeFully(int fd, const char *data, qint64 size);
 
-// Writes data to path as a whole: a new file with mode under a temporary
-// name in the same folder, flushed, then renamed over path. A failure
-// leaves the old file as it was.
-bool writeFileAtomically(const QString &path, const QByteArray &data, mode_t mode);
-
 // Whether path itself is a symbolic link.
 bool isSymbolicLink(const QString &path);
 

@@ -43,9 +43,9 @@ QDateTime CashEntry::now() const
 bool CashEntry::open(const QString &registerNummer, bool createBookingTable)
 {
     const auto &options = m_session.options;
-    m_switches.kz1 = options[1];
-    m_switches.kz4 = options[4];
-    m_switches.kz8 = options[8];
+    m_switches.kz1 = options.amountsWithoutComma();
+    m_switches.kz4 = options.taxKeys();
+    m_switches.kz8 = options.opensStatisticsDialog();
     m_switches.tesmo = m_session.tesmo;
     m_linesModified = false;
     m_pendingSplits.clear();
@@ -60,10 +60,10 @@ bool CashEntry::open(const QString &registerNummer, bool createBookingTable)
     m_switches.kst = m_register.kst;
     m_switches.l1 = m_register.l1;
 
-    m_lists.load(m_session.clientDir, m_prompts, m_register.kto, m_register.kst, m_register.l1, options[4]);
+    m_lists.load(m_session.clientDir, m_prompts, m_register.kto, m_register.kst, m_register.l1, options.taxKeys());
     loadLines(createBookingTable);
-    m_voucherCounter = options[2] ? m_register.belegNr : 0;
-    if (options[3])
+    m_voucherCounter = options.suggestsVoucherNumbers() ? m_register.belegNr : 0;
+    if (options.usesLineTemplates())
         m_templates.load(m_session.clientDir, now().date(), m_prompts);
     m_open = true;
     lineBecameCurrent();
@@ -259,7 +259,7 @@ void CashEntry::beginNewLine()
     m_lines.append();
     const auto set = [this](const QString &name, const QString &value) { m_lines.fieldByName(name).setString(value); };
     m_lines.fieldByName(f::kIntNr).setInteger(m_lines.nextNewIntNr());
-    if (m_session.options[2])
+    if (m_session.options.suggestsVoucherNumbers())
         m_lines.fieldByName(f::kBelegnummer).setInteger(++m_voucherCounter);
     else
         m_lines.fieldByName(f::kBelegnummer).setInteger(0);
@@ -337,7 +337,7 @@ void CashEntry::deleteLine()
     if (state == store::DataSetState::Insert) {
         m_lines.cancel();
         --m_lineCounter;
-        if (m_session.options[2])
+        if (m_session.options.suggestsVoucherNumbers())
             --m_voucherCounter;
         lineBecameCurrent();
         return;
@@ -435,7 +435,8 @@ bool CashEntry::acceptsVoucherNumber(const QString &typed)
 void CashEntry::leaveVoucherNumber()
 {
     store::Field number = m_lines.fieldByName(f::kBelegnummer);
-    if (m_session.options[2] && !number.isNull() && m_lines.fieldByName(f::kZeile).asInteger() >= visibleLineCount())
+    if (m_session.options.suggestsVoucherNumbers() && !number.isNull() &&
+        m_lines.fieldByName(f::kZeile).asInteger() >= visibleLineCount())
         m_voucherCounter = number.asInteger();
     UpdateSalden();
 }
@@ -491,7 +492,7 @@ void CashEntry::UpdateSalden()
 
 bool CashEntry::templatesEnabled() const
 {
-    return m_session.options[3] && m_templates.isLoaded();
+    return m_session.options.usesLineTemplates() && m_templates.isLoaded();
 }
 
 bool CashEntry::typeAheadTemplate(const QString &typed)
@@ -582,7 +583,7 @@ bool CashEntry::CheckDataSave(bool ask)
     if (ask && !m_prompts.question(QStringLiteral("Änderungen an der aktuellen Kassenzeile speichern?"))) {
         if (state == store::DataSetState::Insert) {
             --m_lineCounter;
-            if (m_session.options[2])
+            if (m_session.options.suggestsVoucherNumbers())
                 --m_voucherCounter;
         }
         m_lines.cancel();
@@ -604,7 +605,7 @@ bool CashEntry::ok()
 {
     if (m_lines.isOpen() && !CheckDataSave(false))
         return false;
-    const bool withTemplates = m_session.options[3] && m_templatesModified;
+    const bool withTemplates = m_session.options.usesLineTemplates() && m_templatesModified;
     if (!linesModified() && !withTemplates)
         return true;
     return save(linesModified(), withTemplates);
@@ -621,7 +622,7 @@ bool CashEntry::cancel()
         return true;
     if (!m_prompts.question(cancelQuestion()))
         return true;
-    return save(true, m_session.options[3] && m_templatesModified);
+    return save(true, m_session.options.usesLineTemplates() && m_templatesModified);
 }
 
 bool CashEntry::negativeBalanceAccepted()

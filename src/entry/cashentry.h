@@ -164,6 +164,8 @@ public:
     bool prepareAdditionalData();
     std::function<void()> onAdditionalData;
 
+    // Recomputes the balances shown under the lines (carried forward,
+    // receipts, payments, cash in hand) and notices a negative balance once.
     void UpdateSalden();
     const Balances &balances() const { return m_balances; }
 

@@ -18,9 +18,9 @@ struct LineSwitches
     bool checkAccount = false;
     bool checkCostCentre = false;
     bool checkCostUnit = false;
-    // editions
-    bool tesmo = false;
-    bool sunnek = false;
+    // editions (see app::EditionFlags)
+    bool tesmo = false;  // transfer data, tax key to the accounting
+    bool sunnek = false; // saved lines are locked
 
     // A check counts only while its menu item is enabled.
     bool accountCheck() const { return kto && checkAccount; }

@@ -119,6 +119,8 @@ public:
     void deleteLine();
     bool CheckDataSave(bool ask);
 
+    // Recomputes the split's sums: the parts booked so far against the
+    // voucher's gross amount.
     void UpdateSalden();
     const SplitSums &sums() const { return m_sums; }
     bool modified() const { return m_modified; }

@@ -9,8 +9,7 @@
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "app/syslog.h"
-#include "backup/archiveerror.h"
-#include "backup/outputfile.h"
+#include "common/atomicfile.h"
 #include "common/dates.h"
 #include "common/filemodes.h"
 #include "common/windows1252.h"
@@ -18,16 +17,13 @@
 #include "store/store.h"
 #include "store/tables.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace quendo::exchange {
 
@@ -39,22 +35,11 @@ const QString kNoSpace = QStringLiteral(
     "Es ist zu wenig freier Speicherplatz auf dem Zieldatenträger für die Datei vorhanden. Das Kopieren der Datei ist "
     "nicht möglich. Verwenden Sie einen anderen Datenträger und wiederholen Sie den Vorgang.");
 
-// Writes bytes under a temporary name in dir, flushed to the disk; returns
-// that name. Throws ExchangeError with the system's reason.
-QString writeTemporary(const QString &dir, const QByteArray &bytes)
+// The reason a file write failed, as the system words it.
+ExchangeError writeError(const common::AtomicFile &file)
 {
-    const QString temp = QDir(dir).filePath(QStringLiteral(".Kassenexport-%1-%2.tmp")
-                                                .arg(QCoreApplication::applicationPid())
-                                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    try {
-        backup::OutputFile out(temp, common::kArchiveFileMode);
-        out.write(bytes.constData(), bytes.size());
-        out.finish();
-    } catch (const backup::ArchiveError &e) {
-        QFile::remove(temp);
-        throw ExchangeError(e.text());
-    }
-    return temp;
+    return ExchangeError(QStringLiteral("Die Datei >") + file.target() +
+                         QStringLiteral("< kann nicht geschrieben werden: ") + file.errorText());
 }
 
 QString systemReason(int error)
@@ -155,30 +140,23 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
         if (!common::makeFolders(m_session.backupDir))
             throw ExchangeError(QStringLiteral("Das Verzeichnis ") + m_session.backupDir +
                                 QStringLiteral(" kann nicht angelegt werden."));
-        const QString temp = writeTemporary(m_session.backupDir, content.bytes);
+        common::AtomicFile file(QDir(m_session.backupDir).filePath(backupFileName(m_session.backupDir, today)),
+                                common::kArchiveFileMode);
+        if (!file.write(content.bytes) || !file.finish())
+            throw writeError(file);
         // The name is taken without replacing a copy another workstation gave
         // the same name meanwhile.
         for (int attempt = 0;; ++attempt) {
             const QString path = QDir(m_session.backupDir).filePath(backupFileName(m_session.backupDir, today));
-            if (::link(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0) {
-                ::unlink(QFile::encodeName(temp).constData());
+            if (file.commitAsNew(path)) {
                 outcome.backupPath = path;
                 break;
             }
-            const int error = errno;
-            if (error == EEXIST && attempt < 100)
+            if (file.error() == EEXIST && attempt < 100)
                 continue;
-            // Folders without hard links: the name was found free just now.
-            if (error != EEXIST &&
-                ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0) {
-                outcome.backupPath = path;
-                break;
-            }
-            QFile::remove(temp);
             throw ExchangeError(QStringLiteral("Die Exportdatei ") + path +
-                                QStringLiteral(" kann nicht angelegt werden: ") + systemReason(error));
+                                QStringLiteral(" kann nicht angelegt werden: ") + systemReason(file.error()));
         }
-        backup::syncFolder(m_session.backupDir);
         outcome.written = true;
         outcome.lines = content.lines;
         outcome.splitLines = content.splitLines;
@@ -288,13 +266,12 @@ bool InternExport::dispatchToFolder(const ExportTarget &target, ExportOutcome &o
     }
     const QByteArray bytes = backupCopy.readAll();
     try {
-        const QString temp = writeTemporary(folder, bytes);
         // Replaces the file of the same day in one step.
-        if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target_).constData()) != 0) {
-            QFile::remove(temp);
+        common::AtomicFile file(target_, common::kArchiveFileMode);
+        if (!file.write(bytes) || !file.finish())
+            throw writeError(file);
+        if (!file.commit())
             throw ExchangeError(rights);
-        }
-        backup::syncFolder(folder);
     } catch (const ExchangeError &e) {
         const bool full = e.text().contains(systemReason(ENOSPC));
         m_protocol.add(full ? QStringLiteral("... Fehler: nicht genügend freier Speicherplatz auf Zieldatenträger (") +
@@ -326,12 +303,12 @@ bool InternExport::dispatchByMail(const ExportTarget &target, ExportOutcome &out
         bytes = backupCopy.readAll();
     try {
         QDir().mkpath(m_session.privateDir);
-        const QString temp = writeTemporary(m_session.privateDir, bytes);
-        if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(attachment).constData()) != 0) {
-            QFile::remove(temp);
+        common::AtomicFile file(attachment, common::kArchiveFileMode);
+        if (!file.write(bytes) || !file.finish())
+            throw writeError(file);
+        if (!file.commit())
             throw ExchangeError(QStringLiteral("Die Anlage ") + attachment +
                                 QStringLiteral(" kann nicht angelegt werden."));
-        }
     } catch (const ExchangeError &e) {
         m_protocol.add(QStringLiteral("Fehler: ") + e.text());
         m_prompts.error(e.text());

@@ -2,6 +2,7 @@
 
 #include "formatfile.h"
 
+#include "common/atomicfile.h"
 #include "common/filemodes.h"
 #include "generator/exportfile.h"
 

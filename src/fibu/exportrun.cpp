@@ -24,8 +24,6 @@ namespace tables = store::tables;
 
 namespace {
 
-constexpr int kPassTaxKeyOption = 6;
-
 void openTable(store::Table &t, const QString &dir, const QString &name)
 {
     t.setDirectory(dir);
@@ -172,8 +170,8 @@ bool ExportRun::writeProtocol()
 
 void ExportRun::beginProtocol(const RunRequest &request, const std::optional<ExportRegister> &reg)
 {
-    m_settings = {m_session.userKbz,    m_writer.now(),    request.nummer, reg ? reg->beschreibung : QString(),
-                  m_session.fiscalYear, request.formatName};
+    m_settings = {m_session.userKbz,          m_writer.now(),    request.nummer, reg ? reg->beschreibung : QString(),
+                  m_session.fiscalYearText(), request.formatName};
     m_protocol.clear();
     SL1(QString());
 }
@@ -257,7 +255,7 @@ RunResult ExportRun::run(const RunRequest &request, const RunProgress &progress)
     RecordOptions options;
     options.firmNr = firmNr();
     options.tesmo = m_session.tesmo;
-    options.passTaxKey = m_session.tesmo || m_session.options[kPassTaxKeyOption];
+    options.passTaxKey = m_session.tesmo || m_session.options.passesTaxKey();
     if (options.passTaxKey) {
         // Our key numbers mean other taxes to DATEV: only its own keys go over.
         options.datevTaxKeys = datevTaxKeys(m_session.clientDir);

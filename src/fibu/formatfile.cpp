@@ -1,5 +1,6 @@
 #include "formatfile.h"
 
+#include "common/atomicfile.h"
 #include "common/filemodes.h"
 #include "common/text.h"
 #include "generator/exportfile.h"

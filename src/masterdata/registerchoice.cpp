@@ -176,11 +176,11 @@ void readCurrentRegister(store::DataSet &row, app::CurrentRegister &into)
     into.kasKtoNr = text("KASKTONR");
     into.waehrung = text("Waehrung");
     into.belegNr = row.fieldByName(QStringLiteral("BelegNr")).asInteger();
-    into.i1 = text("I1");
+    into.broughtForwardFrom = text("I1");
     into.kto = flag("KTO");
     into.kst = flag("KST");
-    into.l1 = flag("L1");
-    into.l2 = flag("L2");
+    into.costUnits = flag("L1");
+    into.bankBalance = flag("L2");
     into.fibu = flag("FIBU");
 }
 

@@ -27,16 +27,13 @@ constexpr QLatin1String kSuccessorMode{"NEUE_KASSE_NACH_ABSCHLUSS"};
 class NumbersThrough
 {
 public:
-    NumbersThrough(app::TDatamodule1 &dataModule, store::Table &gesch) : m_dataModule(dataModule)
-    {
-        m_dataModule.drawNumbersThrough(&gesch);
-    }
-    ~NumbersThrough() { m_dataModule.drawNumbersThrough(nullptr); }
+    NumbersThrough(RegisterRules &rules, store::Table &gesch) : m_rules(rules) { m_rules.drawNumbersThrough(&gesch); }
+    ~NumbersThrough() { m_rules.drawNumbersThrough(nullptr); }
     NumbersThrough(const NumbersThrough &) = delete;
     NumbersThrough &operator=(const NumbersThrough &) = delete;
 
 private:
-    app::TDatamodule1 &m_dataModule;
+    RegisterRules &m_rules;
 };
 
 // Keeps information boxes until replay(); everything else is passed on.
@@ -113,7 +110,7 @@ ClosingOutcome RegisterMaster::endeExit(const QDate &date)
 QString RegisterMaster::closingDateRefusal(const QDate &date)
 {
     const QDate anfang = m_kassen.fieldByName(QStringLiteral("Anfang")).asDate();
-    const bool otherPeriodsAllowed = m_session.options[7];
+    const bool otherPeriodsAllowed = m_session.options.allowsOtherPeriodClosing();
     if (otherPeriodsAllowed && date.year() != anfang.year())
         return QStringLiteral("Das Abschlussdatum liegt nicht im aktuellen Geschäftsjahr! Abbruch ...");
     if (!otherPeriodsAllowed && (date.year() != anfang.year() || date.month() != anfang.month()))
@@ -170,8 +167,8 @@ ClosingOutcome RegisterMaster::leaveEnde(const QDate &date)
     successor.beschreibung = text("Beschreibung");
     successor.anfang = date.addDays(1);
     successor.vortrag = m_kassen.fieldByName(QStringLiteral("Bestand")).asFloat();
-    successor.l1 = flag("L1");
-    successor.l2 = flag("L2");
+    successor.costUnits = flag("L1");
+    successor.bankBalance = flag("L2");
     successor.kst = flag("KST");
     successor.kto = flag("KTO");
     successor.fibu = flag("FIBU");
@@ -236,7 +233,7 @@ bool RegisterMaster::closeWithSuccessor()
     store::Transaction transaction{&m_kassen, &gesch};
     stamp();
     m_kassen.post();
-    const NumbersThrough numbers(m_dataModule, gesch);
+    const NumbersThrough numbers(m_rules, gesch);
     const bool appended = appendSuccessor(m_kassen);
     transaction.commit();
     shown();
@@ -273,7 +270,7 @@ ClosingOutcome RegisterMaster::closeIntoNextYear(int closedYear)
     if (withSuccessor) {
         next.setDirectory(m_session.clientDir);
         next.setTableName(nextTable);
-        m_dataModule.attachKassen(next);
+        m_rules.attachKassen(next);
         next.open();
         involved.append(&next);
     }
@@ -304,7 +301,7 @@ ClosingOutcome RegisterMaster::closeIntoNextYear(int closedYear)
         m_session.fiscalYear = nextYear;
         m_session.workingDate = app::workingDateFor(nextYear, m_now().date());
         if (withSuccessor) {
-            const NumbersThrough numbers(m_dataModule, gesch);
+            const NumbersThrough numbers(m_rules, gesch);
             appended = appendSuccessor(next);
             if (appended)
                 successorNummer = next.fieldByName(QStringLiteral("Nummer")).asString();

@@ -59,7 +59,7 @@ RegisterScreenState registerScreenState(const RegisterFacts &facts)
         s.kto = true;
         s.kst = facts.kto;
         s.fibu = facts.kto;
-        s.l1 = withCostUnits && facts.kto;
+        s.costUnits = withCostUnits && facts.kto;
         s.kasKtoNr = facts.kto;
         s.kstNr = facts.kto && facts.kst;
     };
@@ -119,7 +119,8 @@ ExportStatus exportStatus(store::DataSet &kassen)
 
 RegisterMaster::RegisterMaster(app::SessionContext &session, app::Prompts &prompts, app::SysLog &sysLog,
                                app::TDatamodule1 &dataModule, Now now)
-    : m_session(session), m_prompts(prompts), m_sysLog(sysLog), m_dataModule(dataModule), m_now(std::move(now))
+    : m_session(session), m_prompts(prompts), m_sysLog(sysLog), m_dataModule(dataModule),
+      m_rules(session, prompts, sysLog, dataModule), m_now(std::move(now))
 {
 }
 
@@ -134,7 +135,7 @@ void RegisterMaster::openRegisterTable(const QString &year)
     m_kassen.setDirectory(m_session.clientDir);
     m_kassen.setTableName(tables::registerTable(year));
     m_kassen.setIndexFieldNames(kNummer);
-    m_dataModule.attachKassen(m_kassen);
+    m_rules.attachKassen(m_kassen);
     m_kassen.open();
 }
 
@@ -276,7 +277,7 @@ bool RegisterMaster::leaveAnfang(const QDate &date)
 {
     if (!date.isValid() || !RegisterFacts::of(m_kassen).exists)
         return false;
-    if (!app::liesInFiscalYear(date, m_session.fiscalYear)) {
+    if (!liesInFiscalYear(date, m_session.fiscalYear)) {
         m_prompts.information(QStringLiteral("Das Datum liegt nicht im aktuellen Geschäftsjahr! Abbruch ..."));
         return false;
     }
@@ -302,7 +303,7 @@ bool RegisterMaster::leaveVortrag(const QString &typed)
         text = QStringLiteral("0");
     if (text == common::formatAmount(m_vortragReference))
         return true;
-    const bool inCents = m_session.options[1] && !text.contains(QLatin1Char(','));
+    const bool inCents = m_session.options.amountsWithoutComma() && !text.contains(QLatin1Char(','));
     const std::optional<double> parsed = common::parseAmount(text);
     if (!parsed)
         return false;
@@ -400,7 +401,7 @@ void RegisterMaster::setArbeitMitKostenstellen(bool on)
 
 void RegisterMaster::setArbeitMitKostentraegern(bool on)
 {
-    if (!state().l1)
+    if (!state().costUnits)
         return;
     ensureEdit();
     m_kassen.fieldByName(QStringLiteral("L1")).setBoolean(on);

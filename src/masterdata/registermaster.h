@@ -1,5 +1,7 @@
 #pragma once
 
+#include "registerrules.h"
+
 #include "store/table.h"
 
 #include <QDate>
@@ -54,7 +56,7 @@ struct RegisterScreenState
     bool closingButton = false;
     bool kto = false;      // option "Arbeit mit Konten"
     bool kst = false;      // option "Arbeit mit Kostenstellen"
-    bool l1 = false;       // option "Arbeit mit Kostenträgern"
+    bool costUnits = false; // option "Arbeit mit Kostenträgern" (L1)
     bool fibu = false;     // option "Arbeit mit FIBU"
     bool kasKtoNr = false; // register account and its search
     bool kstNr = false;    // cost centre and its search
@@ -209,6 +211,7 @@ private:
     app::Prompts &m_prompts;
     app::SysLog &m_sysLog;
     app::TDatamodule1 &m_dataModule;
+    RegisterRules m_rules;
     Now m_now;
     store::Table m_kassen;
     double m_vortragReference = 0.0;

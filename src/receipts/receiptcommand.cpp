@@ -17,7 +17,7 @@ ReceiptCommand::ReceiptCommand(app::SessionContext &session, app::Dialogs &dialo
 QString ReceiptCommand::statusText() const
 {
     return QStringLiteral("Mandant: (") + m_session.clientNr + QStringLiteral(") ") + m_session.clientKbz +
-           QStringLiteral("    Geschäftsjahr: ") + m_session.fiscalYear;
+           QStringLiteral("    Geschäftsjahr: ") + m_session.fiscalYearText();
 }
 
 bool ReceiptCommand::chooseRegister()

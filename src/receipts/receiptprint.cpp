@@ -14,7 +14,6 @@ namespace quendo::receipts {
 namespace {
 
 // The payer prompt's client option.
-constexpr int kAskPayerOption = 9;
 
 bool hasInternalNumber(store::DataSet &line)
 {
@@ -24,7 +23,7 @@ bool hasInternalNumber(store::DataSet &line)
 // After the printer check.
 ReceiptOutcome showReceipt(app::SessionContext &session, ReceiptServices &services, ReceiptValues values)
 {
-    if (session.options[kAskPayerOption])
+    if (session.options.asksPayer())
         values.payer = services.dialogs.askPayer();
     const ClientReceiptData client = readClientReceiptData(session);
     ReceiptForm form(values, client);

@@ -1,5 +1,6 @@
 #include "tablefiles.h"
 
+#include "common/atomicfile.h"
 #include "common/filemodes.h"
 #include "common/filenames.h"
 #include "rowlocks.h"
@@ -63,25 +64,15 @@ bool isOurTableFile(const QString &path)
     return true;
 }
 
-void syncDirectory(const QString &dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Moves a finished file over the target in one step: whoever opens the
 // target sees the old file or the new one, never none or half of one.
 void renameOver(const QString &from, const QString &to, const QString &failure)
 {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+    if (!common::renameOver(from, to)) {
         const int err = errno;
         throw StoreError(StoreError::Kind::FileOperation, to,
                          QStringLiteral("%1 (errno %2: %3)").arg(failure).arg(err).arg(QString::fromLocal8Bit(std::strerror(err))));
     }
-    syncDirectory(QFileInfo(to).absolutePath());
 }
 
 // Replaces an existing table file of ours. While the new file moves in, the
@@ -130,6 +121,8 @@ bool copyRegularFile(const QString &source, const QString &target)
         ok = common::writeFully(out, buffer, n);
     }
     ::close(in);
+    // On the disk before it is renamed into place.
+    ok = ok && ::fsync(out) == 0;
     if (out >= 0 && ::close(out) != 0)
         ok = false;
     return ok;
@@ -263,11 +256,6 @@ QStringList copyTables(const QString &fromDir, const QString &toDir, const QStri
             if (!copyRegularFile(source, temp))
                 throw StoreError(StoreError::Kind::FileOperation, source, QStringLiteral("Die Datei kann nicht kopiert werden"));
             reading.reset();
-            {
-                QFile written(temp);
-                if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
-                    throw StoreError(StoreError::Kind::FileOperation, temp, QStringLiteral("Die Datei kann nicht kopiert werden"));
-            }
             if (QFileInfo::exists(target) && isOurTableFile(target))
                 replaceTableFile(temp, target);
             else

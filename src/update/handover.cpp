@@ -3,6 +3,7 @@
 #include "installercheck.h"
 #include "updatedescription.h"
 
+#include "common/atomicfile.h"
 #include "common/filemodes.h"
 #include "common/privatefolder.h"
 
@@ -60,11 +61,7 @@ QString writeStartCopy(const QString &privateDir, const QString &destFile, const
     if (::mkdtemp(pattern.data()) == nullptr)
         return {};
     const QString copy = QDir(QFile::decodeName(pattern)).filePath(destFile);
-    const int fd = common::createFile(copy, O_WRONLY, 0700);
-    if (fd < 0)
-        return {};
-    const bool ok = common::writeFully(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok)
+    if (!common::writeNewFile(copy, bytes, 0700))
         return {};
     return copy;
 }

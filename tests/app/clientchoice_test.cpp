@@ -168,9 +168,9 @@ TEST_F(ClientChoiceTest, AcceptedClientGetsFoldersOptionsAndFiscalYear)
     EXPECT_EQ(s.registerCounter, 7);
     EXPECT_EQ(s.workingDate, QDate(2024, 3, 15));
     // The options row of a new client: KZ1, KZ2 and KZ5 on.
-    EXPECT_TRUE(s.options[1]);
-    EXPECT_TRUE(s.options[5]);
-    EXPECT_FALSE(s.options[4]);
+    EXPECT_TRUE(s.options.amountsWithoutComma());
+    EXPECT_TRUE(s.options.flag(5));
+    EXPECT_FALSE(s.options.taxKeys());
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
@@ -181,7 +181,7 @@ TEST_F(ClientChoiceTest, ClientWithoutFiscalYearIsAcceptedWithANote)
     ASSERT_TRUE(choice.FormCreate());
     choice.SetStation("1000");
     EXPECT_EQ(choice.OKBtnClick(), ChoiceState::Accepted);
-    EXPECT_EQ(s.fiscalYear, "Nicht angelegt");
+    EXPECT_EQ(s.fiscalYearText(), "Nicht angelegt");
     EXPECT_EQ(prompts.texts(Kind::Information), QStringList{"Es wurde noch kein Geschäftsjahr angelegt."});
 }
 

@@ -189,7 +189,7 @@ TEST_F(CommandFrameTest, PrinterCheckOfTheListsAddsNoteAndLine)
 
 TEST_F(CommandFrameTest, PreconditionRunsFirstAndRefreshFollowsTheScreen)
 {
-    session.fiscalYear = "Nicht angelegt";
+    session.fiscalYear.clear();
     CommandSpec spec;
     spec.title = "Steuerauswertung";
     spec.fiscalYear = FiscalYearCheck::Required;

@@ -40,7 +40,8 @@ TEST_F(FiscalYearTest, NoCurrentYearIsNichtAngelegt)
     session.fiscalYear = "2022";
     session.registerCounter = 3;
     app::AktuellesGSholen(session, prompts);
-    EXPECT_EQ(session.fiscalYear, "Nicht angelegt");
+    EXPECT_FALSE(session.hasFiscalYear());
+    EXPECT_EQ(session.fiscalYearText(), "Nicht angelegt");
     EXPECT_EQ(session.registerCounter, 0);
     EXPECT_EQ(session.status, -1);
     EXPECT_FALSE(session.mayContinue);
@@ -68,13 +69,14 @@ TEST_F(FiscalYearTest, OptionsAreReadForTheClientOnly)
         optionen.fieldByName("Sprache").setInteger(2);
         optionen.post();
     }
+    session.fiscalYear = "2022";
     app::GetShiftTime(session, prompts, app::ShiftTimeMode::Plain);
-    EXPECT_TRUE(session.options[4]);
-    EXPECT_TRUE(session.options[30]);
-    EXPECT_FALSE(session.options[3]);
+    EXPECT_TRUE(session.options.taxKeys());
+    EXPECT_TRUE(session.options.flag(30));
+    EXPECT_FALSE(session.options.usesLineTemplates());
     EXPECT_EQ(session.sprache, 2);
     // Options alone do not touch the fiscal year.
-    EXPECT_EQ(session.fiscalYear, "Nicht angelegt");
+    EXPECT_EQ(session.fiscalYear, "2022");
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
@@ -84,7 +86,7 @@ TEST(FiscalYearEntry, ProposalIsThePassedYearOrTheNextOne)
     s.fiscalYear = "2024";
     EXPECT_EQ(app::FiscalYearEntry(s, "02030").FormShow(), "2030");
     EXPECT_EQ(app::FiscalYearEntry(s).FormShow(), "2025");
-    s.fiscalYear = "Nicht angelegt";
+    s.fiscalYear.clear();
     EXPECT_EQ(app::FiscalYearEntry(s, {}, QDate(2024, 6, 1)).FormShow(), "2024");
 }
 

@@ -1,7 +1,7 @@
 #include "app/installation.h"
-#include "app/installationdemo.h"
 #include "app/passwordhash.h"
 #include "app/sessioncontext.h"
+#include "demo/installationdemo.h"
 #include "store/store.h"
 #include "store/tables.h"
 #include "support/recordingsyslog.h"

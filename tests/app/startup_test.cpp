@@ -59,7 +59,7 @@ TEST_F(StartUpTest, FullStartLogsInChoosesTheClientAndWritesTheStartLines)
     EXPECT_EQ(dialogs.shown(), QStringList({"TPasswordDlg", "TGetMandant"}));
     EXPECT_EQ(run.caption, "Vornal Quendo' für Windows 32/64 Bit - Benutzer ADMIN");
     EXPECT_EQ(run.session.eventLogDir, inst.clientDir() + "/Kasse/Kasse_EventLog");
-    EXPECT_EQ(run.session.fiscalYear, "Nicht angelegt");
+    EXPECT_EQ(run.session.fiscalYearText(), "Nicht angelegt");
     EXPECT_EQ(sysLog.lines(), QStringList({QString(44, '='), "Programmstart : QUENDO' Mandant: (9996)"}));
     EXPECT_EQ(prompts.texts(), QStringList{"Es wurde noch kein Geschäftsjahr angelegt."});
     EXPECT_EQ(userField("ADMIN", "AKTIV"), "T");

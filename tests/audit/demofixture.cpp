@@ -1,7 +1,7 @@
 #include "demofixture.h"
 
-#include "app/installationdemo.h"
 #include "app/sessioncontext.h"
+#include "demo/installationdemo.h"
 #include "support/recordingsyslog.h"
 #include "support/scriptedprompts.h"
 

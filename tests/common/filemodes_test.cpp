@@ -1,3 +1,4 @@
+#include "common/atomicfile.h"
 #include "common/filemodes.h"
 #include "common/privatefolder.h"
 

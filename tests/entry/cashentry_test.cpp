@@ -53,7 +53,7 @@ TEST_F(CashEntryTest, NineDigitRegisterNumberGivesTheOpeningDate)
 TEST_F(CashEntryTest, NewLineTakesEveryDefault)
 {
     putRegister({0.0, 41});
-    session.options[2] = true;
+    session.options.setSuggestsVoucherNumbers(true);
     auto e = openEntry();
     EXPECT_EQ(e->newLine().focus, (FocusMove{FocusTarget::VoucherDate, false}));
     store::MemTable &l = e->lines();
@@ -93,7 +93,7 @@ TEST_F(CashEntryTest, NewLineTakesEveryDefault)
 TEST_F(CashEntryTest, VoucherNumbersContinueAndStepBack)
 {
     putRegister({0.0, 41});
-    session.options[2] = true;
+    session.options.setSuggestsVoucherNumbers(true);
     auto e = openEntry();
     ASSERT_TRUE(e->newLine().ok);
     EXPECT_EQ(e->lines().fieldByName(QStringLiteral("BelegNummer")).asInteger(), 42);
@@ -154,7 +154,7 @@ TEST_F(CashEntryTest, DeletingRenumbersTheVisibleLines)
 TEST_F(CashEntryTest, DuplicatesCopyEveryValueAndLeaveTheCounterAlone)
 {
     putRegister({0.0, 7});
-    session.options[2] = true;
+    session.options.setSuggestsVoucherNumbers(true);
     auto e = openEntry();
     addLine(*e, QStringLiteral("E"), 10.0, QStringLiteral("Miete"), std::nullopt);
     addLine(*e, QStringLiteral("A"), 3.0, QStringLiteral("Porto"), std::nullopt);
@@ -304,7 +304,7 @@ namespace {
 TEST_F(CashEntryTest, AdditionalDataStartWithTheVoucherDate)
 {
     putRegister({});
-    session.options[8] = true;
+    session.options.setOpensStatisticsDialog(true);
     auto e = openEntry();
     int opened = 0;
     e->onAdditionalData = [&] { ++opened; };

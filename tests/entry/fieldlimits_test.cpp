@@ -40,7 +40,7 @@ TEST_F(FieldLimitsTest, AnAmountBeyondTheLimitIsRefusedAndTheLineKeepsItsAmount)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         prompts.clear();
-        session.options[1] = c.kz1;
+        session.options.setAmountsWithoutComma(c.kz1);
         auto e = openEntry();
         ASSERT_TRUE(e->newLine().ok);
         const FocusMove move = leaveAmount(*e, c.typed);
@@ -56,7 +56,7 @@ TEST_F(FieldLimitsTest, AnAmountBeyondTheLimitIsRefusedAndTheLineKeepsItsAmount)
 
     // A line that got its amount past the field (a template, a program step)
     // is refused before the post.
-    session.options[1] = false;
+    session.options.setAmountsWithoutComma(false);
     prompts.clear();
     auto e = openEntry();
     typeLine(*e, QStringLiteral("E"), 5.0, QStringLiteral("Einlage"), 1);

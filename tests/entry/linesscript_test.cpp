@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         EntryFixture::SetUp();
-        session.options[4] = true;
+        session.options.setTaxKeys(true);
         putRegister({100.0, 0, true});
     }
 

@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         EntryFixture::SetUp();
-        session.options[3] = true;
+        session.options.setUsesLineTemplates(true);
         putRegister({1000.0, 0, true, true}); // never negative: the saves do not ask
         openMuster()->emptyTable();
     }

@@ -39,7 +39,7 @@ protected:
         EntryFixture::SetUp();
         session.clientNr = QStringLiteral("9996");
         session.clientKbz = QStringLiteral("Muster");
-        session.options[2] = true; // voucher numbers suggested
+        session.options.setSuggestsVoucherNumbers(true);
     }
 
     ui::FormLook look() const
@@ -190,7 +190,7 @@ TEST_F(EntryScreenTest, ALineTypedByKeyboardIsPostedAndSaved)
 TEST_F(EntryScreenTest, RefusedLineKeepsTheFocusOnTheFieldToMend)
 {
     putRegister({});
-    session.options[2] = false; // voucher number 0 until typed
+    session.options.setSuggestsVoucherNumbers(false); // voucher number 0 until typed
     entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
     auto form = openForm(logic);
     form->NeueZeileBtnClick();
@@ -369,7 +369,7 @@ namespace {
 // duplizieren..." appends the chosen number of copies.
 TEST_F(EntryScreenTest, TemplateKeysVoucherDataAndDuplicatesFromTheScreen)
 {
-    session.options[3] = true;
+    session.options.setUsesLineTemplates(true);
     putLines();
     {
         store::Table muster;

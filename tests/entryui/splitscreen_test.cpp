@@ -27,7 +27,7 @@ protected:
         EntryFixture::SetUp();
         session.clientNr = QStringLiteral("9996");
         session.clientKbz = QStringLiteral("Muster");
-        session.options[2] = true;
+        session.options.setSuggestsVoucherNumbers(true);
     }
 
     ui::FormLook look() const

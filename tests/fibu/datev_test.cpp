@@ -179,7 +179,7 @@ TEST_F(DatevTest, EveryKindOfLineGivesABatchTheCheckerAccepts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        session.options[6] = c.passTaxKey;
+        session.options.setPassesTaxKey(c.passTaxKey);
         for (const Line &l : c.lines)
             addLine(l);
         for (const Line &l : c.splitLines)
@@ -261,7 +261,7 @@ TEST_F(DatevTest, MissingConsultantOrClientNumberIsRefusedBeforeTheRun)
 
 TEST_F(DatevTest, TaxedLineWhoseKeyHasNoDatevKeyIsRefusedNamingTheKey)
 {
-    session.options[6] = true;
+    session.options.setPassesTaxKey(true);
     Line l;
     l.schluessel = QStringLiteral("6");
     addLine(l);

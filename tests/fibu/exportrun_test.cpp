@@ -91,7 +91,7 @@ TEST_F(ExportRunTest, TaxedLineGivesNetAndTaxRecordOrOneGrossRecordWithItsKey)
 
     // The same register again with the tax key passed on.
     SetUp();
-    session.options[6] = true;
+    session.options.setPassesTaxKey(true);
     addLine(Line{});
     EXPECT_EQ(runExport().outcome, fibu::RunOutcome::Exported);
     rows = exportRows();

@@ -129,7 +129,7 @@ TEST_F(GeneratorTest, TaxKeyPassedOnGivesDatevsOwnKeyInOneGrossRow)
     steuer.fieldByName(QStringLiteral("Nummer")).setInteger(5);
     steuer.fieldByName(QStringLiteral("DATEVBU")).setString(QStringLiteral("3"));
     steuer.post();
-    session.options[6] = true;
+    session.options.setPassesTaxKey(true);
     addLine(Line{});
     ASSERT_EQ(runExport().outcome, fibu::RunOutcome::Exported);
     std::optional<fibu::generator::GeneratorError> error;

@@ -76,7 +76,7 @@ TEST_F(RegisterJournalTest, ExportResetsJournalTheRegisterAndTheLinesGivenBack)
                                       {"ExportFibuDat", QDate(2024, 3, 13)},
                                       {"ExportFibuKuerzel", "MUE"}});
     const QString nummer = shown(*master, "Nummer");
-    ASSERT_TRUE(dataModule->createBookingTable(nummer));
+    ASSERT_TRUE(createBookingTable(nummer));
     QStringList keys;
     {
         store::Table lines;

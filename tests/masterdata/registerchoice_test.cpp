@@ -149,9 +149,9 @@ TEST_F(RegisterChoiceTest, ChoosingHandsTheRegisterBackIntoTheSession)
     EXPECT_EQ(r.kasKtoNr, "1600");
     EXPECT_EQ(r.waehrung, "EUR");
     EXPECT_EQ(r.belegNr, 12);
-    EXPECT_EQ(r.i1, "2401010001");
+    EXPECT_EQ(r.broughtForwardFrom, "2401010001");
     EXPECT_TRUE(r.kto);
-    EXPECT_TRUE(r.l1);
+    EXPECT_TRUE(r.costUnits);
     EXPECT_FALSE(r.kst);
 
     putRegister({{"Nummer", ""}, {"Beschreibung", "ohne Nummer"}});

@@ -118,6 +118,11 @@ protected:
         kassen.post();
     }
 
+    bool createBookingTable(const QString &nummer)
+    {
+        return masterdata::RegisterRules(session, prompts, sysLog, *dataModule).createBookingTable(nummer);
+    }
+
     std::unique_ptr<masterdata::RegisterMaster> openMaster()
     {
         auto master =

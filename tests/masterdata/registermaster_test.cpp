@@ -106,7 +106,7 @@ TEST_F(RegisterMasterTest, VortragMovesBestandByTheDifferenceAndCountsCentsWithK
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString() + (c.kz1 ? " KZ1" : ""));
-        session.options[1] = c.kz1;
+        session.options.setAmountsWithoutComma(c.kz1);
         auto master = masterWithRegister({{"Vortrag", 10.0}, {"Bestand", 25.0}});
         EXPECT_TRUE(master->leaveVortrag(c.typed));
         // Leaving the field again with the same text must not shift twice.
@@ -158,7 +158,7 @@ TEST_F(RegisterMasterTest, Kz7DecidesWhetherTheClosingDateMayLeaveTheOpeningMont
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ende.toString().toStdString() + (c.kz7 ? " KZ7" : ""));
-        session.options[7] = c.kz7;
+        session.options.setAllowsOtherPeriodClosing(c.kz7);
         auto master = masterWithRegister();
         const QString nummer = shown(*master, "Nummer");
         if (c.refusal.isEmpty())

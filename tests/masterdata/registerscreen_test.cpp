@@ -58,7 +58,7 @@ TEST_F(RegisterScreenTest, F11AndF12ResetTheExportsAndCountTheLinesGivenBack)
                                       {"ExportFibuDat", QDate(2024, 3, 13)},
                                       {"ExportFibuKuerzel", "MUE"}});
     const QString nummer = shown(*master, "Nummer");
-    ASSERT_TRUE(dataModule->createBookingTable(nummer));
+    ASSERT_TRUE(createBookingTable(nummer));
     putLines(session.clientDir, nummer, {true, false, true});
     sysLog.clear();
     EXPECT_EQ(master->exportStatus().quendo.text, "Zuletzt am 14.03.2024 von Benutzer \"MUE\" exportiert.");
@@ -130,7 +130,7 @@ TEST_F(RegisterScreenTest, DeletingARegisterTakesItsLineTablesWithIt)
         auto master = masterWithRegister({{"Beschreibung", "Bar"}});
         const QString nummer = shown(*master, "Nummer");
         if (c.bookingTable)
-            dataModule->createBookingTable(nummer);
+            createBookingTable(nummer);
         if (c.splitTable)
             app::copyBookingTemplate(store::tables::sourceDir(session.programDir), session.clientDir,
                                      store::tables::splitTable(nummer));
@@ -162,7 +162,7 @@ TEST(RegisterScreenStateTest, StateAndOptionRulesFollowTheRow)
         const char *name;
         masterdata::RegisterFacts facts;
         K kind;
-        bool anfang, ende, vortrag, kto, fibu, l1, kasKtoNr, kstNr;
+        bool anfang, ende, vortrag, kto, fibu, costUnits, kasKtoNr, kstNr;
     };
     // facts: exists, abschluss, bebucht, import, exportFibu, kto, kst
     const Case cases[] = {
@@ -246,7 +246,7 @@ TEST(RegisterScreenStateTest, StateAndOptionRulesFollowTheRow)
         EXPECT_EQ(s.kto, c.kto);
         EXPECT_EQ(s.fibu, c.fibu);
         EXPECT_EQ(s.kst, c.fibu);
-        EXPECT_EQ(s.l1, c.l1);
+        EXPECT_EQ(s.costUnits, c.costUnits);
         EXPECT_EQ(s.kasKtoNr, c.kasKtoNr);
         EXPECT_EQ(s.kstNr, c.kstNr);
     }

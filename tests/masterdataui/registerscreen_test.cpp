@@ -213,7 +213,7 @@ TEST_F(RegisterFormTest, LeavingFieldsRunsTheRulesOfTheScreen)
     EXPECT_EQ(form->edit("Periode")->text(), "4");
 
     // With amounts typed in cents the comma is refused and 12345 is 123,45.
-    session.options[1] = true;
+    session.options.setAmountsWithoutComma(true);
     form->edit("Vortrag")->clear();
     type(form->edit("Vortrag"), "123,45");
     EXPECT_EQ(form->edit("Vortrag")->text(), "12345");

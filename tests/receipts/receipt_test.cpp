@@ -114,7 +114,7 @@ TEST_F(LineReceipt, LineWithoutInternalNumberPrintsNothing)
 TEST_F(LineReceipt, FormCarriesReceiptAndCopyOnOnePage)
 {
     putReceiptRow(41, QStringLiteral("123/456/78901"), QStringLiteral("DE123456789"));
-    session.options[9] = true;
+    session.options.setAsksPayer(true);
     receiptDialogs.payer = QStringLiteral("Max Muster");
     Line line;
     line.ea = QStringLiteral("A");

@@ -26,7 +26,7 @@ protected:
 
 TEST_F(CashReportTest, SplitLineShowsItsSumOnceAndItsPartsBelow)
 {
-    session.currentRegister.l1 = true; // works with cost units
+    session.currentRegister.costUnits = true;
     session.currentRegister.vortrag = 10.0;
     createLines({
         {.ea = "E", .zeile = 1, .beleg = 1, .kto = "8400", .brutto = 100.0, .text = "Fest", .splitKey = "1"},
@@ -132,7 +132,7 @@ TEST_F(CashReportTest, LayoutsDifferInTheirColumns)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.detail.toStdString());
-        session.currentRegister.l1 = c.costUnits;
+        session.currentRegister.costUnits = c.costUnits;
         const reports::DisplayList list = run(c.layout);
         EXPECT_EQ(rowsOf(list, "Detail"), QStringList{c.detail});
         EXPECT_EQ(list.title, c.title);

@@ -338,7 +338,7 @@ TEST_F(ListsTest, WithoutPrinterNothingIsPrinted)
 TEST_F(ListsTest, RegisterListNeedsAFiscalYear)
 {
     createKassen();
-    session.fiscalYear = "Nicht angelegt";
+    session.fiscalYear.clear();
 
     EXPECT_FALSE(runCommand(MasterList::Kassen));
 

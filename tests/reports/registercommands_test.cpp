@@ -123,7 +123,7 @@ TEST_F(RegisterCommandTest, EachReportRunsItsStepsAndProtocolLines)
 
 TEST_F(RegisterCommandTest, TaxEvaluationWithoutTaxOptionIsRefusedBeforeAnythingElse)
 {
-    session.options[4] = false;
+    session.options.setTaxKeys(false);
     EXPECT_FALSE(print(RegisterReport::Steuerauswertung));
     EXPECT_EQ(prompts.texts(Kind::Information),
               QStringList{"Diese Auswertung ist nur bei aktiver Option >Kassenzeilen mit Steuer erfassen< verfügbar."});
@@ -146,7 +146,7 @@ TEST_F(RegisterCommandTest, ChecksEndTheCommandBeforeTheRegisterChoice)
 
         prompts.clear();
         printer.printer = {true, "Büro"};
-        session.fiscalYear = "Nicht angelegt";
+        session.fiscalYear.clear();
         EXPECT_FALSE(print(report));
         EXPECT_EQ(prompts.texts(), QStringList{"Es wurde noch kein Geschäftsjahr angelegt!"});
         session.fiscalYear = "2024";
@@ -189,7 +189,7 @@ TEST_F(RegisterCommandTest, TheFiveMenuCommandsAreInstalled)
 {
     app::RunContext run;
     run.session = session;
-    run.session.options[4] = false;
+    run.session.options.setTaxKeys(false);
     QMap<app::Command, std::function<void()>> handlers;
     reports::installRegisterReportCommands(
         [&handlers](app::Command command, std::function<void()> handler) { handlers.insert(command, handler); }, run,

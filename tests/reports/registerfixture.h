@@ -50,7 +50,7 @@ protected:
         session.clientKbz = QStringLiteral("Muster GmbH");
         session.userKbz = QStringLiteral("ADMIN");
         session.fiscalYear = QStringLiteral("2024");
-        session.options[4] = true;
+        session.options.setTaxKeys(true);
         app::CurrentRegister &kasse = session.currentRegister;
         kasse.nummer = QString::fromLatin1(kNummer);
         kasse.beschreibung = QStringLiteral("Hauptkasse");

@@ -77,7 +77,7 @@ app::SessionContext TempInstallation::session(const QString &enr) const
     s.userIntNr = 1;
     s.clientNr = enr;
     s.setClientDirectories();
-    s.fiscalYear = QStringLiteral("Nicht angelegt");
+    s.fiscalYear.clear();
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "counting/amountdenomination.h"
 
+#include "app/ui/assistantframe.h"
 #include "app/ui/helpbutton.h"
 #include "common/money.h"
 
@@ -42,49 +43,23 @@ TStueck::TStueck(AmountDenomination &logic, reports::ReportServices &services, c
     setModal(true);
     setWindowTitle(m_logic.caption());
 
-    m_stepTitle = new QLabel(this);
-    m_stepTitle->setObjectName(QStringLiteral("SchrittLabel"));
-    QFont titleFont = m_stepTitle->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
-    m_stepTitle->setFont(titleFont);
-
-    m_pages = new QStackedWidget(this);
+    quendo::ui::AssistantFrame frame(this, QStringLiteral("SchrittLabel"));
+    m_stepTitle = frame.title;
+    m_pages = frame.pages;
     m_pages->addWidget(buildCountPage());
     m_pages->addWidget(buildAmountsPage());
     m_pages->addWidget(buildSplitPage());
 
-    m_back = new QPushButton(QStringLiteral("&zurück"), this);
-    m_back->setObjectName(QStringLiteral("backBTN"));
-    m_next = new QPushButton(QStringLiteral("&weiter"), this);
-    m_next->setObjectName(QStringLiteral("nextBTN"));
-    m_finish = new QPushButton(QStringLiteral("&Fertig"), this);
-    m_finish->setObjectName(QStringLiteral("FertigBTN"));
-    m_cancel = new QPushButton(QStringLiteral("Abbruch"), this);
-    m_cancel->setObjectName(QStringLiteral("AbbruchBTN"));
-    auto *help = new QPushButton(QStringLiteral("&Hilfe"), this);
+    m_back = frame.back;
+    m_next = frame.next;
+    m_finish = frame.finish;
+    m_cancel = frame.cancel;
     connect(m_back, &QPushButton::clicked, this, &TStueck::backBTNClick);
     connect(m_next, &QPushButton::clicked, this, &TStueck::nextBTNClick);
     connect(m_finish, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    quendo::ui::connectHelp(help, this, QStringLiteral("betragsaufteilung.html"), look.programDir);
+    quendo::ui::connectHelp(frame.help, this, QStringLiteral("betragsaufteilung.html"), look.programDir);
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(help);
-    buttons->addStretch();
-    buttons->addWidget(m_back);
-    buttons->addWidget(m_next);
-    buttons->addWidget(m_finish);
-    buttons->addSpacing(12);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_stepTitle);
-    layout->addWidget(m_pages, 1);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
     resize(640, 480);
     showStep();
     quendo::ui::PrepareForm(this, look);

@@ -1,10 +1,9 @@
 #include "tinternexportassi.h"
 
-#include "assistantframe.h"
-
 #include "exchange/exportassistant.h"
 
 #include "app/helpandsupport.h"
+#include "app/ui/assistantframe.h"
 #include "app/ui/helpbutton.h"
 
 #include <QAbstractButton>
@@ -31,30 +30,26 @@ TInternExportAssi::TInternExportAssi(InternExportAssistant &logic, std::function
     setModal(true);
     setWindowTitle(m_logic.caption());
 
-    m_title = makeTitleLabel(this);
-    m_pages = new QStackedWidget(this);
+    quendo::ui::AssistantFrame frame(this, QStringLiteral("TitelLabel"));
+    m_title = frame.title;
+    m_pages = frame.pages;
     m_pages->addWidget(buildWelcomePage());
     m_pages->addWidget(buildTargetPage());
     m_pages->addWidget(buildSummaryPage());
     m_pages->addWidget(buildRunPage());
 
-    AssistantButtons buttons = makeAssistantButtons(this);
-    m_back = buttons.back;
-    m_next = buttons.next;
-    m_finish = buttons.finish;
-    m_cancel = buttons.cancel;
-    m_protocol = buttons.protocol;
+    m_back = frame.back;
+    m_next = frame.next;
+    m_finish = frame.finish;
+    m_cancel = frame.cancel;
+    m_protocol = frame.addButton(QStringLiteral("&Protokoll"), "ProtokollBTN");
+    frame.takeEnter();
     connect(m_back, &QPushButton::clicked, this, &TInternExportAssi::backBTNClick);
     connect(m_next, &QPushButton::clicked, this, &TInternExportAssi::nextBTNClick);
     connect(m_finish, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &TInternExportAssi::AbbruchBTNClick);
     connect(m_protocol, &QPushButton::clicked, this, &TInternExportAssi::ProtokollBTNClick);
-    quendo::ui::connectHelp(buttons.help, this, app::topicPageName(InternExportAssistant::kHelpTopic), look.programDir);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_title);
-    layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons.row);
+    quendo::ui::connectHelp(frame.help, this, app::topicPageName(InternExportAssistant::kHelpTopic), look.programDir);
     resize(640, 440);
     showPage();
     quendo::ui::PrepareForm(this, look);
@@ -280,7 +275,7 @@ void TInternExportAssi::AbbruchBTNClick()
 
 void TInternExportAssi::keyPressEvent(QKeyEvent *event)
 {
-    if (enterGoesOn(this, event, m_next, m_finish))
+    if (quendo::ui::enterGoesOn(this, event, m_next, m_finish))
         return;
     QDialog::keyPressEvent(event);
 }

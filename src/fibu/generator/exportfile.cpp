@@ -1,5 +1,6 @@
 #include "exportfile.h"
 
+#include "common/atomicfile.h"
 #include "common/filemodes.h"
 #include "store/store.h"
 #include "store/tables.h"

@@ -10,6 +10,7 @@
 #include "app/helpandsupport.h"
 #include "app/maildispatch.h"
 #include "app/sessioncontext.h"
+#include "app/ui/assistantframe.h"
 #include "app/ui/helpbutton.h"
 #include "reports/protocolprint.h"
 #include "reports/reportservices.h"
@@ -67,25 +68,20 @@ TFIBUAssi::TFIBUAssi(ExportAssistant &logic, ExportRun &run, app::SessionContext
     setModal(true);
     setWindowTitle(ExportAssistant::initialCaption());
 
-    m_head = new QLabel(this);
-    m_head->setObjectName(QStringLiteral("KopfLabel"));
-    QFont headFont = m_head->font();
-    headFont.setBold(true);
-    headFont.setPointSizeF(headFont.pointSizeF() * 1.2);
-    m_head->setFont(headFont);
-
-    m_pages = new QStackedWidget(this);
+    quendo::ui::AssistantFrame frame(this, QStringLiteral("KopfLabel"));
+    m_head = frame.title;
+    m_pages = frame.pages;
     m_pages->addWidget(buildWelcomePage());
     m_pages->addWidget(buildVariantPage());
     m_pages->addWidget(buildSummaryPage());
     m_pages->addWidget(buildCreationPage());
 
-    auto *help = button(QStringLiteral("&Hilfe"), QStringLiteral("HilfeBTN"), this);
-    quendo::ui::connectHelp(help, this, app::topicPageName(ExportAssistant::kHelpTopic), look.programDir);
-    m_back = button(QStringLiteral("&zurück"), QStringLiteral("backBTN"), this);
-    m_next = button(QStringLiteral("&weiter"), QStringLiteral("nextBTN"), this);
-    m_finish = button(QStringLiteral("&Fertig"), QStringLiteral("FertigBTN"), this);
-    m_cancel = button(QStringLiteral("Abbruch"), QStringLiteral("AbbruchBTN"), this);
+    frame.takeEnter();
+    quendo::ui::connectHelp(frame.help, this, app::topicPageName(ExportAssistant::kHelpTopic), look.programDir);
+    m_back = frame.back;
+    m_next = frame.next;
+    m_finish = frame.finish;
+    m_cancel = frame.cancel;
     connect(m_back, &QPushButton::clicked, this, &TFIBUAssi::backBTNClick);
     connect(m_next, &QPushButton::clicked, this, &TFIBUAssi::nextBTNClick);
     connect(m_finish, &QPushButton::clicked, this, &QDialog::accept);
@@ -100,22 +96,7 @@ TFIBUAssi::TFIBUAssi(ExportAssistant &logic, ExportRun &run, app::SessionContext
         m_status->showMessage(line);
     });
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(help);
-    buttons->addStretch();
-    buttons->addWidget(m_back);
-    buttons->addWidget(m_next);
-    buttons->addWidget(m_finish);
-    buttons->addSpacing(12);
-    buttons->addWidget(m_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_head);
-    layout->addWidget(m_pages, 1);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
-    layout->addWidget(m_status);
+    frame.layout->addWidget(m_status);
 
     m_mailTimer.setSingleShot(true);
     m_mailTimer.setInterval(kMailDelayMs);
@@ -366,7 +347,7 @@ void TFIBUAssi::showPage(int page)
 void TFIBUAssi::fillSummary()
 {
     summaryLabel(QStringLiteral("KasseLabel"))->setText(m_logic.summaryRegister());
-    summaryLabel(QStringLiteral("JahrLabel"))->setText(m_session.fiscalYear);
+    summaryLabel(QStringLiteral("JahrLabel"))->setText(m_session.fiscalYearText());
     summaryLabel(QStringLiteral("PeriodeLabel"))->setText(m_logic.summaryPeriod());
     summaryLabel(QStringLiteral("FormatLabel"))->setText(m_logic.formatName());
     QLabel *mail = summaryLabel(QStringLiteral("EmailLabel"));

@@ -1,5 +1,7 @@
 #include "tassist.h"
 
+#include "app/ui/assistantframe.h"
+
 #include "reports/gauge.h"
 #include "reports/ui/gaugewindow.h"
 
@@ -47,7 +49,10 @@ TAssist::TAssist(ClientCreation &logic, const quendo::ui::FormLook &look, report
         m_gaugeView = window.get();
         m_ownGauge = std::move(window);
     }
-    m_pages = new QStackedWidget(this);
+    // Each page has its own head line.
+    quendo::ui::AssistantFrame frame(
+        this, {}, {{}, QStringLiteral("zurück"), QStringLiteral("weiter"), {}, QStringLiteral("A&bbrechen")});
+    m_pages = frame.pages;
 
     auto *welcome = new QWidget(m_pages);
     auto *welcomeLayout = new QVBoxLayout(welcome);
@@ -103,26 +108,13 @@ TAssist::TAssist(ClientCreation &logic, const quendo::ui::FormLook &look, report
     finishedLayout->addStretch();
     m_pages->addWidget(finished);
 
-    m_back = new QPushButton(QStringLiteral("zurück"), this);
-    m_next = new QPushButton(QStringLiteral("weiter"), this);
-    m_cancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
+    m_back = frame.back;
+    m_next = frame.next;
+    m_cancel = frame.cancel;
     m_next->setDefault(true);
     connect(m_back, &QPushButton::clicked, this, &TAssist::ZurueckBtnClick);
     connect(m_next, &QPushButton::clicked, this, &TAssist::WeiterBtnClick);
     connect(m_cancel, &QPushButton::clicked, this, &TAssist::AbbrechenBtnClick);
-
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_back);
-    buttons->addWidget(m_next);
-    buttons->addSpacing(12);
-    buttons->addWidget(m_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages, 1);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
     resize(520, 340);
     showPage(0);
     quendo::ui::PrepareForm(this, look);

@@ -335,7 +335,7 @@ bool TKAS::eventFilter(QObject *watched, QEvent *event)
                 key->text().front().isPrint()) {
                 const QChar c = key->text().front();
                 const bool allowed = c.isDigit() || c == QLatin1Char('-') ||
-                                     (c == QLatin1Char(',') && !m_session.options[1]);
+                                     (c == QLatin1Char(',') && !m_session.options.amountsWithoutComma());
                 if (!allowed)
                     return true;
             }
@@ -550,7 +550,7 @@ void TKAS::refresh()
     m_closingBtn->setEnabled(state.closingButton);
 
     const std::pair<const char *, bool> options[] = {
-        {"KTO", state.kto}, {"KST", state.kst}, {"L1", state.l1}, {"FIBU", state.fibu}, {"L2", state.kto}};
+        {"KTO", state.kto}, {"KST", state.kst}, {"L1", state.costUnits}, {"FIBU", state.fibu}, {"L2", state.kto}};
     for (const auto &[field, enabled] : options) {
         QCheckBox *check = m_options.value(QLatin1String(field));
         check->setChecked(exists && table.fieldByName(QLatin1String(field)).asBoolean());

@@ -80,7 +80,7 @@ void TKAS_Bericht::buildRows(const RegisterBooking &booking, QChar sort)
 
 bool TKAS_Bericht::usesCostUnits() const
 {
-    return m_session.currentRegister.l1;
+    return m_session.currentRegister.costUnits;
 }
 
 void TKAS_Bericht::buildColumns()

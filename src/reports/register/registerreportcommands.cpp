@@ -20,8 +20,6 @@ namespace quendo::reports {
 
 namespace {
 
-constexpr int kTaxOption = 4; // "Kassenzeilen mit Steuern erfassen"
-
 CashReportLayout layoutOf(RegisterReport report, bool lirvana)
 {
     switch (report) {
@@ -101,7 +99,7 @@ QString protocolTitleOf(RegisterReport report, bool lirvana)
 bool printRegisterReportCommand(RegisterReport report, app::SessionContext &session, ReportServices &services,
                                 app::Dialogs &dialogs, const RegisterReportOptions &options)
 {
-    if (report == RegisterReport::Steuerauswertung && !session.options[kTaxOption]) {
+    if (report == RegisterReport::Steuerauswertung && !session.options.taxKeys()) {
         services.prompts.information(TKAS_Steuer::availabilityText());
         return false;
     }

@@ -3,6 +3,7 @@
 #include "lamplabel.h"
 
 #include "app/helpandsupport.h"
+#include "app/ui/assistantframe.h"
 #include "app/ui/helpbutton.h"
 
 #include <QGridLayout>
@@ -48,43 +49,30 @@ TINETAssis::TINETAssis(UpdateAssistant &logic, const QString &userKbz, const que
     setObjectName(QStringLiteral("INETAssis"));
     setWindowTitle(QStringLiteral("INTERNET - Updateassistent - Benutzer: ") + userKbz);
 
-    m_head = new QLabel(this);
-    QFont bold = m_head->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    m_head->setFont(bold);
-
-    m_pages = new QStackedWidget(this);
+    quendo::ui::AssistantFrame frame(this, QStringLiteral("KopfLabel"),
+                                     {QStringLiteral("&Hilfe"), QStringLiteral("&zurück"), QStringLiteral("&weiter"),
+                                      QStringLiteral("&fertigstellen"), QStringLiteral("&Abbruch")});
+    m_head = frame.title;
+    m_pages = frame.pages;
     m_pages->addWidget(connectionPage());
     m_pages->addWidget(versionPage());
     m_pages->addWidget(downloadPage());
     m_pages->addWidget(finishPage());
 
-    m_help = new QPushButton(QStringLiteral("&Hilfe"), this);
-    m_back = new QPushButton(QStringLiteral("&zurück"), this);
-    m_next = new QPushButton(QStringLiteral("&weiter"), this);
-    m_finish = new QPushButton(QStringLiteral("&fertigstellen"), this);
-    m_abort = new QPushButton(QStringLiteral("&Abbruch"), this);
+    m_help = frame.help;
+    m_back = frame.back;
+    m_next = frame.next;
+    m_finish = frame.finish;
+    m_abort = frame.cancel;
     m_back->setEnabled(false);
     connect(m_next, &QPushButton::clicked, this, &TINETAssis::weiterBTNClick);
     connect(m_finish, &QPushButton::clicked, this, &TINETAssis::fertigBTNClick);
     connect(m_abort, &QPushButton::clicked, this, &TINETAssis::AbbruchBTNClick);
     quendo::ui::connectHelp(m_help, this, app::topicPageName(TINETAssis::kHelpTopic), look.programDir);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_help);
-    buttons->addStretch();
-    for (QPushButton *b : {m_back, m_next, m_finish, m_abort})
-        buttons->addWidget(b);
-
     m_status = new QStatusBar(this);
     m_status->setSizeGripEnabled(false);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_head);
-    layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons);
-    layout->addWidget(m_status);
+    frame.layout->addWidget(m_status);
     resize(560, 400);
 
     connect(&m_logic, &UpdateAssistant::changed, this, &TINETAssis::showState);

@@ -1,12 +1,12 @@
 #include "installationdemo.h"
 
-#include "bookingtables.h"
-#include "datamodule.h"
-#include "installation.h"
-#include "sessioncontext.h"
-#include "syslog.h"
-
+#include "app/bookingtables.h"
+#include "app/datamodule.h"
+#include "app/installation.h"
+#include "app/sessioncontext.h"
+#include "app/syslog.h"
 #include "common/money.h"
+#include "masterdata/registerrules.h"
 #include "store/table.h"
 #include "store/tablefiles.h"
 #include "store/tables.h"
@@ -243,7 +243,7 @@ QString addRegister(SessionContext &session, store::Table &kassen, const QString
     return nummer;
 }
 
-void bookLines(TDatamodule1 &dataModule, SessionContext &session, SysLog &sysLog, store::Table &kassen,
+void bookLines(masterdata::RegisterRules &registerRules, SessionContext &session, SysLog &sysLog, store::Table &kassen,
                const QString &nummer, const QDateTime &now)
 {
     const CashLine lines[] = {
@@ -273,7 +273,7 @@ void bookLines(TDatamodule1 &dataModule, SessionContext &session, SysLog &sysLog
     const QDate first = kassen.fieldByName(QStringLiteral("Anfang")).asDate();
     const qint64 span = first.daysTo(now.date());
 
-    dataModule.createBookingTable(nummer);
+    registerRules.createBookingTable(nummer);
     store::Table booking;
     openTable(booking, session.clientDir, tables::bookingTable(nummer));
     common::Total bestand;
@@ -364,11 +364,12 @@ void buildDemoClient(SessionContext &session, Prompts &prompts, SysLog &sysLog, 
 
     store::Table kassen;
     openTable(kassen, session.clientDir, tables::registerTable(session.fiscalYear), QStringLiteral("Nummer"));
-    dataModule.attachKassen(kassen);
+    masterdata::RegisterRules registerRules(session, prompts, sysLog, dataModule);
+    registerRules.attachKassen(kassen);
     addCostUnitsAndDuties(session.clientDir);
     const QString main = addRegister(session, kassen, QStringLiteral("Hauptkasse"), 500.00, true);
     addRegister(session, kassen, QStringLiteral("Nebenkasse"), 150.00, false);
-    bookLines(dataModule, session, sysLog, kassen, main, now);
+    bookLines(registerRules, session, sysLog, kassen, main, now);
 
     giveAdministratorTheClient(session.programDir);
 }
