@@ -25,6 +25,8 @@ protected:
     void storeInsert(Row &row) override;
     void storeUpdate(const Row &before, const Row &after) override;
     void storeDelete(const Row &row) override;
+    // Every row held, in the order stored, whatever the current order and filter.
+    const QVector<Row> &storedRows() const { return m_all; }
 
 private:
     void checkUnique(const Row &row, qint64 ignoreRowId) const;
