@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -226,7 +227,11 @@ Folder *accountFolder()
     return f;
 }
 
-void BM_Store_LocateAccount(benchmark::State &state)
+// Two ways to look an account up, each on both sides: in rows loaded once
+// (the store's table with its order, a sorted vector read by raw SQL), and
+// with one SQL query per lookup (the store's Query, a prepared statement).
+
+void BM_Store_LocateAccountLoaded(benchmark::State &state)
 {
     Folder *f = accountFolder();
     Table t;
@@ -243,25 +248,66 @@ void BM_Store_LocateAccount(benchmark::State &state)
     }
 }
 
-void BM_Raw_LocateAccount(benchmark::State &state)
+void BM_Raw_LocateAccountLoaded(benchmark::State &state)
 {
     Folder *f = accountFolder();
     sqlite3 *db = openRaw(f->dir() + "/Kasse_Konten.DB");
     sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM data WHERE \"KTONR\"=? ORDER BY \"KTONR\" LIMIT 1", -1, &s, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM data ORDER BY \"KTONR\"", -1, &s, nullptr);
+    std::vector<std::vector<Value>> rows;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        rows.push_back(readRow(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    // KTONR is the first field, LBZ1 the third.
     std::mt19937 rng(42);
     for (auto _ : state) {
         const qint64 nr = 100000 + qint64(rng() % kAccounts) * 3;
+        const auto it = std::partition_point(rows.begin(), rows.end(), [nr](const std::vector<Value> &r) {
+            return compareValues(r.at(0), Value{nr}, false) < 0;
+        });
+        const bool found = it != rows.end() && valuesEqual(it->at(0), Value{nr}, false);
+        benchmark::DoNotOptimize(found);
+        if (found)
+            benchmark::DoNotOptimize(QString(std::get<QString>(it->at(2))));
+    }
+}
+
+void BM_Store_LocateAccountQuery(benchmark::State &state)
+{
+    Folder *f = accountFolder();
+    std::mt19937 rng(42);
+    for (auto _ : state) {
+        const qint64 nr = 100000 + qint64(rng() % kAccounts) * 3;
+        Query q;
+        q.setDirectory(f->dir());
+        q.setSql(QStringLiteral("select * from Kasse_Konten.DB where KTONR = ?"));
+        q.setParams({nr});
+        q.open();
+        benchmark::DoNotOptimize(q.isEmpty());
+        benchmark::DoNotOptimize(q.fieldByName("LBZ1").asString());
+    }
+}
+
+void BM_Raw_LocateAccountQuery(benchmark::State &state)
+{
+    Folder *f = accountFolder();
+    std::mt19937 rng(42);
+    for (auto _ : state) {
+        const qint64 nr = 100000 + qint64(rng() % kAccounts) * 3;
+        // Opened, prepared and closed per lookup, as the query is.
+        sqlite3 *db = openRaw(f->dir() + "/Kasse_Konten.DB");
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM data WHERE \"KTONR\"=?", -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, nr);
         if (sqlite3_step(s) == SQLITE_ROW) {
             std::vector<Value> row = readRow(s, 0);
             benchmark::DoNotOptimize(row);
             benchmark::DoNotOptimize(QString(std::get<QString>(row.at(2))));
         }
-        sqlite3_reset(s);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
     }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
 }
 
 // ---- filter 1 000 registers ----------------------------------------------------
@@ -341,8 +387,10 @@ BENCHMARK(BM_Store_AppendLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Raw_AppendLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Store_ReadRegisterIntoMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raw_ReadRegisterIntoMemory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Store_LocateAccount)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Raw_LocateAccount)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Store_LocateAccountLoaded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raw_LocateAccountLoaded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Store_LocateAccountQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raw_LocateAccountQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Store_FilterRegisters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raw_FilterRegisters)->Unit(benchmark::kMicrosecond);
 

@@ -15,7 +15,68 @@ bool markedDeleted(const QVector<store::Value> &values, int l1)
     return deleted && *deleted != 0;
 }
 
+struct Sums
+{
+    LineSums lines;
+    qint64 voucher = 0;
+};
+
+// Reads every line: for voucher numbers the kept sums cannot match.
+Sums scanSums(const LineTable &lines, const BalanceFields &pos, const store::Value &currentNumber)
+{
+    Sums s;
+    forEachCountedLine(lines, [&](const QVector<store::Value> &v) {
+        const std::optional<qint64> movement = countLine(s.lines, v, pos, true);
+        if (movement && !store::isNull(currentNumber) && store::valuesEqual(v.at(pos.number), currentNumber, false))
+            s.voucher = common::addUnits(s.voucher, *movement);
+    });
+    return s;
+}
+
+// The kept sums of the stored lines, with the line in edit or insert
+// counted by its edit buffer instead of its stored values.
+Sums keptSums(const LineTable &lines, const BalanceFields &pos, qint64 currentNumber)
+{
+    const LineTotals &totals = lines.totals();
+    Sums s{totals.sums, totals.voucherMovement.value(currentNumber)};
+    const auto apply = [&](const QVector<store::Value> &v, bool add) {
+        const std::optional<qint64> movement = countLine(s.lines, v, pos, add);
+        const auto *number = std::get_if<qint64>(&v.at(pos.number));
+        if (movement && number && *number == currentNumber)
+            s.voucher = add ? common::addUnits(s.voucher, *movement) : common::subtractUnits(s.voucher, *movement);
+    };
+    if (const QVector<store::Value> *stored = lines.storedEditedRow())
+        apply(*stored, false);
+    const auto state = lines.state();
+    if (state == store::DataSetState::Edit || state == store::DataSetState::Insert) {
+        // Only the fields the sums read.
+        QVector<store::Value> buffer(lines.fieldCount());
+        for (int p : {pos.ea, pos.brutto, pos.number, pos.l1})
+            if (p >= 0)
+                buffer[p] = lines.value(p);
+        apply(buffer, true);
+    }
+    return s;
+}
+
 } // namespace
+
+bool lineMarkedDeleted(const QVector<store::Value> &values, const BalanceFields &pos)
+{
+    return markedDeleted(values, pos.l1);
+}
+
+std::optional<qint64> countLine(LineSums &sums, const QVector<store::Value> &values, const BalanceFields &pos, bool add)
+{
+    if (markedDeleted(values, pos.l1))
+        return std::nullopt;
+    const std::optional<LineAmount> amount = lineAmount(values, pos);
+    if (!amount)
+        return std::nullopt;
+    qint64 &sum = amount->receipt ? sums.receipts : sums.payments;
+    sum = add ? common::addUnits(sum, amount->units) : common::subtractUnits(sum, amount->units);
+    return amount->movement();
+}
 
 BalanceFields BalanceFields::of(const LineTable &lines)
 {
@@ -64,24 +125,26 @@ void forEachCountedLine(const LineTable &lines, const std::function<void(const Q
 
 Balances computeBalances(const LineTable &lines, double vortrag, double reconciliation)
 {
-    const BalanceFields pos = BalanceFields::of(lines);
+    const BalanceFields &pos = lines.balanceFields();
     const auto state = lines.state();
     store::Value currentNumber;
     if (state == store::DataSetState::Edit || state == store::DataSetState::Insert || !lines.isEmpty())
         currentNumber = lines.value(pos.number);
 
-    qint64 receipts = 0;
-    qint64 payments = 0;
-    qint64 voucher = 0;
-    forEachCountedLine(lines, [&](const QVector<store::Value> &v) {
-        const std::optional<LineAmount> amount = lineAmount(v, pos);
-        if (!amount)
-            return;
-        qint64 &sum = amount->receipt ? receipts : payments;
-        sum = common::addUnits(sum, amount->units);
-        if (!store::isNull(currentNumber) && store::valuesEqual(v.at(pos.number), currentNumber, false))
-            voucher = common::addUnits(voucher, amount->movement());
-    });
+    // Without a current line no voucher sum is shown; a number that is no
+    // whole number (or a line holding one) is beyond the kept sums.
+    Sums sums;
+    const auto *number = std::get_if<qint64>(&currentNumber);
+    if (lines.totals().irregularNumbers == 0 && (number || store::isNull(currentNumber))) {
+        sums = keptSums(lines, pos, number ? *number : 0);
+        if (!number)
+            sums.voucher = 0;
+    } else {
+        sums = scanSums(lines, pos, currentNumber);
+    }
+    const qint64 receipts = sums.lines.receipts;
+    const qint64 payments = sums.lines.payments;
+    const qint64 voucher = sums.voucher;
 
     Balances b;
     b.vortrag = common::Total(common::toUnits(vortrag));

@@ -24,8 +24,9 @@ struct Balances
     common::Total shortfall;
 };
 
-// Sums the visible lines of the table; the line in edit or insert counts
-// with the values of its edit buffer.
+// Sums the lines of the table that are not marked deleted; the line in edit
+// or insert counts with the values of its edit buffer. Costs the same however
+// many lines the table holds.
 Balances computeBalances(const LineTable &lines, double vortrag, double reconciliation);
 
 // A line's gross amount in 1/10000 and whether it is a receipt ("E") or a
@@ -50,6 +51,22 @@ struct BalanceFields
 
     static BalanceFields of(const LineTable &lines);
 };
+
+// Whether the line is marked deleted (L1).
+bool lineMarkedDeleted(const QVector<store::Value> &values, const BalanceFields &pos);
+
+// Receipts and payments, in 1/10000.
+struct LineSums
+{
+    qint64 receipts = 0;
+    qint64 payments = 0;
+};
+
+// Counts a line that is not marked deleted into sums (add) or takes it out
+// again; returns what it does to the cash balance, or nothing when it does
+// not count.
+std::optional<qint64> countLine(LineSums &sums, const QVector<store::Value> &values, const BalanceFields &pos,
+                                bool add);
 
 // Nothing for a line without amount or with another kind.
 std::optional<LineAmount> lineAmount(const QVector<store::Value> &values, const BalanceFields &pos);

@@ -125,6 +125,20 @@ void CashEntry::loadLines(bool create)
     m_lines.last();
 }
 
+void CashEntry::linesSaved()
+{
+    // Nothing marked deleted is left: the last line by line number gives
+    // the counter and the values a new line starts with, as on opening.
+    m_defaultDate = openingDate();
+    m_lines.last();
+    if (!m_lines.isEmpty()) {
+        m_lineCounter = m_lines.fieldByName(f::kZeile).asInteger();
+        rememberFrom(m_lines);
+    } else {
+        m_lineCounter = 0;
+    }
+}
+
 QDate CashEntry::openingDate() const
 {
     const QString nr = m_register.nummer;
@@ -676,10 +690,11 @@ bool CashEntry::save(bool withLines, bool withTemplates)
         progress(-1, -1);
     m_voucherCounter = request.voucherCounter;
     if (withLines) {
-        // The stored numbers of new lines and the removal of deleted ones are
-        // taken over by reading the lines back.
+        // The keys of new lines and the removal of deleted ones are taken
+        // over from what was written, not by reading every line back.
         m_register.belegNr = m_voucherCounter;
-        loadLines();
+        m_lines.takeOverSaved(request.savedKeys);
+        linesSaved();
         m_linesModified = false;
         m_pendingSplits.clear();
         lineBecameCurrent();

@@ -220,6 +220,7 @@ private:
 
     bool readRegister(const QString &nummer);
     void loadLines(bool create = true);
+    void linesSaved();
     QDate openingDate() const;
     void rememberFrom(store::DataSet &line);
     void beginNewLine();

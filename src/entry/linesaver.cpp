@@ -105,26 +105,34 @@ void LineSaver::write(SaveRequest &request)
         const int intNr = lines.fieldPosition(f::kIntNr);
         const int l1 = lines.fieldPosition(f::kL1);
         const int link = lines.fieldPosition(f::kBelegnummer2);
-        const bool wasFiltered = lines.isFiltered();
-        lines.setFiltered(false);
-        QVector<QVector<store::Value>> kept;
+        // Lines hidden by the filter (marked deleted) count too; the cursor
+        // and the filter stay as the caller has them.
+        struct Kept
+        {
+            qint64 rowId;
+            const QVector<store::Value> *values;
+            bool write;
+        };
+        QVector<Kept> kept;
         QVector<qint64> deleted;
         QSet<QString> deletedLinks;
         QSet<QString> keptLinks;
-        lines.forEachRow([&](qint64, const QVector<store::Value> &v) {
+        lines.forEachStoredRow([&](qint64 rowId, const QVector<store::Value> &v) {
             const auto *flag = std::get_if<qint64>(&v.at(l1));
+            const auto *id = std::get_if<qint64>(&v.at(intNr));
+            const bool stored = id && *id > 0;
             if (flag && *flag != 0) {
-                if (const auto *id = std::get_if<qint64>(&v.at(intNr)); id && *id > 0)
+                if (stored)
                     deleted.append(*id);
                 if (const auto *l = std::get_if<QString>(&v.at(link)); l && isLinked(*l))
                     deletedLinks.insert(*l);
             } else {
-                kept.append(v);
+                // A stored line nobody posted since loading is written as it is.
+                kept.append({rowId, &v, !stored || lines.changedSinceLoad(rowId)});
                 if (const auto *l = std::get_if<QString>(&v.at(link)); l && isLinked(*l))
                     keptLinks.insert(*l);
             }
         });
-        lines.setFiltered(wasFiltered);
 
         store::BulkWrite writer(booking, QStringLiteral("Die Kassenzeilen werden gerade von einem anderen Benutzer bearbeitet"));
         m_stage = QStringLiteral("Teil 1/2 (gelöschte Kassenzeilen)");
@@ -144,10 +152,15 @@ void LineSaver::write(SaveRequest &request)
 
         const int number = lines.fieldPosition(f::kBelegnummer);
         const int zeile = lines.fieldPosition(f::kZeile);
-        for (const QVector<store::Value> &v : std::as_const(kept)) {
-            m_stage = QStringLiteral("Teil 2/2 (Kassenzeile %1)")
-                          .arg(store::isNull(v.at(zeile)) ? QString() : QString::number(std::get<qint64>(v.at(zeile))));
-            writer.write(v);
+        for (const Kept &k : std::as_const(kept)) {
+            const QVector<store::Value> &v = *k.values;
+            if (k.write) {
+                m_stage =
+                    QStringLiteral("Teil 2/2 (Kassenzeile %1)")
+                        .arg(store::isNull(v.at(zeile)) ? QString() : QString::number(std::get<qint64>(v.at(zeile))));
+                if (writer.writeChanged(v) == store::BulkWrite::Outcome::Inserted)
+                    request.savedKeys.insert(k.rowId, writer.insertedKey());
+            }
             if (const auto *n = std::get_if<qint64>(&v.at(number)))
                 request.voucherCounter = *n;
             else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,9 @@ struct SaveRequest
     double saldo = 0.0;
     qint64 fiscalYear = 0;
     QDateTime now;
+    // Filled by the save: the INTNR each new line got, by the line's row id
+    // in the line table.
+    QHash<qint64, qint64> savedKeys;
 };
 
 // Writes the lines of an entry run back: deleted lines (with their split

@@ -1,10 +1,25 @@
 #pragma once
 
+#include "balances.h"
+
 #include "store/memtable.h"
 
+#include <QHash>
+#include <QSet>
 #include <QVector>
 
 namespace quendo::entry {
+
+// Sums over the stored lines that are not marked deleted, in 1/10000.
+struct LineTotals
+{
+    LineSums sums;
+    // What the lines of each voucher number do to the cash balance.
+    QHash<qint64, qint64> voucherMovement;
+    // Lines whose voucher number is neither empty nor a whole number: the
+    // sums per voucher number cannot be told for them.
+    int irregularNumbers = 0;
+};
 
 // The in-memory line table of a line screen (booking table layout). Lines
 // never stored carry negative INTNR values, so that a line can always be
@@ -13,6 +28,9 @@ class LineTable : public store::MemTable
 {
 public:
     explicit LineTable(QString name = QStringLiteral("MTKasse")) : store::MemTable(std::move(name)) {}
+
+    void open() override;
+    void close() override;
 
     // Takes the structure and rows of source in its current order. The table
     // gets no index: lines are found by position or INTNR, and a unique index
@@ -23,14 +41,11 @@ public:
             close();
         setFieldDefs(source.fieldDefs(), {});
         open();
-        const int count = source.fieldCount();
-        for (const Row &row : rowsOf(source)) {
-            append();
-            for (int i = 0; i < count; ++i)
-                setValue(i, row.values.at(i));
-            post();
-        }
-        first();
+        QVector<QVector<store::Value>> rows;
+        rows.reserve(source.recordCount());
+        for (const Row &row : rowsOf(source))
+            rows.append(row.values);
+        setRows(std::move(rows));
     }
 
     // Calls f(rowId, values) for every row in the current order and filter,
@@ -41,10 +56,55 @@ public:
             f(row.rowId, row.values);
     }
 
+    // Calls f(rowId, values) for every row held, marked deleted or hidden by
+    // the filter as well, in the order the rows were added; the cursor and
+    // the filter stay as they are.
+    template <typename F> void forEachStoredRow(F &&f) const
+    {
+        for (const Row &row : storedRows())
+            f(row.rowId, row.values);
+    }
+
+    // Whether the row was posted with changes since the lines were loaded.
+    bool changedSinceLoad(qint64 rowId) const { return m_changed.contains(rowId); }
+
+    // After the lines were written: the table holds what the booking table
+    // now holds, in the order of line numbers, without reading it again.
+    // savedKeys gives the INTNR each new line got, by row id; lines marked
+    // deleted are gone. The cursor stands on the last line.
+    void takeOverSaved(const QHash<qint64, qint64> &savedKeys);
+
+    // The sums of the stored lines, kept up to date by every post and
+    // delete, so that an event costs the same however many lines there are.
+    // The line in edit counts with its stored values here.
+    const LineTotals &totals() const;
+    // The stored values of the line in edit; null in any other state.
+    const QVector<store::Value> *storedEditedRow() const;
+
+    // Field positions of what the balances read.
+    const BalanceFields &balanceFields() const;
+
     qint64 nextNewIntNr() { return --m_lastNewIntNr; }
 
+protected:
+    void storeInsert(Row &row) override;
+    void storeUpdate(const Row &before, const Row &after) override;
+    void storeDelete(const Row &row) override;
+
 private:
+    // Replaces every line; the cursor goes to the first.
+    void setRows(QVector<QVector<store::Value>> rows);
+    void count(const QVector<store::Value> &values, bool add) const;
+
     qint64 m_lastNewIntNr = 0;
+    mutable LineTotals m_totals;
+    mutable BalanceFields m_positions;
+    mutable bool m_positionsValid = false;
+    mutable bool m_totalsValid = false;
+    // Stored rows the totals have seen (marked deleted or not): a table
+    // emptied behind their back no longer matches.
+    mutable qsizetype m_rowsSeen = 0;
+    QSet<qint64> m_changed;
 };
 
 } // namespace quendo::entry

@@ -110,47 +110,72 @@ BulkWrite::Outcome BulkWrite::write(const QVector<Value> &values)
     if (stored) {
         if (same)
             return Outcome::Unchanged;
-        d.journaled([&] { update(*key, values); }, defs, journal::Action::Change, before ? &*before : nullptr, &values);
+        d.journaled(
+            [&] {
+                if (!update(*key, values))
+                    throw StoreError(StoreError::Kind::RecordDeleted, d.path,
+                                     QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer "
+                                                    "gelöscht und kann nicht gespeichert werden"));
+            },
+            defs, journal::Action::Change, before ? &*before : nullptr, &values);
         return Outcome::Updated;
     }
+    return insertJournaled(values);
+}
 
+BulkWrite::Outcome BulkWrite::writeChanged(const QVector<Value> &values)
+{
+    Table::Impl &d = *m_table.d;
+    if (d.journal || values.size() != m_table.fieldDefs().size())
+        return write(values);
+    const auto *key = std::get_if<qint64>(&values.at(m_key));
+    if (!key || *key <= 0)
+        return write(values);
+    followRoute();
+    if (update(*key, values))
+        return Outcome::Updated;
+    return insertJournaled(values);
+}
+
+BulkWrite::Outcome BulkWrite::insertJournaled(const QVector<Value> &values)
+{
+    Table::Impl &d = *m_table.d;
+    const QVector<FieldDef> &defs = m_table.fieldDefs();
     QVector<Value> inserted;
     d.journaled(
         [&] {
             insert(values);
+            m_insertedKey = qint64(sqlite3_last_insert_rowid(d.db));
             if (d.journal) {
                 inserted = values;
-                inserted[m_key] = Value{qint64(sqlite3_last_insert_rowid(d.db))};
+                inserted[m_key] = Value{m_insertedKey};
             }
         },
         defs, journal::Action::Insert, nullptr, &inserted);
     return Outcome::Inserted;
 }
 
-void BulkWrite::update(qint64 key, const QVector<Value> &values)
+bool BulkWrite::update(qint64 key, const QVector<Value> &values)
 {
     Table::Impl &d = *m_table.d;
     const int n = values.size();
-    {
-        if (!m_update) {
-            QStringList sets;
-            for (int i = 0; i < n; ++i)
-                if (i != m_key)
-                    sets.append(d.columns.at(i) + QStringLiteral("=?"));
-            statement(m_update, QStringLiteral("UPDATE ") + d.data() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
-                                    + QStringLiteral(" WHERE rowid=?"));
-        }
-        StmtReset reset(m_update);
-        int k = 1;
+    if (!m_update) {
+        QStringList sets;
         for (int i = 0; i < n; ++i)
             if (i != m_key)
-                bindValue(m_update, k++, values.at(i), d.path);
-        bindInt64(m_update, k, key, d.path);
-        step(m_update, d.path, QStringLiteral("Datensatz speichern"));
-        if (sqlite3_changes64(d.db) != 1)
-            throw StoreError(StoreError::Kind::RecordDeleted, d.path,
-                             QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht und kann nicht gespeichert werden"));
+                sets.append(d.columns.at(i) + QStringLiteral("=?"));
+        statement(m_update, QStringLiteral("UPDATE ") + d.data() + QStringLiteral(" SET ") +
+                                sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"));
     }
+    StmtReset reset(m_update);
+    int k = 1;
+    for (int i = 0; i < n; ++i)
+        if (i != m_key)
+            bindValue(m_update, k++, values.at(i), d.path);
+    bindInt64(m_update, k, key, d.path);
+    step(m_update, d.path, QStringLiteral("Datensatz speichern"));
+    // The changed-row count tells an update from a key that has gone.
+    return sqlite3_changes64(d.db) == 1;
 }
 
 void BulkWrite::insert(const QVector<Value> &values)

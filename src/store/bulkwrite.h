@@ -40,11 +40,20 @@ public:
     // that gets the next key. That includes the key of a row that has gone
     // meanwhile: what the caller holds is kept rather than dropped.
     Outcome write(const QVector<Value> &values);
+    // The same for a row the caller changed since it read it: without a
+    // journal it is written without being read first (a key that has gone
+    // is inserted as above); with one the stored row is read for the
+    // journal's old values, as write() does.
+    Outcome writeChanged(const QVector<Value> &values);
+    // The key the last inserted row got.
+    qint64 insertedKey() const { return m_insertedKey; }
 
 private:
     std::optional<QVector<Value>> stored(qint64 key);
-    void update(qint64 key, const QVector<Value> &values);
+    // False when no row has the key.
+    bool update(qint64 key, const QVector<Value> &values);
     void insert(const QVector<Value> &values);
+    Outcome insertJournaled(const QVector<Value> &values);
     sqlite3_stmt *statement(sqlite3_stmt *&slot, const QString &sql);
     void followRoute();
 
@@ -55,6 +64,7 @@ private:
     sqlite3_stmt *m_insert = nullptr;
     sqlite3_stmt *m_delete = nullptr;
     int m_key = -1;
+    qint64 m_insertedKey = 0;
 };
 
 } // namespace quendo::store

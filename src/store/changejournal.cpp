@@ -90,37 +90,44 @@ QString actorTerminal()
     return s.terminal.isEmpty() ? host : s.terminal;
 }
 
-QString chainValue(const QString &previous, const Entry &e)
+ChainedFields chainedFields(const Entry &e)
+{
+    return {e.utc.toUtf8(),   e.local.toUtf8(), e.user.toUtf8(), e.terminal.toUtf8(),  e.action.toUtf8(),
+            e.table.toUtf8(), e.kasse.toUtf8(), e.key.toUtf8(),  e.oldValues.toUtf8(), e.newValues.toUtf8()};
+}
+
+QByteArray chainOf(const QByteArray &previous, qint64 seq, const ChainedFields &fields)
 {
     // Unit separators between the fields: no text of a field can make two
-    // different rows read the same.
-    // The previous value is hex, so its UTF-8 is its Latin-1: hashed as
-    // previous, line feed, then the fields. Built in one buffer, as a save
-    // hashes thousands of rows.
-    const QChar sep(0x1f);
-    const QString *fields[] = {&e.utc, &e.local,  &e.user, &e.terminal,  &e.action,
-                               &e.table, &e.kasse, &e.key, &e.oldValues, &e.newValues};
+    // different rows read the same. The previous value is hex, so its
+    // UTF-8 is its Latin-1. Each part is whole text, so the parts' UTF-8
+    // joined is the UTF-8 of the joined text.
+    const char sep = 0x1f;
     qsizetype size = previous.size() + 24;
-    for (const QString *f : fields)
-        size += f->size() + 1;
-    QString content;
+    for (const QByteArray &f : fields)
+        size += f.size() + 1;
+    QByteArray content;
     content.reserve(size);
     content += previous;
-    content += QLatin1Char('\n');
-    content += QString::number(e.seq);
-    for (const QString *f : fields) {
+    content += '\n';
+    content += QByteArray::number(seq);
+    for (const QByteArray &f : fields) {
         content += sep;
-        content += *f;
+        content += f;
     }
-    const QByteArray bytes = content.toUtf8();
     // libsodium's SHA-256: several times faster than the generic one, and a
     // save hashes a row for every line it writes.
     static const bool ready = sodium_init() >= 0;
     Q_UNUSED(ready);
     unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                       static_cast<unsigned long long>(bytes.size()));
-    return QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(content.constData()),
+                       static_cast<unsigned long long>(content.size()));
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(digest), sizeof digest).toHex();
+}
+
+QString chainValue(const QString &previous, const Entry &e)
+{
+    return QString::fromLatin1(chainOf(previous.toUtf8(), e.seq, chainedFields(e)));
 }
 
 bool exists(const QString &dir)

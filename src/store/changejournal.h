@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+
 namespace quendo::store::journal {
 
 enum class Action { Insert, Change, Delete };
@@ -42,6 +44,14 @@ struct Entry
 // Chain value of entry following a row with chain value previous (empty
 // before the first row).
 QString chainValue(const QString &previous, const Entry &entry);
+
+// The fields of an entry the chain covers, from the time in UTC to the new
+// values, each in UTF-8: what is hashed is exactly what is stored.
+using ChainedFields = std::array<QByteArray, 10>;
+ChainedFields chainedFields(const Entry &entry);
+// The chain value (lower-case hex) over previous, a line feed, the sequence
+// number and the fields, in one pass.
+QByteArray chainOf(const QByteArray &previous, qint64 seq, const ChainedFields &fields);
 
 bool exists(const QString &dir);
 // Creates dir/Kasse_Journal.DB when it is missing; an existing journal is

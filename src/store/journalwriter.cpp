@@ -268,13 +268,26 @@ namespace journal {
 
 namespace {
 
+// A journal row made but not inserted yet: a save inserts its rows many at
+// a time with one statement, and the rest just before it commits.
+struct PendingRow
+{
+    qint64 seq;
+    ChainedFields texts;
+    QByteArray chain;
+};
+
 struct Appended
 {
     sqlite3 *db;
     QString schema;
+    QString path; // the journal's, for messages
     qint64 seq;
-    QString chain;
+    QByteArray chain;
+    std::vector<PendingRow> pending;
 };
+
+constexpr int kRowsPerInsert = 64;
 
 // Few connections write at once; a short list is all it takes.
 thread_local std::vector<Appended> appended;
@@ -287,11 +300,43 @@ Appended *lastAppended(sqlite3 *db, const QString &schema)
     return nullptr;
 }
 
+QString insertSql(const QString &schema, int rows)
+{
+    QString sql = QStringLiteral("INSERT INTO ") + schema + QStringLiteral(".data(") + columnList() +
+                  QStringLiteral(") VALUES");
+    for (int i = 0; i < rows; ++i)
+        sql += i == 0 ? QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?)") : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?,?)");
+    return sql;
+}
+
+void insertPending(sqlite3_stmt *insert, const Appended &a)
+{
+    int k = 1;
+    for (const PendingRow &row : a.pending) {
+        bindInt64(insert, k++, row.seq, a.path);
+        for (const QByteArray &t : row.texts)
+            bindUtf8(insert, k++, t, a.path);
+        bindUtf8(insert, k++, row.chain, a.path);
+    }
+    step(insert, a.path, QStringLiteral("Änderungsjournal schreiben"));
+}
+
 } // namespace
 
 void forgetAppended(sqlite3 *db)
 {
     std::erase_if(appended, [db](const Appended &a) { return a.db == db; });
+}
+
+void flushAppended(sqlite3 *db)
+{
+    for (Appended &a : appended) {
+        if (a.db != db || a.pending.empty())
+            continue;
+        Statement insert = prepare(db, insertSql(a.schema, int(a.pending.size())), a.path);
+        insertPending(insert.get(), a);
+        a.pending.clear();
+    }
 }
 
 void inOwnTransaction(sqlite3 *db, const QString &path, const std::function<void()> &work)
@@ -300,6 +345,7 @@ void inOwnTransaction(sqlite3 *db, const QString &path, const std::function<void
     forgetAppended(db);
     try {
         work();
+        flushAppended(db);
         exec(db, QStringLiteral("COMMIT"), path, QStringLiteral("Änderungen speichern"));
     } catch (...) {
         if (sqlite3_get_autocommit(db) == 0)
@@ -315,18 +361,19 @@ void append(sqlite3 *db, const StatementSource &statement, const QString &schema
 {
     const QString &jpath = binding.journalPath;
     qint64 previousSeq = 0;
-    QString previousChain;
+    QByteArray previousChain;
     Appended *last = lastAppended(db, schema);
     if (last) {
         previousSeq = last->seq;
         previousChain = last->chain;
     } else {
-        sqlite3_stmt *last = statement(QStringLiteral("SELECT \"LFDNR\",\"KETTE\" FROM ") + schema
-                                       + QStringLiteral(".data ORDER BY rowid DESC LIMIT 1"));
+        sqlite3_stmt *last = statement(QStringLiteral("SELECT \"LFDNR\",\"KETTE\" FROM ") + schema +
+                                       QStringLiteral(".data ORDER BY rowid DESC LIMIT 1"));
         StmtReset reset(last);
         if (step(last, jpath, QStringLiteral("Änderungsjournal lesen")) == SQLITE_ROW) {
             previousSeq = sqlite3_column_int64(last, 0);
-            previousChain = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(last, 1)));
+            previousChain =
+                QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(last, 1)), sqlite3_column_bytes(last, 1));
         }
     }
     Entry e;
@@ -335,27 +382,26 @@ void append(sqlite3 *db, const StatementSource &statement, const QString &schema
     e.user = actorUser();
     e.terminal = actorTerminal();
     describe(binding, fields, action, before, after, e);
-    e.chain = chainValue(previousChain, e);
+    // Each text is turned into UTF-8 once: hashed and stored as it is.
+    ChainedFields texts = chainedFields(e);
+    const QByteArray chain = chainOf(previousChain, e.seq, texts);
 
+    if (!last)
+        last = &appended.emplace_back(Appended{db, schema, jpath, 0, {}, {}});
+    last->seq = e.seq;
+    last->chain = chain;
+    last->pending.push_back({e.seq, std::move(texts), chain});
+    if (last->pending.size() < kRowsPerInsert)
+        return;
     // The text is made once per schema; the statement comes from the cache.
-    thread_local QHash<QString, QString> insertSql;
-    auto sql = insertSql.find(schema);
-    if (sql == insertSql.end())
-        sql = insertSql.insert(schema, QStringLiteral("INSERT INTO ") + schema + QStringLiteral(".data(") + columnList()
-                                           + QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?)"));
+    thread_local QHash<QString, QString> batchSql;
+    auto sql = batchSql.find(schema);
+    if (sql == batchSql.end())
+        sql = batchSql.insert(schema, insertSql(schema, kRowsPerInsert));
     sqlite3_stmt *insert = statement(*sql);
     StmtReset reset(insert);
-    bindInt64(insert, 1, e.seq, jpath);
-    const QString *texts[] = {&e.utc,  &e.local, &e.user,      &e.terminal,  &e.action, &e.table,
-                              &e.kasse, &e.key,  &e.oldValues, &e.newValues, &e.chain};
-    int k = 2;
-    for (const QString *t : texts)
-        bindText(insert, k++, *t, jpath);
-    step(insert, jpath, QStringLiteral("Änderungsjournal schreiben"));
-    if (!last)
-        last = &appended.emplace_back(Appended{db, schema, 0, {}});
-    last->seq = e.seq;
-    last->chain = e.chain;
+    insertPending(insert, *last);
+    last->pending.clear();
 }
 
 Entry appendEvent(const QString &dir, const Entry &event)

@@ -59,8 +59,12 @@ using StatementSource = std::function<sqlite3_stmt *(const QString &sql)>;
 void append(sqlite3 *db, const StatementSource &statement, const QString &schema, const Binding &binding,
             const QVector<FieldDef> &fields, Action action, const QVector<Value> *before, const QVector<Value> *after);
 // append() keeps the row it wrote per connection, so the next one of the
-// same write transaction need not read it back. Called whenever a write
-// transaction of db begins or ends: outside it another process may append.
+// same write transaction need not read it back, and inserts its rows many at
+// a time. flushAppended() inserts the rows still held back; it must run
+// before the write transaction of db commits. forgetAppended() is called
+// whenever a write transaction of db begins or ends: outside it another
+// process may append (rows still held back are dropped with a rollback).
+void flushAppended(sqlite3 *db);
 void forgetAppended(sqlite3 *db);
 
 } // namespace quendo::store::journal

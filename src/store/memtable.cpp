@@ -59,6 +59,24 @@ void MemTable::emptyTable()
     refresh();
 }
 
+void MemTable::replaceRows(QVector<QVector<Value>> rows)
+{
+    ensureBrowse("Zeilen ersetzen");
+    m_all.clear();
+    m_all.reserve(rows.size());
+    m_allPos.clear();
+    m_allPos.reserve(rows.size());
+    m_nextRowId = 1;
+    for (QVector<Value> &values : rows) {
+        if (values.size() != m_defs.size())
+            fail(StoreError::Kind::BadState, QStringLiteral("Falsche Anzahl von Feldern"));
+        m_allPos.insert(m_nextRowId, int(m_all.size()));
+        m_all.append(Row{m_nextRowId++, std::move(values)});
+    }
+    refresh();
+    first();
+}
+
 QVector<DataSet::Row> MemTable::loadRows()
 {
     QVector<Row> rows;

@@ -25,6 +25,13 @@ protected:
     void storeInsert(Row &row) override;
     void storeUpdate(const Row &before, const Row &after) override;
     void storeDelete(const Row &row) override;
+    // Every row held, in the order stored, whatever the current order and filter.
+    const QVector<Row> &storedRows() const { return m_all; }
+    // Replaces every row held by these values, in this order, with new row
+    // ids; the cursor goes to the first row of the current order and filter.
+    // The rows are taken as they are, without the checks of a post: for rows
+    // read from a table that made them.
+    void replaceRows(QVector<QVector<Value>> rows);
 
 private:
     void checkUnique(const Row &row, qint64 ignoreRowId) const;

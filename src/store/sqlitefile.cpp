@@ -305,7 +305,11 @@ void bindInt64(sqlite3_stmt *stmt, int index, qint64 v, const QString &path)
 
 void bindText(sqlite3_stmt *stmt, int index, const QString &v, const QString &path)
 {
-    const QByteArray utf8 = v.toUtf8();
+    bindUtf8(stmt, index, v.toUtf8(), path);
+}
+
+void bindUtf8(sqlite3_stmt *stmt, int index, const QByteArray &utf8, const QString &path)
+{
     const int rc = sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc != SQLITE_OK)
         raise(sqlite3_db_handle(stmt), rc, path, QStringLiteral("Wert übergeben"), QString::fromUtf8(sqlite3_sql(stmt)));

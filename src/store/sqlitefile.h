@@ -62,6 +62,8 @@ void writeNewTableFile(const QString &path, const TableDef &def);
 void bindValue(sqlite3_stmt *stmt, int index, const Value &v, const QString &path);
 void bindInt64(sqlite3_stmt *stmt, int index, qint64 v, const QString &path);
 void bindText(sqlite3_stmt *stmt, int index, const QString &v, const QString &path);
+// Text already in UTF-8.
+void bindUtf8(sqlite3_stmt *stmt, int index, const QByteArray &utf8, const QString &path);
 Value columnValue(sqlite3_stmt *stmt, int column, FieldType type);
 // The fields of the current row, read from firstColumn on in field order.
 QVector<Value> rowValues(sqlite3_stmt *stmt, const QVector<FieldDef> &fields, int firstColumn = 0);

@@ -137,6 +137,7 @@ void Transaction::Impl::finish(bool commit)
     std::optional<StoreError> failure;
     if (commit) {
         try {
+            journal::flushAppended(db);
             exec(db, QStringLiteral("COMMIT"), main->path, QStringLiteral("Änderungen speichern"));
         } catch (const StoreError &e) {
             failure = e;

@@ -316,3 +316,126 @@ TEST_F(CashEntryTest, AdditionalDataStartWithTheVoucherDate)
 }
 
 } // namespace
+
+namespace {
+
+// The balances counted afresh over every line, as the kept sums must give them.
+Balances countedAfresh(CashEntry &e)
+{
+    LineTable &lines = e.lines();
+    const BalanceFields pos = BalanceFields::of(lines);
+    const auto state = lines.state();
+    store::Value current;
+    if (state == store::DataSetState::Edit || state == store::DataSetState::Insert || !lines.isEmpty())
+        current = lines.value(pos.number);
+    qint64 receipts = 0, payments = 0, voucher = 0;
+    forEachCountedLine(lines, [&](const QVector<store::Value> &v) {
+        const auto amount = lineAmount(v, pos);
+        if (!amount)
+            return;
+        (amount->receipt ? receipts : payments) += amount->units;
+        if (!store::isNull(current) && store::valuesEqual(v.at(pos.number), current, false))
+            voucher += amount->movement();
+    });
+    Balances b;
+    b.receipts = common::Total(receipts);
+    b.payments = common::Total(payments);
+    b.saldo = common::Total(common::toUnits(e.registerData().vortrag) + receipts - payments);
+    b.voucher = common::Total(voucher);
+    return b;
+}
+
+} // namespace
+
+TEST_F(CashEntryTest, KeptBalancesEqualAFreshCountAfterEveryStep)
+{
+    putRegister({500.0});
+    auto e = openEntry();
+    const auto edit = [&](const char *field, const store::Value &v) {
+        if (e->lines().state() == store::DataSetState::Browse)
+            e->lines().edit();
+        e->lines().setValue(e->lines().fieldPosition(QLatin1String(field)), v);
+        e->UpdateSalden();
+    };
+    const auto go = [&](int row) {
+        e->lines().first();
+        for (int i = 1; i < row; ++i)
+            e->lines().next();
+        e->lineBecameCurrent();
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> steps{
+        {"three lines, two of one voucher",
+         [&] {
+             addLine(*e, QStringLiteral("E"), 50.0, QStringLiteral("a"), 7);
+             addLine(*e, QStringLiteral("A"), 20.0, QStringLiteral("b"), 7);
+             addLine(*e, QStringLiteral("A"), 5.5, QStringLiteral("c"), 8);
+         }},
+        {"new line typed, not posted", [&] { typeLine(*e, QStringLiteral("E"), 3.0, QStringLiteral("d"), 7); }},
+        {"its number changed", [&] { edit("BelegNummer", store::Value{qint64(8)}); }},
+        {"its kind changed", [&] { edit("EA", store::Value{QStringLiteral("A")}); }},
+        {"it is given up",
+         [&] {
+             e->lines().cancel();
+             e->lineBecameCurrent();
+         }},
+        {"first line in edit with another amount",
+         [&] {
+             go(1);
+             edit("Brutto", store::Value{12.5});
+         }},
+        {"and another number", [&] { edit("BelegNummer", store::Value{qint64(8)}); }},
+        {"posted",
+         [&] {
+             ASSERT_TRUE(e->postLine().ok);
+             e->lineBecameCurrent();
+         }},
+        {"second line without kind",
+         [&] {
+             go(2);
+             edit("EA", store::Value{QString()});
+         }},
+        {"posted past the checks, as a line read from a file may be",
+         [&] {
+             ASSERT_TRUE(e->lines().post());
+             e->lineBecameCurrent();
+         }},
+        {"on the third line", [&] { go(3); }},
+        {"third line duplicated",
+         [&] {
+             ASSERT_TRUE(e->prepareDuplicate());
+             e->duplicate(2);
+         }},
+        {"first line deleted",
+         [&] {
+             go(1);
+             prompts.answerYes();
+             e->deleteLine();
+         }},
+        {"saved", [&] { ASSERT_TRUE(e->ok()); }},
+        {"a line after the save", [&] { addLine(*e, QStringLiteral("E"), 1.25, QStringLiteral("e"), 8); }},
+        {"a stored line in edit",
+         [&] {
+             go(1);
+             edit("Brutto", store::Value{99.0});
+         }},
+        {"and deleted",
+         [&] {
+             prompts.answerYes();
+             e->deleteLine();
+         }},
+        {"opened again",
+         [&] {
+             ASSERT_TRUE(e->ok());
+             e = openEntry();
+         }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        const Balances fresh = countedAfresh(*e);
+        const Balances &kept = e->balances();
+        EXPECT_EQ(kept.receipts, fresh.receipts) << name;
+        EXPECT_EQ(kept.payments, fresh.payments) << name;
+        EXPECT_EQ(kept.saldo, fresh.saldo) << name;
+        EXPECT_EQ(kept.voucher, fresh.voucher) << name;
+    }
+}

@@ -253,3 +253,64 @@ TEST_F(SaveTest, CancelKeepsTheScreenOpenWhenTheKeptLineIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Every field of every line in memory, hidden ones too, in line order.
+QStringList allFields(CashEntry &e)
+{
+    QStringList out;
+    e.lines().forEachStoredRow([&](qint64, const QVector<store::Value> &v) {
+        QStringList cells;
+        for (const store::Value &value : v)
+            cells << std::visit(
+                [](const auto &x) {
+                    using T = std::decay_t<decltype(x)>;
+                    if constexpr (std::is_same_v<T, std::monostate>)
+                        return QStringLiteral("-");
+                    else if constexpr (std::is_same_v<T, QString>)
+                        return QStringLiteral("t:") + x;
+                    else if constexpr (std::is_same_v<T, double>)
+                        return QStringLiteral("f:") + QString::number(x, 'g', 17);
+                    else
+                        return QStringLiteral("i:") + QString::number(x);
+                },
+                value);
+        out << cells.join(QLatin1Char('|'));
+    });
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST_F(SaveTest, AfterASaveTheLinesInMemoryAreTheStoredOnes)
+{
+    putRegister({100.0});
+    storeThreeLines();
+    auto e = openEntry();
+    changeEverything(*e);
+    ASSERT_TRUE(e->ok());
+    auto reopened = openEntry();
+    EXPECT_EQ(allFields(*e), allFields(*reopened));
+    EXPECT_EQ(memoryLines(*e), memoryLines(*reopened));
+    EXPECT_EQ(e->lineCounter(), reopened->lineCounter());
+    EXPECT_EQ(e->lines().recNo(), reopened->lines().recNo());
+    EXPECT_EQ(e->defaultVoucherDate(), reopened->defaultVoucherDate());
+    reopened.reset();
+
+    // The new line got its stored key: changed and saved again it is
+    // updated, not stored twice.
+    e->lines().last();
+    e->lineBecameCurrent();
+    e->lines().edit();
+    e->lines().fieldByName(QStringLiteral("BuchungsText")).setString(QStringLiteral("Neu geändert"));
+    ASSERT_TRUE(e->postLine().ok);
+    // A new line starts from the last one, as after opening.
+    ASSERT_TRUE(e->newLine().ok);
+    EXPECT_EQ(e->lines().fieldByName(QStringLiteral("Zeile")).asInteger(), 4);
+    EXPECT_EQ(e->lines().fieldByName(QStringLiteral("EA")).asString(), "E");
+    e->lines().cancel();
+    ASSERT_TRUE(e->ok());
+    EXPECT_EQ(storedLines(), (QStringList{"1|1|E|50|Einlage Bank", "2|3|A|5|Porto", "3|9|E|7|Neu geändert"}));
+}

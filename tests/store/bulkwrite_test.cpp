@@ -80,6 +80,26 @@ TEST_F(BulkWriteTest, UpdatesChangedRowsInsertsNewOnesAndRemoves)
     EXPECT_EQ(rows(), (QStringList{"1:1:Zeile 1:10", "3:2:neu:30.5", "4:3:ungespeichert:1", "5:4:weg:2"}));
 }
 
+// A row the caller knows it changed: updated where it is, inserted when its
+// key has gone, and a new row gets a key the caller can take over.
+TEST_F(BulkWriteTest, ChangedRowsAreWrittenByKeyAndGoneOnesKept)
+{
+    Table t;
+    open(t, true);
+    {
+        Transaction tx{&t};
+        BulkWrite w(t, QStringLiteral("besetzt"));
+        EXPECT_TRUE(w.remove(2));
+        EXPECT_EQ(w.writeChanged(line(1, 1, "geändert", 11.0)), BulkWrite::Outcome::Updated);
+        EXPECT_EQ(w.writeChanged(line(2, 2, "weg", 2.0)), BulkWrite::Outcome::Inserted);
+        EXPECT_EQ(w.insertedKey(), 4);
+        EXPECT_EQ(w.writeChanged(line(-1, 5, "neu", 5.0)), BulkWrite::Outcome::Inserted);
+        EXPECT_EQ(w.insertedKey(), 5);
+        tx.commit();
+    }
+    EXPECT_EQ(rows(), (QStringList{"1:1:geändert:11", "3:3:Zeile 3:30", "4:2:weg:2", "5:5:neu:5"}));
+}
+
 TEST_F(BulkWriteTest, RolledBackWithItsTransaction)
 {
     const QStringList before = rows();

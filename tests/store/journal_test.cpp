@@ -162,6 +162,67 @@ TEST_F(JournalTest, CommittedTransactionAndBulkWriteJournalEveryRow)
     EXPECT_TRUE(journal::verify(e).ok());
 }
 
+// The chain value is SHA-256 over the previous value, a line feed, the
+// number and the fields in UTF-8, each after a unit separator; journals
+// written so far hold exactly these values.
+TEST(JournalChain, ValuesStayAsWrittenJournalsHoldThem)
+{
+    journal::Entry e;
+    e.seq = 7;
+    e.utc = "2024-03-20T09:00:00.000";
+    e.local = "2024-03-20T10:00:00.000";
+    e.user = "KA";
+    e.terminal = "Kasse 1";
+    e.action = "Geändert";
+    e.table = "Kasse_Bu0001";
+    e.kasse = "0001";
+    e.key = "0001/5";
+    e.oldValues = "BuchungsText=Bürobedarf\\; alt";
+    e.newValues = "BuchungsText=Bürobedarf € neu";
+    QString previous;
+    for (int i = 0; i < 32; ++i)
+        previous += "ab";
+    EXPECT_EQ(journal::chainValue(previous, e), "ced0d0131294a500fc42191a5172527ee4417d572334c46e827f3098c03d17ae");
+    e.seq = 1;
+    EXPECT_EQ(journal::chainValue(QString(), e), "3966e0519418d9f54223b05cd5e7da2db29cc86d5bde5601d408529042b2ce87");
+}
+
+// A save inserts its journal rows many at a time: every row lands, in
+// order and chained, also across a rolled-back save.
+TEST_F(JournalTest, ManyRowsOfOneSaveAllLandChainedOrNoneWithARollback)
+{
+    Table lines;
+    open(lines, tables::bookingTable("0001"));
+    addLine(lines, "vorher", 1.0);
+    Table writer;
+    writer.setWriteOnly(true);
+    open(writer, tables::bookingTable("0001"));
+    const int text = writer.fieldPosition("BuchungsText");
+    const auto save = [&](int rows, bool commit) {
+        Transaction tx({&writer});
+        BulkWrite bulk(writer, "gesperrt");
+        for (int i = 0; i < rows; ++i) {
+            QVector<Value> fresh(writer.fieldCount());
+            fresh[text] = Value{QStringLiteral("Zeile %1").arg(i)};
+            bulk.write(fresh);
+        }
+        if (commit)
+            tx.commit();
+    };
+    save(150, false);
+    EXPECT_EQ(entries().size(), 1);
+    save(150, true);
+    save(3, true);
+    const auto e = entries();
+    ASSERT_EQ(e.size(), 154);
+    for (int i = 0; i < e.size(); ++i)
+        ASSERT_EQ(e[i].seq, i + 1);
+    EXPECT_EQ(e[1].newValues, "INTNR=2; BuchungsText=Zeile 0");
+    EXPECT_EQ(e[150].newValues, "INTNR=151; BuchungsText=Zeile 149");
+    EXPECT_EQ(e[153].newValues, "INTNR=154; BuchungsText=Zeile 2");
+    EXPECT_TRUE(journal::verify(e).ok());
+}
+
 TEST_F(JournalTest, EmptyingATableJournalsEachRowAndPasswordsNeverShow)
 {
     Table konten;
