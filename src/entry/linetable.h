@@ -41,6 +41,12 @@ public:
             f(row.rowId, row.values);
     }
 
+    // A row of the current order and filter read in place, without moving the
+    // cursor; row lies in 0 .. recordCount() - 1. The row in edit reads as it
+    // was before the edit.
+    qint64 rowIdAt(int row) const { return rowsOf(*this).at(row).rowId; }
+    const store::Value &valueAt(int row, int position) const { return rowsOf(*this).at(row).values.at(position); }
+
     qint64 nextNewIntNr() { return --m_lastNewIntNr; }
 
 private:
