@@ -9,10 +9,8 @@
 #include "app/sessioncontext.h"
 #include "app/ui/enterkey.h"
 #include "app/ui/helpbutton.h"
-#include "common/money.h"
 #include "entry/dialogs/ui/entrydialogs.h"
 #include "entry/dialogs/voucherdata.h"
-#include "entry/fieldlimits.h"
 #include "entry/linefields.h"
 
 #include <QApplication>

@@ -8,8 +8,6 @@
 #include "app/ui/formlook.h"
 
 #include <QDialog>
-#include <QHash>
-#include <QList>
 
 #include <functional>
 

@@ -14,7 +14,6 @@
 #include "common/money.h"
 #include "entry/cashentry.h"
 #include "entry/dialogs/voucherdata.h"
-#include "entry/fieldlimits.h"
 #include "entry/linefields.h"
 #include "masterdata/ui/datasetmodel.h"
 #include "receipts/ui/qtreceiptservices.h"
