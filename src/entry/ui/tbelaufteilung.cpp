@@ -1,6 +1,7 @@
 #include "tbelaufteilung.h"
 
 #include "busyscope.h"
+#include "screenparts.h"
 #include "splitlinesmodel.h"
 
 #include "amounttext.h"
@@ -72,13 +73,7 @@ TBelAufteilung::TBelAufteilung(VoucherSplit &logic, app::Dialogs &dialogs, const
     bold.setBold(true);
     header->setFont(bold);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("AufteilungGrid"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid = rowGrid(QStringLiteral("AufteilungGrid"), this);
     m_model = new SplitLinesModel(m_logic.lines(), m_logic.source().ea == QLatin1String("E"), this);
     m_grid->setModel(m_model);
     m_grid->horizontalHeader()->setSectionResizeMode(SplitLinesModel::Text, QHeaderView::Stretch);
@@ -161,14 +156,7 @@ QWidget *TBelAufteilung::buildSums()
 {
     auto *box = new QGroupBox(QStringLiteral("Summen dieser Belegaufteilung"), this);
     auto *grid = new QGridLayout(box);
-    auto amount = [this](const QString &name) {
-        auto *l = new QLabel(QStringLiteral("0,00"), this);
-        l->setObjectName(name);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(100);
-        return l;
-    };
+    const auto amount = [this](const QString &name) { return amountLabel(name, this); };
     m_beleg = amount(QStringLiteral("BelegLabel"));
     m_ist = amount(QStringLiteral("IstLabel"));
     m_fehlbetrag = amount(QStringLiteral("FehlbetragLabel"));

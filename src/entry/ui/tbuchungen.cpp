@@ -6,6 +6,7 @@
 
 #include "busyscope.h"
 #include "linesmodel.h"
+#include "screenparts.h"
 
 #include "app/dialogs.h"
 #include "app/helpandsupport.h"
@@ -96,13 +97,7 @@ TBuchungen::TBuchungen(CashEntry &logic, app::SessionContext &session, app::Prom
     auto *linesBox = new QGroupBox(QStringLiteral("Aktuelle Erfassungszeilen"), this);
     linesBox->setToolTip(QStringLiteral("... bisher erfasste Kassenzeilen."));
     auto *linesLayout = new QVBoxLayout(linesBox);
-    m_grid = new QTableView(linesBox);
-    m_grid->setObjectName(QStringLiteral("KassenGrid"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid = rowGrid(QStringLiteral("KassenGrid"), linesBox);
     linesLayout->addWidget(m_grid);
     m_splitter->addWidget(linesBox);
     m_splitter->setStretchFactor(1, 3);
@@ -227,14 +222,7 @@ QWidget *TBuchungen::buildBalances()
 {
     auto *box = new QGroupBox(QStringLiteral("Kassenbestand"), this);
     auto *form = new QFormLayout(box);
-    auto amount = [this](const QString &name) {
-        auto *l = new QLabel(QStringLiteral("0,00"), this);
-        l->setObjectName(name);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(100);
-        return l;
-    };
+    const auto amount = [this](const QString &name) { return amountLabel(name, this); };
     m_vortrag = amount(QStringLiteral("VortragLabel"));
     m_einnahmen = amount(QStringLiteral("EinnahmenLabel"));
     m_ausgaben = amount(QStringLiteral("AusgabenLabel"));
@@ -302,13 +290,7 @@ QWidget *TBuchungen::buildTemplates()
     auto *box = new QGroupBox(QStringLiteral("Muster-Erfassungszeilen"), this);
     box->setToolTip(QStringLiteral("Muster-Erfassungen mit Doppelklick übernehmen ..."));
     auto *layout = new QVBoxLayout(box);
-    m_templateGrid = new QTableView(box);
-    m_templateGrid->setObjectName(QStringLiteral("MusterGrid"));
-    m_templateGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_templateGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_templateGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_templateGrid->verticalHeader()->hide();
-    m_templateGrid->verticalHeader()->setDefaultSectionSize(20);
+    m_templateGrid = rowGrid(QStringLiteral("MusterGrid"), box);
     m_templateGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *remove = new QAction(QStringLiteral("Mustererfassungszeile löschen"), m_templateGrid);
     m_templateGrid->addAction(remove);
