@@ -39,8 +39,16 @@ struct ClientFolder
         clientDir = root.path() + QStringLiteral("/1000");
         QDir().mkpath(clientDir + QStringLiteral("/Kasse/Kasse_EventLog"));
         std::mt19937 random(42);
-        const char *texts[] = {"Bewirtung Geschäftspartner", "Büromaterial", "Porto", "Tankquittung", "Reinigung",
-                               "Zeitschriften", "Bareinzahlung Bank", "Trinkgeld", "Reparatur Kasse", "Parkgebühr"};
+        const char *texts[] = {"Bewirtung Geschäftspartner",
+                               "Büromaterial",
+                               "Porto",
+                               "Tankquittung",
+                               "Reinigung",
+                               "Zeitschriften",
+                               "Bareinzahlung Bank",
+                               "Trinkgeld",
+                               "Reparatur Kasse",
+                               "Parkgebühr"};
         for (int table = 0; bytes < wanted; ++table) {
             const QString path = clientDir + QStringLiteral("/Kasse_Bu24%1.DB").arg(table, 6, 10, QLatin1Char('0'));
             sqlite3 *db = nullptr;
@@ -54,7 +62,8 @@ struct ClientFolder
             sqlite3_prepare_v2(db, "INSERT INTO t VALUES(NULL,?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
             for (int row = 0; row < 120000; ++row) {
                 const std::string beleg = std::to_string(100000 + row);
-                const std::string datum = std::to_string(1 + random() % 28) + ".0" + std::to_string(1 + random() % 9) + ".2024";
+                const std::string datum =
+                    std::to_string(1 + random() % 28) + ".0" + std::to_string(1 + random() % 9) + ".2024";
                 const std::string konto = std::to_string(4000 + random() % 900);
                 sqlite3_bind_text(insert, 1, beleg.c_str(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_text(insert, 2, datum.c_str(), -1, SQLITE_TRANSIENT);
@@ -157,8 +166,8 @@ void BM_Restore(benchmark::State &state)
     const QString target = f.root.path() + QStringLiteral("/2000");
     QDir().mkpath(target);
     for (auto _ : state) {
-        const auto result = quendo::backup::restoreArchive(archive, {target, target + QStringLiteral("/Kasse/Kasse_EventLog")},
-                                                           progress);
+        const auto result = quendo::backup::restoreArchive(
+            archive, {target, target + QStringLiteral("/Kasse/Kasse_EventLog")}, progress);
         benchmark::DoNotOptimize(result.restored);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * f.bytes);

@@ -4,6 +4,8 @@
 // (with and without the change journal), importing lines from a file. The
 // memory an opened entry holds is measured in a fresh process.
 
+#include "benchregister.h"
+
 #include "app/dialogs.h"
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
@@ -35,108 +37,9 @@
 
 using namespace quendo;
 using namespace quendo::store;
+using namespace quendo::bench;
 
 namespace {
-
-const QString kNummer = QStringLiteral("2403150001");
-
-class QuietPrompts : public app::Prompts
-{
-public:
-    void information(const QString &, const QString &) override {}
-    void warning(const QString &, const QString &) override {}
-    void error(const QString &, const QString &) override {}
-    bool question(const QString &, const QString &, bool) override { return false; }
-};
-
-class NoDialogs : public app::Dialogs
-{
-public:
-    void login(app::LoginLogic &) override {}
-    void chooseClient(app::ClientChoiceLogic &) override {}
-    void askFiscalYear(app::FiscalYearEntry &) override {}
-    void askSortOrder(app::SortOrderChoice &) override {}
-    bool chooseRegister(const QString &, app::CurrentRegister &) override { return false; }
-};
-
-class NoLog : public app::SysLog
-{
-public:
-    bool WriteSysLogFile(const QString &) override { return true; }
-};
-
-// A client folder with one register and its lines.
-struct Client
-{
-    QTemporaryDir tmp;
-    app::SessionContext session;
-    QuietPrompts prompts;
-    NoDialogs dialogs;
-    NoLog log;
-
-    int count;
-
-    Client(int lines, bool journaled) : count(lines)
-    {
-        setUp(journaled);
-        Table booking;
-        booking.setDirectory(tmp.path());
-        booking.setTableName(tables::bookingTable(kNummer));
-        booking.open();
-        Transaction tx{&booking};
-        for (int i = 0; i < lines; ++i) {
-            booking.append();
-            booking.fieldByName("Zeile").setInteger(i + 1);
-            booking.fieldByName("BelegNummer").setInteger(i + 1);
-            booking.fieldByName("Belegdatum").setDate(QDate(2024, 3, 15).addDays(i % 200));
-            booking.fieldByName("EA").setString(i % 3 == 0 ? QStringLiteral("E") : QStringLiteral("A"));
-            booking.fieldByName("Brutto").setFloat(10.0 + (i % 97) * 1.25);
-            booking.fieldByName("Netto").setFloat(10.0 + (i % 97) * 1.25);
-            booking.fieldByName("BuchungsText").setString(QStringLiteral("Büromaterial Beleg %1").arg(i));
-            booking.fieldByName("KTONR").setString(QStringLiteral("4930"));
-            booking.fieldByName("GegenKTO").setString(QStringLiteral("1000"));
-            booking.fieldByName("MwStSchl").setString(QStringLiteral("0"));
-            booking.fieldByName("Waehrung").setString(QStringLiteral("EUR"));
-            booking.fieldByName("Kuerzel").setString(QStringLiteral("BENCH"));
-            booking.post();
-        }
-        tx.commit();
-    }
-
-    // The register row and an empty booking table.
-    void setUp(bool journaled)
-    {
-        // With a journal every line the save changes writes a chained journal row.
-        if (journaled)
-            store::journal::createIfMissing(tmp.path());
-        session.programDir = tmp.path();
-        session.clientDir = tmp.path();
-        session.fiscalYear = QStringLiteral("2024");
-        session.userKbz = QStringLiteral("BENCH");
-        createTable(tmp.path(), tables::registerTable(session.fiscalYear), tables::kassen());
-        createTable(tmp.path(), tables::bookingTable(kNummer), tables::buchungen());
-        Table kassen;
-        kassen.setDirectory(tmp.path());
-        kassen.setTableName(tables::registerTable(session.fiscalYear));
-        kassen.open();
-        Transaction tx{&kassen};
-        kassen.append();
-        kassen.fieldByName("Nummer").setString(kNummer);
-        kassen.fieldByName("Vortrag").setFloat(1000.0);
-        kassen.post();
-        tx.commit();
-    }
-
-    std::unique_ptr<entry::CashEntry> open()
-    {
-        auto e = std::make_unique<entry::CashEntry>(session, prompts, dialogs, log);
-        e->open(kNummer);
-        return e;
-    }
-
-    QString bookingPath() const { return tmp.path() + QLatin1Char('/') + tables::bookingTable(kNummer); }
-    QString registerPath() const { return tmp.path() + QLatin1Char('/') + tables::registerTable(session.fiscalYear); }
-};
 
 Client &client(int lines, bool journaled = false)
 {

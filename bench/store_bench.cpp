@@ -47,9 +47,15 @@ std::vector<Value> readRow(sqlite3_stmt *s, int from)
     row.reserve(n - from);
     for (int c = from; c < n; ++c) {
         switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER: row.emplace_back(qint64(sqlite3_column_int64(s, c))); break;
-        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(s, c)); break;
-        case SQLITE_NULL: row.emplace_back(); break;
+        case SQLITE_INTEGER:
+            row.emplace_back(qint64(sqlite3_column_int64(s, c)));
+            break;
+        case SQLITE_FLOAT:
+            row.emplace_back(sqlite3_column_double(s, c));
+            break;
+        case SQLITE_NULL:
+            row.emplace_back();
+            break;
         default:
             row.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
                                                sqlite3_column_bytes(s, c)));

@@ -104,18 +104,7 @@ public:
     void askSortOrder(app::SortOrderChoice &) override {}
     bool chooseRegister(const QString &mode, app::CurrentRegister &chosen) override
     {
-        masterdata::RegisterChoice choice(mode, m_session, m_prompts);
-        if (!choice.open())
-            return false;
-        store::Table &kassen = choice.table();
-        if (!kassen.locate(QStringLiteral("Nummer"), {m_nummer})) {
-            m_prompts.warning(QStringLiteral("Die Kasse %1 wurde nicht gefunden. Abbruch.").arg(m_nummer));
-            choice.close();
-            return false;
-        }
-        masterdata::readCurrentRegister(kassen, chosen);
-        choice.close();
-        return true;
+        return masterdata::chooseRegisterByNumber(mode, m_nummer, m_session, m_prompts, chosen);
     }
 
 private:

@@ -23,6 +23,7 @@
 #include "entry/ui/entrycommands.h"
 #include "exchange/ui/exchangecommands.h"
 #include "fibu/ui/fibucommands.h"
+#include "masterdata/registerchoice.h"
 #include "masterdata/ui/masterdatacommands.h"
 #include "masterdata/ui/tselkasse.h"
 #include "masterdata/ui/tselkonto.h"
@@ -92,7 +93,13 @@ int main(int argc, char *argv[])
     std::unique_ptr<app::Dialogs> dialogs;
     if (hook) {
         prompts = std::make_unique<ui::TestHookPrompts>();
-        dialogs = std::make_unique<ui::TestHookDialogs>(*hook);
+        auto hookDialogs = std::make_unique<ui::TestHookDialogs>(*hook);
+        app::Prompts *hookPrompts = prompts.get();
+        hookDialogs->setRegisterLookup(
+            [&run, hookPrompts](const QString &mode, const QString &nummer, app::CurrentRegister &chosen) {
+                return masterdata::chooseRegisterByNumber(mode, nummer, run.session, *hookPrompts, chosen);
+            });
+        dialogs = std::move(hookDialogs);
     } else {
         prompts = std::make_unique<ui::QtPrompts>();
         auto qtDialogs = std::make_unique<ui::QtDialogs>(run, *prompts);

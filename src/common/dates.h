@@ -16,8 +16,10 @@ QString formatDateTime(const QDateTime &dateTime);
 // "YYYYMM" of the date, as monthly file names use it ("202403").
 QString yearMonth(const QDate &date);
 
-// Reads "15.03.2024" (day and month may have one digit, the year has four,
-// blanks around are ignored). An invalid QDate for anything else.
-QDate parseDate(const QString &text);
+// Reads a typed date, blanks around ignored: "15.03.2024" (day and month may
+// have one digit), "15032024", and "15.03.24", whose year is the last one
+// ending in those digits that is not after referenceYear. An invalid QDate for
+// anything else.
+QDate parseDate(const QString &text, int referenceYear = QDate::currentDate().year());
 
 } // namespace quendo::common

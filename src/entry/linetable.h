@@ -84,6 +84,12 @@ public:
     // Field positions of what the balances read.
     const BalanceFields &balanceFields() const;
 
+    // A row of the current order and filter read in place, without moving the
+    // cursor; row lies in 0 .. recordCount() - 1. The row in edit reads as it
+    // was before the edit.
+    qint64 rowIdAt(int row) const { return rowsOf(*this).at(row).rowId; }
+    const store::Value &valueAt(int row, int position) const { return rowsOf(*this).at(row).values.at(position); }
+
     qint64 nextNewIntNr() { return --m_lastNewIntNr; }
 
 protected:

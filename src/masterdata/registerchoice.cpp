@@ -98,11 +98,10 @@ bool RegisterChoice::open()
     m_table.open();
     if (m_table.isEmpty())
         return true;
-    const QString filter =
-        filterFor(m_mode, m_excludedNummer,
-                  m_mode == QLatin1String("KASVOR")
-                      ? carriedForward(m_session.clientDir, m_session.fiscalYear, m_excludedNummer)
-                      : QStringList());
+    const QString filter = filterFor(m_mode, m_excludedNummer,
+                                     m_mode == QLatin1String("KASVOR")
+                                         ? carriedForward(m_session.clientDir, m_session.fiscalYear, m_excludedNummer)
+                                         : QStringList());
     if (filter.isEmpty())
         return true;
     m_table.setFilter(filter);
@@ -162,6 +161,23 @@ void RegisterChoice::close()
         return;
     m_table.setFiltered(false);
     m_table.setFilter(QString());
+}
+
+bool chooseRegisterByNumber(const QString &mode, const QString &nummer, app::SessionContext &session,
+                            app::Prompts &prompts, app::CurrentRegister &chosen)
+{
+    RegisterChoice choice(mode, session, prompts);
+    if (!choice.open())
+        return false;
+    store::Table &kassen = choice.table();
+    if (!kassen.locate(QStringLiteral("Nummer"), {nummer})) {
+        prompts.warning(QStringLiteral("Die Kasse %1 wurde nicht gefunden. Abbruch.").arg(nummer));
+        choice.close();
+        return false;
+    }
+    readCurrentRegister(kassen, chosen);
+    choice.close();
+    return true;
 }
 
 void readCurrentRegister(store::DataSet &row, app::CurrentRegister &into)

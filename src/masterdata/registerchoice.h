@@ -84,4 +84,10 @@ private:
 // The register row as the session context carries it.
 void readCurrentRegister(store::DataSet &row, app::CurrentRegister &into);
 
+// The register choice answered without a window: the register numbered
+// nummer among those the mode offers. False, with the reason shown, when
+// the mode offers none or not that one.
+bool chooseRegisterByNumber(const QString &mode, const QString &nummer, app::SessionContext &session,
+                            app::Prompts &prompts, app::CurrentRegister &chosen);
+
 } // namespace quendo::masterdata

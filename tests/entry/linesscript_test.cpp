@@ -58,6 +58,17 @@ TEST_F(LinesScriptTest, RowsGoThroughTheRulesAndAreSavedTogether)
     EXPECT_TRUE(sysLog.lines().contains(negative));
 }
 
+// A file takes the dates the screen takes: without dots and with a two-digit year.
+TEST_F(LinesScriptTest, DatesAreReadAsTheScreenReadsThem)
+{
+    const ImportResult r = import("20032024;5;A;10,00;0;4910;0;0;Porto\r\n"
+                                  "21.03.24;6;A;5,00;0;4910;0;0;Papier\r\n");
+    ASSERT_TRUE(r.ok) << r.line << " " << r.message.toStdString();
+    EXPECT_EQ(list().join('\n').toStdString(), "1;20.03.2024;5;A;10,00;0;10,00;0,00;4910;0;Porto\n"
+                                               "2;21.03.2024;6;A;5,00;0;5,00;0,00;4910;0;Papier\n"
+                                               "Saldo;85,00");
+}
+
 TEST_F(LinesScriptTest, TheFirstRefusedRowStopsEverything)
 {
     struct Case

@@ -4,10 +4,12 @@
 #include "app/bookinglock.h"
 #include "app/printercheck.h"
 #include "app/runcontext.h"
+#include "app/ui/testhook.h"
 #include "app/ui/thauptpgm.h"
 #include "entry/ui/entrycommands.h"
 #include "entry/ui/linesmodel.h"
 #include "entry/ui/tbuchungen.h"
+#include "masterdata/registerchoice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 using namespace quendo;
@@ -261,6 +264,39 @@ TEST_F(EntryScreenTest, CommandOpensTheScreenUnderTheBookingLock)
     app::BookingLock after(run.session, prompts, sysLog, [] { return QStringLiteral("aa-bb-cc-dd-ee-ff"); });
     EXPECT_FALSE(after.heldElsewhere());
     EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/KASSE_BUCH.LCK")));
+}
+
+// Under the test hook the register choice answers the hook's register, so
+// the entry screen of that register opens with no window in between.
+TEST_F(EntryScreenTest, TheTestHookChoosesTheRegisterOfTheEntryScreen)
+{
+    putLines();
+    qputenv("QUENDO_TEST_HOOK", QByteArray("login=ADMIN;password=geheim;client=9996;register=") + kNummer);
+    const std::optional<ui::TestHook> hook = ui::TestHook::fromEnvironment();
+    qunsetenv("QUENDO_TEST_HOOK");
+    ASSERT_TRUE(hook);
+    app::RunContext run;
+    run.session = session;
+    run.session.eventLogDir = home.path();
+    ui::TestHookDialogs hookDialogs(*hook);
+    hookDialogs.setRegisterLookup([&](const QString &mode, const QString &nummer, app::CurrentRegister &chosen) {
+        return masterdata::chooseRegisterByNumber(mode, nummer, run.session, prompts, chosen);
+    });
+    AnyPrinter printer;
+    ui::THauptPGM window(run, prompts, sysLog, hookDialogs, printer, look());
+    entry::ui::installEntryCommands(window, run, prompts, sysLog, hookDialogs);
+
+    int shownLines = -1;
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<TBuchungen *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        shownLines = form->linesGrid()->model()->rowCount();
+        form->AbbruchBtnClick();
+    });
+    window.action(run.menu.entriesOf(app::Command::Buchen).first())->trigger();
+    EXPECT_EQ(shownLines, 3);
+    EXPECT_EQ(run.session.currentRegister.nummer, QLatin1String(kNummer));
+    EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 } // namespace
@@ -545,6 +581,48 @@ TEST_F(EntryScreenTest, AnImplausibleDateIsAskedAboutAndShownInTheGrid)
     EXPECT_EQ(grid->model()->headerData(LinesModel::Belegdatum, Qt::Horizontal).toString(), "Belegdatum");
     EXPECT_EQ(test::column(grid, LinesModel::Belegdatum), QStringList{"20.03.2023"});
     EXPECT_EQ(prompts.texts(ScriptedPrompts::Kind::Question).size(), 2);
+    form->OKBtnClick();
+}
+
+// Moving through the grid goes on from the line the user is on: a click on
+// line 9 and Down show line 10, and the grid keeps its rows (no rebuild
+// that would put the current row back to the top).
+TEST_F(EntryScreenTest, ArrowKeysMoveOnFromTheClickedLine)
+{
+    putRegister({100.0, 0});
+    {
+        auto e = openEntry();
+        for (int i = 1; i <= 12; ++i)
+            addLine(*e, "E", i, QStringLiteral("Posten %1").arg(i), i);
+        ASSERT_TRUE(e->save(true, false));
+    }
+    entry::CashEntry logic(session, prompts, dialogs, sysLog, [this] { return now; });
+    auto form = openForm(logic);
+    QTableView *grid = form->linesGrid();
+    ASSERT_EQ(grid->model()->rowCount(), 12);
+    int resets = 0;
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    QLineEdit *text = child<QLineEdit>(*form, "BuchungstextEdit");
+
+    const QRect line9 = grid->visualRect(grid->model()->index(8, LinesModel::Belegtext));
+    ASSERT_TRUE(grid->viewport()->rect().contains(line9.center()));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, line9.center());
+    EXPECT_EQ(text->text(), "Posten 9");
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 9);
+    EXPECT_EQ(text->text(), "Posten 10");
+    EXPECT_EQ(child<QLineEdit>(*form, "BruttoDBEdit")->text(), "10,00");
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(text->text(), "Posten 9");
+
+    // A changed line is posted when the user moves on and the grid shows it.
+    text->setFocus();
+    typeAndEnter(*form, "Porto");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(text->text(), "Posten 10");
+    EXPECT_EQ(test::column(grid, LinesModel::Belegtext).at(8), "Porto");
+    EXPECT_EQ(resets, 0);
     form->OKBtnClick();
 }
 

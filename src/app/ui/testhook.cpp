@@ -35,6 +35,8 @@ std::optional<TestHook> TestHook::fromEnvironment()
             hook.password = val;
         else if (key == u"client")
             hook.client = val;
+        else if (key == u"register")
+            hook.registerNr = val;
     }
     return hook;
 }
@@ -85,9 +87,11 @@ void TestHookDialogs::askFiscalYear(app::FiscalYearEntry &logic)
 
 void TestHookDialogs::askSortOrder(app::SortOrderChoice &) {}
 
-bool TestHookDialogs::chooseRegister(const QString &, app::CurrentRegister &)
+bool TestHookDialogs::chooseRegister(const QString &mode, app::CurrentRegister &chosen)
 {
-    return false;
+    if (m_hook.registerNr.isEmpty() || !m_registerLookup)
+        return false;
+    return m_registerLookup(mode, m_hook.registerNr, chosen);
 }
 
 } // namespace quendo::ui

@@ -1,6 +1,7 @@
 #include "tbelaufteilung.h"
 
 #include "busyscope.h"
+#include "screenparts.h"
 #include "splitlinesmodel.h"
 
 #include "amounttext.h"
@@ -9,10 +10,8 @@
 #include "app/sessioncontext.h"
 #include "app/ui/enterkey.h"
 #include "app/ui/helpbutton.h"
-#include "common/money.h"
 #include "entry/dialogs/ui/entrydialogs.h"
 #include "entry/dialogs/voucherdata.h"
-#include "entry/fieldlimits.h"
 #include "entry/linefields.h"
 
 #include <QApplication>
@@ -57,7 +56,10 @@ std::optional<QString> ScreenSplitDialogs::chooseTemplate()
 
 TBelAufteilung::TBelAufteilung(VoucherSplit &logic, app::Dialogs &dialogs, const quendo::ui::FormLook &look,
                                QWidget *parent)
-    : QDialog(parent), m_logic(logic), m_dialogs(dialogs)
+    : QDialog(parent), m_logic(logic), m_dialogs(dialogs), m_editor(logic.lines(), logic.rules()),
+      m_panel(*this, m_editor,
+              {[this](QWidget *field, LeftWith key) { return leave(static_cast<QLineEdit *>(field), key); },
+               [this](QLineEdit *edit) { return f9(edit); }})
 {
     setObjectName(QStringLiteral("BelAufteilung"));
     setModal(true);
@@ -71,13 +73,7 @@ TBelAufteilung::TBelAufteilung(VoucherSplit &logic, app::Dialogs &dialogs, const
     bold.setBold(true);
     header->setFont(bold);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("AufteilungGrid"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid = rowGrid(QStringLiteral("AufteilungGrid"), this);
     m_model = new SplitLinesModel(m_logic.lines(), m_logic.source().ea == QLatin1String("E"), this);
     m_grid->setModel(m_model);
     m_grid->horizontalHeader()->setSectionResizeMode(SplitLinesModel::Text, QHeaderView::Stretch);
@@ -137,72 +133,22 @@ void TBelAufteilung::setReceiptHook(ReceiptHook hook)
 
 // ---- building ------------------------------------------------------------------------
 
-QLineEdit *TBelAufteilung::addEdit(const QString &objectName, InputField filter, bool hasFilter)
-{
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(objectName);
-    if (hasFilter)
-        m_filters.insert(edit, filter);
-    edit->installEventFilter(this);
-    return edit;
-}
-
 QWidget *TBelAufteilung::buildEditors()
 {
     auto *box = new QGroupBox(QStringLiteral("Aufteilungszeile"), this);
-    m_konto = addEdit(QStringLiteral("KontoEdit"), InputField::Account);
-    m_kst = addEdit(QStringLiteral("KstEdit"), InputField::CostCentre);
-    m_ktr = addEdit(QStringLiteral("KtrEdit"), InputField::CostUnit);
-    m_brutto = addEdit(QStringLiteral("BruttoDBEdit"), InputField::Gross);
-    m_steuer = addEdit(QStringLiteral("MwstSchlEdit"), InputField::TaxKey);
-    m_text = addEdit(QStringLiteral("BuchungstextEdit"), InputField::VoucherNumber, false);
-    m_text->setMaxLength(lineTextWidth());
-    m_netto = new QLineEdit(this);
-    m_satz = new QLineEdit(this);
-    m_betrag = new QLineEdit(this);
-    for (QLineEdit *shown : {m_netto, m_satz, m_betrag}) {
-        shown->setReadOnly(true);
-        shown->setFocusPolicy(Qt::NoFocus);
-    }
-    for (QLineEdit *amount : {m_brutto, m_netto, m_satz, m_betrag})
-        amount->setAlignment(Qt::AlignRight);
-    m_kontoHint = new QLabel(this);
-    m_kstHint = new QLabel(this);
-    m_ktrHint = new QLabel(this);
-    m_fieldOf = {{m_brutto, f::kBrutto}, {m_steuer, f::kMwstSchl}, {m_konto, f::kKtoNr},
-                 {m_kst, f::kKstNr},     {m_ktr, f::kI2},          {m_text, f::kText},
-                 {m_netto, f::kNetto},   {m_satz, f::kMwstSatz},   {m_betrag, f::kMwstBetrag}};
-    m_order = {m_konto, m_kst, m_ktr, m_brutto, m_steuer, m_text};
+    m_line = m_panel.addLineEdits();
+    m_panel.setOrder({m_line.konto, m_line.kst, m_line.ktr, m_line.brutto, m_line.steuer, m_line.text});
 
     auto *grid = new QGridLayout(box);
-    auto label = [this](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
-    };
-    grid->addWidget(label(QStringLiteral("&Konto"), m_konto), 0, 0);
-    grid->addWidget(m_konto, 0, 1);
-    grid->addWidget(m_kontoHint, 0, 2, 1, 3);
-    grid->addWidget(label(QStringLiteral("Kost&enstelle"), m_kst), 1, 0);
-    grid->addWidget(m_kst, 1, 1);
-    grid->addWidget(m_kstHint, 1, 2, 1, 3);
-    grid->addWidget(label(QStringLiteral("Kostentr&äger"), m_ktr), 2, 0);
-    grid->addWidget(m_ktr, 2, 1);
-    grid->addWidget(m_ktrHint, 2, 2, 1, 3);
-    grid->addWidget(label(QStringLiteral("&Betrag"), m_brutto), 3, 0);
-    grid->addWidget(m_brutto, 3, 1);
-    grid->addWidget(label(QStringLiteral("&St. Schl."), m_steuer), 3, 2);
-    grid->addWidget(m_steuer, 3, 3);
-    auto *tax = new QHBoxLayout;
-    tax->addWidget(new QLabel(QStringLiteral("%"), this));
-    tax->addWidget(m_satz);
-    tax->addWidget(new QLabel(QStringLiteral("Netto"), this));
-    tax->addWidget(m_netto);
-    tax->addWidget(new QLabel(QStringLiteral("MwSt."), this));
-    tax->addWidget(m_betrag);
-    grid->addLayout(tax, 4, 0, 1, 5);
-    grid->addWidget(label(QStringLiteral("Beleg&text"), m_text), 5, 0);
-    grid->addWidget(m_text, 5, 1, 1, 4);
+    const auto label = [this](const QString &text, QWidget *buddy) { return m_panel.label(text, buddy); };
+    m_panel.addKeyRows(grid, 0, 3);
+    grid->addWidget(label(QStringLiteral("&Betrag"), m_line.brutto), 3, 0);
+    grid->addWidget(m_line.brutto, 3, 1);
+    grid->addWidget(label(QStringLiteral("&St. Schl."), m_line.steuer), 3, 2);
+    grid->addWidget(m_line.steuer, 3, 3);
+    grid->addLayout(m_panel.taxRow(), 4, 0, 1, 5);
+    grid->addWidget(label(QStringLiteral("Beleg&text"), m_line.text), 5, 0);
+    grid->addWidget(m_line.text, 5, 1, 1, 4);
     return box;
 }
 
@@ -210,14 +156,7 @@ QWidget *TBelAufteilung::buildSums()
 {
     auto *box = new QGroupBox(QStringLiteral("Summen dieser Belegaufteilung"), this);
     auto *grid = new QGridLayout(box);
-    auto amount = [this](const QString &name) {
-        auto *l = new QLabel(QStringLiteral("0,00"), this);
-        l->setObjectName(name);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(100);
-        return l;
-    };
+    const auto amount = [this](const QString &name) { return amountLabel(name, this); };
     m_beleg = amount(QStringLiteral("BelegLabel"));
     m_ist = amount(QStringLiteral("IstLabel"));
     m_fehlbetrag = amount(QStringLiteral("FehlbetragLabel"));
@@ -261,6 +200,7 @@ QWidget *TBelAufteilung::buildButtons()
     row->addStretch();
     m_ok = button(QStringLiteral("&OK"), QStringLiteral("OKBtn"), &TBelAufteilung::OKBtnClick);
     m_abbruch = button(QStringLiteral("Abb&ruch"), QStringLiteral("AbbruchBtn"), &TBelAufteilung::AbbruchBtnClick);
+    m_panel.setFinishButtons(m_neu, m_speichern, m_ok);
     return bar;
 }
 
@@ -269,7 +209,7 @@ QWidget *TBelAufteilung::buildButtons()
 void TBelAufteilung::refreshGrid()
 {
     {
-        const BusyScope busy(m_busy);
+        const BusyScope busy(m_panel.busy());
         m_model->refresh();
         const int row = m_model->currentRow();
         if (row >= 0) {
@@ -284,24 +224,8 @@ void TBelAufteilung::refreshGrid()
 
 void TBelAufteilung::showLine()
 {
-    store::DataSet &lines = m_logic.lines();
     const bool any = m_logic.hasLine();
-    for (auto it = m_fieldOf.cbegin(); it != m_fieldOf.cend(); ++it) {
-        QLineEdit *edit = it.key();
-        if (!any) {
-            edit->clear();
-            continue;
-        }
-        store::Field field = lines.fieldByName(it.value());
-        if (edit == m_brutto || edit == m_netto || edit == m_satz || edit == m_betrag)
-            edit->setText(field.isNull() ? QString() : amountText(field.asFloat()));
-        else
-            edit->setText(field.asString());
-    }
-    LineRules &rules = m_logic.rules();
-    m_kontoHint->setText(any ? rules.accountHint() : QString());
-    m_kstHint->setText(any ? rules.costCentreHint() : QString());
-    m_ktrHint->setText(any ? rules.costUnitHint() : QString());
+    m_panel.show(any);
     m_model->refresh();
     showControls();
     showSums();
@@ -311,12 +235,12 @@ void TBelAufteilung::showControls()
 {
     const bool any = m_logic.hasLine() && !m_logic.inert();
     const LineSwitches &s = m_logic.switches();
-    m_brutto->setEnabled(any);
-    m_text->setEnabled(any);
-    m_steuer->setEnabled(any && s.kz4);
-    m_konto->setEnabled(any && s.kto);
-    m_kst->setEnabled(any && m_logic.rules().costCentreEnabled());
-    m_ktr->setEnabled(any && m_logic.rules().costUnitEnabled());
+    m_line.brutto->setEnabled(any);
+    m_line.text->setEnabled(any);
+    m_line.steuer->setEnabled(any && s.kz4);
+    m_line.konto->setEnabled(any && s.kto);
+    m_line.kst->setEnabled(any && m_logic.rules().costCentreEnabled());
+    m_line.ktr->setEnabled(any && m_logic.rules().costUnitEnabled());
     m_neu->setEnabled(!m_logic.inert());
     m_speichern->setEnabled(any);
     m_loeschen->setEnabled(any);
@@ -341,7 +265,7 @@ void TBelAufteilung::showSums()
 
 void TBelAufteilung::gridRowChanged(int row)
 {
-    if (m_busy || row < 0)
+    if (m_panel.busy() || row < 0)
         return;
     store::DataSet &lines = m_logic.lines();
     if (lines.state() != store::DataSetState::Browse) {
@@ -350,7 +274,7 @@ void TBelAufteilung::gridRowChanged(int row)
         const EventResult posted = m_logic.postLine();
         if (!posted.ok) {
             refreshGrid();
-            apply(posted.focus, nullptr);
+            m_panel.apply(posted.focus, nullptr);
             return;
         }
         m_model->refresh();
@@ -362,40 +286,13 @@ void TBelAufteilung::gridRowChanged(int row)
 
 // ---- field events --------------------------------------------------------------------
 
-void TBelAufteilung::ensureEditing()
-{
-    store::DataSet &lines = m_logic.lines();
-    if (lines.state() == store::DataSetState::Browse && !lines.isEmpty())
-        lines.edit();
-}
-
+// A changed amount counts in the sums at once.
 bool TBelAufteilung::commit(QLineEdit *edit)
 {
-    const QString field = m_fieldOf.value(edit);
-    if (field.isEmpty() || !edit->isEnabled() || !m_logic.hasLine())
+    if (!m_logic.hasLine() || !m_panel.commit(edit))
         return false;
-    store::DataSet &lines = m_logic.lines();
-    store::Field current = lines.fieldByName(field);
-    const QString text = edit->text().trimmed();
-    if (edit == m_brutto) {
-        const std::optional<double> typed = text.isEmpty() ? std::nullopt : common::parseAmount(text);
-        if (!text.isEmpty() && !typed)
-            return false;
-        if (typed ? (!current.isNull() && current.asFloat() == *typed) : current.isNull())
-            return false;
-        ensureEditing();
-        if (typed)
-            lines.fieldByName(field).setFloat(*typed);
-        else
-            lines.fieldByName(field).setString(QString());
-        // A changed amount counts in the sums at once.
+    if (edit == m_line.brutto)
         m_logic.UpdateSalden();
-        return true;
-    }
-    if (current.asString() == text)
-        return false;
-    ensureEditing();
-    lines.fieldByName(field).setString(text);
     return true;
 }
 
@@ -404,20 +301,7 @@ FocusMove TBelAufteilung::leave(QLineEdit *edit, LeftWith key)
     if (!m_logic.hasLine() || !edit->isEnabled())
         return {};
     commit(edit);
-    LineRules &rules = m_logic.rules();
-    FocusMove move;
-    if (edit == m_brutto)
-        move = rules.leaveGross();
-    else if (edit == m_steuer)
-        move = rules.leaveTaxKey();
-    else if (edit == m_konto)
-        move = rules.leaveAccount(key);
-    else if (edit == m_kst)
-        move = rules.leaveCostCentre();
-    else if (edit == m_ktr)
-        move = rules.leaveCostUnit();
-    else if (edit == m_text)
-        move = rules.leaveText(key, m_neu->isEnabled(), m_speichern->isEnabled());
+    const FocusMove move = m_editor.leave(m_panel.fieldOf(edit), key, m_neu->isEnabled(), m_speichern->isEnabled());
     m_logic.UpdateSalden();
     showLine();
     return move;
@@ -428,113 +312,14 @@ FocusMove TBelAufteilung::f9(QLineEdit *edit)
     if (!edit->isEnabled() || !m_logic.hasLine())
         return {FocusTarget::Stay, false};
     commit(edit);
-    LineRules &rules = m_logic.rules();
-    FocusMove move{FocusTarget::Stay, false};
-    if (edit == m_steuer)
-        move = rules.taxKeyF9();
-    else if (edit == m_konto)
-        move = rules.accountF9();
-    else if (edit == m_kst)
-        move = rules.costCentreF9();
-    else if (edit == m_ktr)
-        move = rules.costUnitF9();
+    const FocusMove move = m_editor.f9(m_panel.fieldOf(edit));
     showLine();
     return move;
 }
 
-QWidget *TBelAufteilung::target(FocusTarget t) const
-{
-    switch (t) {
-    case FocusTarget::Gross:
-        return m_brutto;
-    case FocusTarget::TaxKey:
-        return m_steuer;
-    case FocusTarget::Account:
-        return m_konto;
-    case FocusTarget::CostCentre:
-        return m_kst;
-    case FocusTarget::CostUnit:
-        return m_ktr;
-    case FocusTarget::Text:
-        return m_text;
-    case FocusTarget::NewLineButton:
-        return m_neu;
-    case FocusTarget::SaveLineButton:
-        return m_speichern;
-    default:
-        break;
-    }
-    return nullptr;
-}
-
-QWidget *TBelAufteilung::nextInOrder(QWidget *from) const
-{
-    const int at = static_cast<int>(m_order.indexOf(from));
-    for (int i = at + 1; i < m_order.size(); ++i)
-        if (m_order.at(i)->isEnabled())
-            return m_order.at(i);
-    if (m_neu->isEnabled())
-        return m_neu;
-    return m_speichern->isEnabled() ? m_speichern : m_ok;
-}
-
-void TBelAufteilung::apply(const FocusMove &move, QWidget *from)
-{
-    QWidget *to = nullptr;
-    if (move.target == FocusTarget::Stay)
-        to = from;
-    else if (move.target == FocusTarget::Default)
-        to = from ? nextInOrder(from) : nullptr;
-    else
-        to = target(move.target);
-    if (!to || !to->isEnabled())
-        to = from && from->isEnabled() ? nextInOrder(from) : (m_neu->isEnabled() ? m_neu : m_ok);
-    to->setFocus(Qt::TabFocusReason);
-    if (auto *edit = qobject_cast<QLineEdit *>(to))
-        if (move.selectText || move.target == FocusTarget::Default)
-            edit->selectAll();
-}
-
 bool TBelAufteilung::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *edit = qobject_cast<QLineEdit *>(watched);
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (auto *button = qobject_cast<QPushButton *>(watched)) {
-            if (isEnter(key)) {
-                button->click();
-                return true;
-            }
-            return false;
-        }
-        if (!edit)
-            return QDialog::eventFilter(watched, event);
-        const bool forward = (isEnter(key) || key->key() == Qt::Key_Tab) && key->modifiers() == Qt::NoModifier;
-        if (forward && !m_busy) {
-            const BusyScope busy(m_busy);
-            apply(leave(edit, LeftWith::EnterOrTab), edit);
-            return true;
-        }
-        if (key->key() == Qt::Key_F9) {
-            const BusyScope busy(m_busy);
-            apply(f9(edit), edit);
-            return true;
-        }
-        if (m_filters.contains(edit) && !key->text().isEmpty() && key->text().at(0).isPrint()) {
-            for (const QChar c : key->text())
-                if (!m_logic.rules().acceptsCharacter(m_filters.value(edit), c))
-                    return true;
-        }
-    } else if (event->type() == QEvent::FocusOut && edit && !m_busy) {
-        auto *focus = static_cast<QFocusEvent *>(event);
-        if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason) {
-            const BusyScope busy(m_busy);
-            const FocusMove move = leave(edit, LeftWith::Other);
-            if (move.target != FocusTarget::Default)
-                apply(move, edit);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return m_panel.filter(watched, event) || QDialog::eventFilter(watched, event);
 }
 
 void TBelAufteilung::keyPressEvent(QKeyEvent *event)
@@ -545,7 +330,7 @@ void TBelAufteilung::keyPressEvent(QKeyEvent *event)
     }
     if (isEnter(event)) {
         QWidget *focus = focusWidget();
-        apply({}, focus && m_order.contains(focus) ? focus : nullptr);
+        m_panel.apply({}, focus && m_panel.order().contains(focus) ? focus : nullptr);
         return;
     }
     QDialog::keyPressEvent(event);
@@ -562,7 +347,7 @@ void TBelAufteilung::NeueZeileBtnClick()
         const EventResult posted = m_logic.postLine();
         if (!posted.ok) {
             showLine();
-            apply(posted.focus, nullptr);
+            m_panel.apply(posted.focus, nullptr);
             return;
         }
         refreshGrid();
@@ -571,7 +356,7 @@ void TBelAufteilung::NeueZeileBtnClick()
     refreshGrid();
     showLine();
     if (result.ok || result.focus.target != FocusTarget::Default)
-        apply(result.focus, nullptr);
+        m_panel.apply(result.focus, nullptr);
 }
 
 void TBelAufteilung::SpeichernBtnClick()
@@ -580,7 +365,7 @@ void TBelAufteilung::SpeichernBtnClick()
     refreshGrid();
     showLine();
     if (!result.ok)
-        apply(result.focus, nullptr);
+        m_panel.apply(result.focus, nullptr);
 }
 
 void TBelAufteilung::LoeschenBtnClick()
@@ -598,7 +383,7 @@ void TBelAufteilung::QuittungBtnClick()
     refreshGrid();
     showLine();
     if (!posted.ok) {
-        apply(posted.focus, nullptr);
+        m_panel.apply(posted.focus, nullptr);
         return;
     }
     if (m_logic.hasLine())
@@ -637,7 +422,7 @@ void TBelAufteilung::OKBtnClick()
     refreshGrid();
     showLine();
     if (m_logic.hasLine() && m_logic.lines().state() != store::DataSetState::Browse)
-        m_brutto->setFocus();
+        m_line.brutto->setFocus();
 }
 
 void TBelAufteilung::AbbruchBtnClick()

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "editorpanel.h"
+#include "entry/lineeditor.h"
 #include "entry/linerules.h"
 #include "entry/vouchersplit.h"
 
 #include "app/ui/formlook.h"
 
 #include <QDialog>
-#include <QHash>
-#include <QList>
 
 #include <functional>
 
@@ -92,14 +92,9 @@ private:
     QWidget *buildEditors();
     QWidget *buildSums();
     QWidget *buildButtons();
-    QLineEdit *addEdit(const QString &objectName, InputField filter, bool hasFilter = true);
     bool commit(QLineEdit *edit);
     FocusMove leave(QLineEdit *edit, LeftWith key);
     FocusMove f9(QLineEdit *edit);
-    void apply(const FocusMove &move, QWidget *from);
-    QWidget *target(FocusTarget t) const;
-    QWidget *nextInOrder(QWidget *from) const;
-    void ensureEditing();
     void gridRowChanged(int row);
     void refreshGrid();
     void showLine();
@@ -109,21 +104,12 @@ private:
     VoucherSplit &m_logic;
     app::Dialogs &m_dialogs;
     ReceiptHook m_receipt;
+    LineEditor m_editor;
+    EditorPanel m_panel;
+    LineEdits m_line;
 
     SplitLinesModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
-    QLineEdit *m_brutto = nullptr;
-    QLineEdit *m_steuer = nullptr;
-    QLineEdit *m_konto = nullptr;
-    QLineEdit *m_kst = nullptr;
-    QLineEdit *m_ktr = nullptr;
-    QLineEdit *m_text = nullptr;
-    QLineEdit *m_netto = nullptr;
-    QLineEdit *m_satz = nullptr;
-    QLineEdit *m_betrag = nullptr;
-    QLabel *m_kontoHint = nullptr;
-    QLabel *m_kstHint = nullptr;
-    QLabel *m_ktrHint = nullptr;
     QLabel *m_beleg = nullptr;
     QLabel *m_ist = nullptr;
     QLabel *m_fehlbetragTitle = nullptr;
@@ -137,10 +123,6 @@ private:
     QPushButton *m_ladenAufteilung = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_abbruch = nullptr;
-    QHash<QLineEdit *, InputField> m_filters;
-    QHash<QLineEdit *, QString> m_fieldOf;
-    QList<QWidget *> m_order;
-    bool m_busy = false;
 };
 
 } // namespace quendo::entry::ui

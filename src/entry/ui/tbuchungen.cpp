@@ -6,6 +6,7 @@
 
 #include "busyscope.h"
 #include "linesmodel.h"
+#include "screenparts.h"
 
 #include "app/dialogs.h"
 #include "app/helpandsupport.h"
@@ -14,7 +15,6 @@
 #include "common/money.h"
 #include "entry/cashentry.h"
 #include "entry/dialogs/voucherdata.h"
-#include "entry/fieldlimits.h"
 #include "entry/linefields.h"
 #include "masterdata/ui/datasetmodel.h"
 #include "receipts/ui/qtreceiptservices.h"
@@ -62,20 +62,6 @@ const QStringList kKindCodes = {QStringLiteral("E"), QStringLiteral("A")};
 
 using quendo::ui::isEnter;
 
-QDate typedDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "ddMMyyyy"}) {
-        QDate d = QDate::fromString(t, QLatin1String(format));
-        if (d.isValid()) {
-            if (QLatin1String(format).endsWith(QLatin1String(".yy")))
-                d = d.addYears(100 * ((QDate::currentDate().year() - d.year()) / 100));
-            return d;
-        }
-    }
-    return {};
-}
-
 void setAmountLabel(QLabel *label, double value, bool shown, const QColor &colour = Qt::black)
 {
     label->setText(amountText(shown ? value : 0.0));
@@ -90,7 +76,10 @@ void setAmountLabel(QLabel *label, double value, bool shown, const QColor &colou
 TBuchungen::TBuchungen(CashEntry &logic, app::SessionContext &session, app::Prompts &prompts, app::Dialogs &dialogs,
                        const quendo::ui::FormLook &look, QWidget *parent)
     : QDialog(parent), m_logic(logic), m_session(session), m_prompts(prompts), m_dialogs(dialogs),
-      m_state(QStringLiteral("TBuchungen"), look.userSettings), m_look(look)
+      m_state(QStringLiteral("TBuchungen"), look.userSettings), m_look(look), m_editor(logic.lines(), logic.rules()),
+      m_panel(*this, m_editor,
+              {[this](QWidget *field, LeftWith key) { return field == m_ea ? leaveKindBox() : leave(field, key); },
+               [this](QLineEdit *edit) { return f9(edit); }})
 {
     setObjectName(QStringLiteral("Buchungen"));
     setModal(true);
@@ -108,13 +97,7 @@ TBuchungen::TBuchungen(CashEntry &logic, app::SessionContext &session, app::Prom
     auto *linesBox = new QGroupBox(QStringLiteral("Aktuelle Erfassungszeilen"), this);
     linesBox->setToolTip(QStringLiteral("... bisher erfasste Kassenzeilen."));
     auto *linesLayout = new QVBoxLayout(linesBox);
-    m_grid = new QTableView(linesBox);
-    m_grid->setObjectName(QStringLiteral("KassenGrid"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid = rowGrid(QStringLiteral("KassenGrid"), linesBox);
     linesLayout->addWidget(m_grid);
     m_splitter->addWidget(linesBox);
     m_splitter->setStretchFactor(1, 3);
@@ -180,97 +163,50 @@ TBuchungen::~TBuchungen()
 
 // ---- building ------------------------------------------------------------------------
 
-QLineEdit *TBuchungen::addEdit(const QString &objectName, InputField filter, bool hasFilter)
-{
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(objectName);
-    if (hasFilter)
-        m_filters.insert(edit, filter);
-    edit->installEventFilter(this);
-    return edit;
-}
-
 QWidget *TBuchungen::buildEditors()
 {
     auto *box = new QGroupBox(QStringLiteral("Kassenzeile"), this);
-    m_datum = addEdit(QStringLiteral("BelegdatumEdit"), InputField::VoucherNumber, false);
+    m_datum = m_panel.addEdit(QStringLiteral("BelegdatumEdit"), {f::kBelegdatum, EditorKind::Date});
     m_datum->setInputMask(QStringLiteral("00.00.0000;_"));
-    m_nummer = addEdit(QStringLiteral("BelegnummerEdit"), InputField::VoucherNumber);
+    m_nummer = m_panel.addEdit(QStringLiteral("BelegnummerEdit"), {f::kBelegnummer, EditorKind::Text},
+                               InputField::VoucherNumber);
     m_ea = new QComboBox(this);
     m_ea->setObjectName(QStringLiteral("EAComboBox"));
     m_ea->addItems({QStringLiteral("Einnahme"), QStringLiteral("Ausgabe")});
-    m_ea->installEventFilter(this);
-    m_brutto = addEdit(QStringLiteral("BruttoDBEdit"), InputField::Gross);
-    m_steuer = addEdit(QStringLiteral("MwstSchlEdit"), InputField::TaxKey);
-    m_konto = addEdit(QStringLiteral("KontoEdit"), InputField::Account);
-    m_kst = addEdit(QStringLiteral("KstEdit"), InputField::CostCentre);
-    m_ktr = addEdit(QStringLiteral("KtrEdit"), InputField::CostUnit);
-    m_text = addEdit(QStringLiteral("BuchungstextEdit"), InputField::VoucherNumber, false);
-    m_text->setMaxLength(lineTextWidth());
-    m_netto = new QLineEdit(this);
-    m_satz = new QLineEdit(this);
-    m_betrag = new QLineEdit(this);
-    for (QLineEdit *shown : {m_netto, m_satz, m_betrag}) {
-        shown->setReadOnly(true);
-        shown->setFocusPolicy(Qt::NoFocus);
-    }
-    for (QLineEdit *amount : {m_brutto, m_netto, m_satz, m_betrag})
-        amount->setAlignment(Qt::AlignRight);
-    for (QLineEdit *edit : {m_datum, m_nummer, m_brutto, m_steuer, m_konto, m_kst, m_ktr})
-        edit->setMinimumWidth(edit == m_datum || edit == m_brutto ? 100 : 80);
-    for (QLineEdit *shown : {m_netto, m_satz, m_betrag})
-        shown->setMinimumWidth(shown == m_satz ? 55 : 80);
+    m_panel.watch(m_ea);
+    m_line = m_panel.addLineEdits();
+    for (QLineEdit *edit : {m_datum, m_nummer, m_line.brutto, m_line.steuer, m_line.konto, m_line.kst, m_line.ktr})
+        edit->setMinimumWidth(edit == m_datum || edit == m_line.brutto ? 100 : 80);
+    for (QLineEdit *shown : {m_line.netto, m_line.satz, m_line.betrag})
+        shown->setMinimumWidth(shown == m_line.satz ? 55 : 80);
     m_waehrung = new QComboBox(this);
     m_waehrung->addItems({QStringLiteral("EUR"), QStringLiteral("USD")});
     m_waehrung->setEnabled(false);
-    m_kontoHint = new QLabel(this);
-    m_kstHint = new QLabel(this);
-    m_ktrHint = new QLabel(this);
-
-    m_fieldOf = {{m_datum, f::kBelegdatum}, {m_nummer, f::kBelegnummer}, {m_brutto, f::kBrutto},
-                 {m_steuer, f::kMwstSchl},  {m_konto, f::kKtoNr},        {m_kst, f::kKstNr},
-                 {m_ktr, f::kI2},           {m_text, f::kText},          {m_netto, f::kNetto},
-                 {m_satz, f::kMwstSatz},    {m_betrag, f::kMwstBetrag}};
-    m_order = {m_datum, m_nummer, m_ea, m_brutto, m_steuer, m_konto, m_kst, m_ktr, m_text};
+    m_panel.setOrder(
+        {m_datum, m_nummer, m_ea, m_line.brutto, m_line.steuer, m_line.konto, m_line.kst, m_line.ktr, m_line.text});
+    m_panel.setTarget(FocusTarget::VoucherDate, m_datum);
+    m_panel.setTarget(FocusTarget::VoucherNumber, m_nummer);
+    m_panel.setTarget(FocusTarget::Kind, m_ea);
 
     auto *grid = new QGridLayout(box);
-    auto label = [this](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
-    };
+    const auto label = [this](const QString &text, QWidget *buddy) { return m_panel.label(text, buddy); };
     grid->addWidget(label(QStringLiteral("Beleg&datum"), m_datum), 0, 0);
     grid->addWidget(m_datum, 0, 1);
     grid->addWidget(label(QStringLiteral("Beleg&nummer"), m_nummer), 0, 2);
     grid->addWidget(m_nummer, 0, 3);
     grid->addWidget(label(QStringLiteral("&Einnahme/Ausgabe"), m_ea), 0, 4);
     grid->addWidget(m_ea, 0, 5);
-    grid->addWidget(label(QStringLiteral("&Betrag"), m_brutto), 1, 0);
-    grid->addWidget(m_brutto, 1, 1);
+    grid->addWidget(label(QStringLiteral("&Betrag"), m_line.brutto), 1, 0);
+    grid->addWidget(m_line.brutto, 1, 1);
     grid->addWidget(m_waehrung, 1, 2);
-    grid->addWidget(label(QStringLiteral("&St. Schl."), m_steuer), 1, 3);
-    grid->addWidget(m_steuer, 1, 4);
-    auto *tax = new QHBoxLayout;
-    tax->addWidget(new QLabel(QStringLiteral("%"), this));
-    tax->addWidget(m_satz);
-    tax->addWidget(new QLabel(QStringLiteral("Netto"), this));
-    tax->addWidget(m_netto);
-    tax->addWidget(new QLabel(QStringLiteral("MwSt."), this));
-    tax->addWidget(m_betrag);
-    grid->addLayout(tax, 1, 5);
-    grid->addWidget(label(QStringLiteral("&Konto"), m_konto), 2, 0);
-    grid->addWidget(m_konto, 2, 1);
-    grid->addWidget(m_kontoHint, 2, 2, 1, 4);
-    grid->addWidget(label(QStringLiteral("Kost&enstelle"), m_kst), 3, 0);
-    grid->addWidget(m_kst, 3, 1);
-    grid->addWidget(m_kstHint, 3, 2, 1, 4);
-    grid->addWidget(label(QStringLiteral("Kostentr&äger"), m_ktr), 4, 0);
-    grid->addWidget(m_ktr, 4, 1);
-    grid->addWidget(m_ktrHint, 4, 2, 1, 4);
-    grid->addWidget(label(QStringLiteral("Beleg&text"), m_text), 5, 0);
-    grid->addWidget(m_text, 5, 1, 1, 5);
+    grid->addWidget(label(QStringLiteral("&St. Schl."), m_line.steuer), 1, 3);
+    grid->addWidget(m_line.steuer, 1, 4);
+    grid->addLayout(m_panel.taxRow(), 1, 5);
+    m_panel.addKeyRows(grid, 2, 4);
+    grid->addWidget(label(QStringLiteral("Beleg&text"), m_line.text), 5, 0);
+    grid->addWidget(m_line.text, 5, 1, 1, 5);
 
-    connect(m_text, &QLineEdit::textEdited, this, [this](const QString &typed) {
+    connect(m_line.text, &QLineEdit::textEdited, this, [this](const QString &typed) {
         if (!m_logic.templatesEnabled() || m_logic.status() == LineStatus::Exported)
             return;
         if (m_logic.typeAheadTemplate(typed) && m_templateModel) {
@@ -286,21 +222,14 @@ QWidget *TBuchungen::buildBalances()
 {
     auto *box = new QGroupBox(QStringLiteral("Kassenbestand"), this);
     auto *form = new QFormLayout(box);
-    auto amount = [this](const QString &name) {
-        auto *l = new QLabel(QStringLiteral("0,00"), this);
-        l->setObjectName(name);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(100);
-        return l;
-    };
+    const auto amount = [this](const QString &name) { return amountLabel(name, this); };
     m_vortrag = amount(QStringLiteral("VortragLabel"));
     m_einnahmen = amount(QStringLiteral("EinnahmenLabel"));
     m_ausgaben = amount(QStringLiteral("AusgabenLabel"));
     m_saldo = amount(QStringLiteral("SaldoLabel"));
     m_belegSaldo = amount(QStringLiteral("BelegSaldoLabel"));
     m_fehlbetrag = amount(QStringLiteral("FehlbetragLabel"));
-    m_abstimmung = addEdit(QStringLiteral("AbstimmungEdit"), InputField::Reconciliation);
+    m_abstimmung = m_panel.addFree(QStringLiteral("AbstimmungEdit"), InputField::Reconciliation);
     m_abstimmung->setAlignment(Qt::AlignRight);
     m_abstimmung->setMinimumWidth(100);
     form->addRow(QStringLiteral("Vortrag"), m_vortrag);
@@ -344,7 +273,7 @@ QWidget *TBuchungen::buildButtons()
         refreshGrid();
         showLine();
         if (!posted.ok) {
-            apply(posted.focus, nullptr);
+            m_panel.apply(posted.focus, nullptr);
             return;
         }
         receipts::ui::printLineReceipt(m_session, m_prompts, m_dialogs, m_logic.lines(), this);
@@ -352,6 +281,7 @@ QWidget *TBuchungen::buildButtons()
     row->addStretch();
     m_ok = button(QStringLiteral("&OK"), QStringLiteral("OKBtn"), &TBuchungen::OKBtnClick);
     m_abbruch = button(QStringLiteral("Abb&ruch"), QStringLiteral("AbbruchBtn"), &TBuchungen::AbbruchBtnClick);
+    m_panel.setFinishButtons(m_neu, m_speichern, m_ok);
     return bar;
 }
 
@@ -360,13 +290,7 @@ QWidget *TBuchungen::buildTemplates()
     auto *box = new QGroupBox(QStringLiteral("Muster-Erfassungszeilen"), this);
     box->setToolTip(QStringLiteral("Muster-Erfassungen mit Doppelklick übernehmen ..."));
     auto *layout = new QVBoxLayout(box);
-    m_templateGrid = new QTableView(box);
-    m_templateGrid->setObjectName(QStringLiteral("MusterGrid"));
-    m_templateGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_templateGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_templateGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_templateGrid->verticalHeader()->hide();
-    m_templateGrid->verticalHeader()->setDefaultSectionSize(20);
+    m_templateGrid = rowGrid(QStringLiteral("MusterGrid"), box);
     m_templateGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *remove = new QAction(QStringLiteral("Mustererfassungszeile löschen"), m_templateGrid);
     m_templateGrid->addAction(remove);
@@ -383,7 +307,7 @@ QWidget *TBuchungen::buildTemplates()
         m_templateModel->moveTo(index.row());
         if (m_logic.takeOverTemplate()) {
             showLine();
-            m_text->setFocus();
+            m_line.text->setFocus();
         }
     });
     layout->addWidget(m_templateGrid);
@@ -498,8 +422,8 @@ void TBuchungen::refreshGrid()
     if (!m_model)
         return;
     {
-        const BusyScope busy(m_busy);
-        m_model->refresh();
+        const BusyScope busy(m_panel.busy());
+        m_model->sync();
         const int row = m_model->currentRow();
         if (row >= 0) {
             m_grid->selectRow(row);
@@ -515,26 +439,10 @@ void TBuchungen::showLine()
 {
     store::DataSet &lines = m_logic.lines();
     const bool any = m_logic.status() != LineStatus::NoLine;
-    for (auto it = m_fieldOf.cbegin(); it != m_fieldOf.cend(); ++it) {
-        QLineEdit *edit = it.key();
-        if (!any) {
-            edit->clear();
-            continue;
-        }
-        store::Field field = lines.fieldByName(it.value());
-        if (edit == m_datum)
-            edit->setText(field.isNull() ? QString() : field.asDate().toString(QStringLiteral("dd.MM.yyyy")));
-        else if (edit == m_brutto || edit == m_netto || edit == m_satz || edit == m_betrag)
-            edit->setText(field.isNull() ? QString() : amountText(field.asFloat()));
-        else
-            edit->setText(field.asString());
-    }
+    m_panel.show(any);
     m_ea->setCurrentIndex(any ? kKindCodes.indexOf(lines.fieldByName(f::kEa).asString()) : -1);
-    m_kontoHint->setText(any ? m_logic.rules().accountHint() : QString());
-    m_kstHint->setText(any ? m_logic.rules().costCentreHint() : QString());
-    m_ktrHint->setText(any ? m_logic.rules().costUnitHint() : QString());
     if (m_model)
-        m_model->refresh();
+        m_model->lineChanged();
     showControls();
     showBalances();
 }
@@ -545,12 +453,12 @@ void TBuchungen::showControls()
     m_datum->setEnabled(c.voucherDate);
     m_nummer->setEnabled(c.voucherNumber);
     m_ea->setEnabled(c.kind);
-    m_text->setEnabled(c.text);
-    m_brutto->setEnabled(c.gross);
-    m_steuer->setEnabled(c.taxKey);
-    m_konto->setEnabled(c.account);
-    m_kst->setEnabled(c.costCentre);
-    m_ktr->setEnabled(c.costUnit);
+    m_line.text->setEnabled(c.text);
+    m_line.brutto->setEnabled(c.gross);
+    m_line.steuer->setEnabled(c.taxKey);
+    m_line.konto->setEnabled(c.account);
+    m_line.kst->setEnabled(c.costCentre);
+    m_line.ktr->setEnabled(c.costUnit);
     m_neu->setEnabled(c.newLine);
     m_speichern->setEnabled(c.saveLine);
     m_loeschen->setEnabled(c.deleteLine);
@@ -599,7 +507,7 @@ void TBuchungen::showSaveProgress(int done, int total)
 
 void TBuchungen::gridRowChanged(int row)
 {
-    if (m_busy || row < 0 || !m_model)
+    if (m_panel.busy() || row < 0 || !m_model)
         return;
     store::DataSet &lines = m_logic.lines();
     if (lines.state() != store::DataSetState::Browse) {
@@ -608,10 +516,10 @@ void TBuchungen::gridRowChanged(int row)
         const EventResult posted = m_logic.postLine();
         if (!posted.ok) {
             refreshGrid();
-            apply(posted.focus, nullptr);
+            m_panel.apply(posted.focus, nullptr);
             return;
         }
-        m_model->refresh();
+        m_model->sync();
     }
     m_model->moveTo(row);
     m_logic.lineBecameCurrent();
@@ -620,54 +528,9 @@ void TBuchungen::gridRowChanged(int row)
 
 // ---- field events --------------------------------------------------------------------
 
-void TBuchungen::ensureEditing()
+FocusMove TBuchungen::leave(QWidget *field, LeftWith key)
 {
-    store::DataSet &lines = m_logic.lines();
-    if (lines.state() == store::DataSetState::Browse && !lines.isEmpty())
-        lines.edit();
-}
-
-bool TBuchungen::commit(QLineEdit *edit)
-{
-    const QString field = m_fieldOf.value(edit);
-    if (field.isEmpty() || !edit->isEnabled() || m_logic.status() == LineStatus::NoLine)
-        return false;
-    store::DataSet &lines = m_logic.lines();
-    store::Field current = lines.fieldByName(field);
-    const QString text = edit->text().trimmed();
-    if (edit == m_datum) {
-        const QDate d = typedDate(text);
-        if (d == current.asDate() || (!d.isValid() && current.isNull()))
-            return false;
-        ensureEditing();
-        if (d.isValid())
-            lines.fieldByName(field).setDate(d);
-        else
-            lines.fieldByName(field).setString(QString());
-        return true;
-    }
-    if (edit == m_brutto) {
-        const std::optional<double> typed = text.isEmpty() ? std::nullopt : common::parseAmount(text);
-        if (!text.isEmpty() && !typed)
-            return false;
-        if (typed ? (!current.isNull() && current.asFloat() == *typed) : current.isNull())
-            return false;
-        ensureEditing();
-        if (typed)
-            lines.fieldByName(field).setFloat(*typed);
-        else
-            lines.fieldByName(field).setString(QString());
-        return true;
-    }
-    if (current.asString() == text)
-        return false;
-    ensureEditing();
-    lines.fieldByName(field).setString(text);
-    return true;
-}
-
-FocusMove TBuchungen::leave(QLineEdit *edit, LeftWith key)
-{
+    auto *edit = static_cast<QLineEdit *>(field);
     if (edit == m_abstimmung) {
         const QString text = edit->text().trimmed();
         const std::optional<double> typed = text.isEmpty() ? std::nullopt : common::parseAmount(text);
@@ -681,26 +544,15 @@ FocusMove TBuchungen::leave(QLineEdit *edit, LeftWith key)
     // What the field cannot hold stays typed, to be mended.
     if (edit == m_nummer && !m_logic.acceptsVoucherNumber(edit->text()))
         return {FocusTarget::Stay, true};
-    commit(edit);
-    LineRules &rules = m_logic.rules();
+    m_panel.commit(edit);
     FocusMove move;
-    if (edit == m_datum)
+    if (edit == m_datum) {
         move = m_logic.leaveVoucherDate();
-    else if (edit == m_nummer)
+    } else if (edit == m_nummer) {
         m_logic.leaveVoucherNumber();
-    else if (edit == m_brutto)
-        move = rules.leaveGross();
-    else if (edit == m_steuer)
-        move = rules.leaveTaxKey();
-    else if (edit == m_konto)
-        move = rules.leaveAccount(key);
-    else if (edit == m_kst)
-        move = rules.leaveCostCentre();
-    else if (edit == m_ktr)
-        move = rules.leaveCostUnit();
-    else if (edit == m_text) {
+    } else {
         const LineControls c = m_logic.controls();
-        move = rules.leaveText(key, c.newLine, c.saveLine);
+        move = m_editor.leave(m_panel.fieldOf(edit), key, c.newLine, c.saveLine);
     }
     m_logic.UpdateSalden();
     showLine();
@@ -714,7 +566,7 @@ FocusMove TBuchungen::leaveKindBox()
     const QString code = kKindCodes.value(m_ea->currentIndex());
     store::DataSet &lines = m_logic.lines();
     if (lines.fieldByName(f::kEa).asString() != code) {
-        ensureEditing();
+        m_editor.ensureEditing();
         lines.fieldByName(f::kEa).setString(code);
     }
     m_logic.leaveKind();
@@ -727,135 +579,27 @@ FocusMove TBuchungen::f9(QLineEdit *edit)
 {
     if (!edit->isEnabled() || m_logic.status() == LineStatus::NoLine)
         return {FocusTarget::Stay, false};
-    commit(edit);
-    LineRules &rules = m_logic.rules();
-    FocusMove move{FocusTarget::Stay, false};
-    if (edit == m_steuer)
-        move = rules.taxKeyF9();
-    else if (edit == m_konto)
-        move = rules.accountF9();
-    else if (edit == m_kst)
-        move = rules.costCentreF9();
-    else if (edit == m_ktr)
-        move = rules.costUnitF9();
+    m_panel.commit(edit);
+    const FocusMove move = m_editor.f9(m_panel.fieldOf(edit));
     showLine();
     return move;
 }
 
-QWidget *TBuchungen::target(FocusTarget t) const
-{
-    switch (t) {
-    case FocusTarget::VoucherDate:
-        return m_datum;
-    case FocusTarget::VoucherNumber:
-        return m_nummer;
-    case FocusTarget::Kind:
-        return m_ea;
-    case FocusTarget::Gross:
-        return m_brutto;
-    case FocusTarget::TaxKey:
-        return m_steuer;
-    case FocusTarget::Account:
-        return m_konto;
-    case FocusTarget::CostCentre:
-        return m_kst;
-    case FocusTarget::CostUnit:
-        return m_ktr;
-    case FocusTarget::Text:
-        return m_text;
-    case FocusTarget::NewLineButton:
-        return m_neu;
-    case FocusTarget::SaveLineButton:
-        return m_speichern;
-    case FocusTarget::Default:
-    case FocusTarget::Stay:
-        break;
-    }
-    return nullptr;
-}
-
-QWidget *TBuchungen::nextInOrder(QWidget *from) const
-{
-    const int at = static_cast<int>(m_order.indexOf(from));
-    for (int i = at + 1; i < m_order.size(); ++i)
-        if (m_order.at(i)->isEnabled())
-            return m_order.at(i);
-    // After the last field Enter leads to the buttons that finish the line.
-    if (m_neu->isEnabled())
-        return m_neu;
-    return m_speichern->isEnabled() ? m_speichern : m_ok;
-}
-
-void TBuchungen::apply(const FocusMove &move, QWidget *from)
-{
-    QWidget *to = nullptr;
-    if (move.target == FocusTarget::Stay)
-        to = from;
-    else if (move.target == FocusTarget::Default)
-        to = from ? nextInOrder(from) : nullptr;
-    else
-        to = target(move.target);
-    if (!to || !to->isEnabled())
-        to = from && from->isEnabled() ? nextInOrder(from) : m_neu;
-    to->setFocus(Qt::TabFocusReason);
-    if (auto *edit = qobject_cast<QLineEdit *>(to)) {
-        if (move.selectText || move.target == FocusTarget::Default)
-            edit->selectAll();
-    }
-}
-
 bool TBuchungen::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *edit = qobject_cast<QLineEdit *>(watched);
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (event->type() == QEvent::KeyPress && widget) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (auto *button = qobject_cast<QPushButton *>(watched)) {
-            if (isEnter(key)) {
-                button->click();
-                return true;
-            }
-            return false;
-        }
-        const bool forward = (isEnter(key) || key->key() == Qt::Key_Tab) && key->modifiers() == Qt::NoModifier;
-        if (forward && !m_busy) {
-            const BusyScope busy(m_busy);
-            const FocusMove move = edit ? leave(edit, LeftWith::EnterOrTab) : leaveKindBox();
-            apply(move, widget);
-            return true;
-        }
-        if (edit && key->key() == Qt::Key_F9) {
-            const BusyScope busy(m_busy);
-            const FocusMove move = f9(edit);
-            apply(move, edit);
-            return true;
-        }
-        if (edit == m_text && (key->key() == Qt::Key_F5 || key->key() == Qt::Key_F6)) {
-            commit(m_text);
-            if (key->key() == Qt::Key_F5 ? m_logic.takeOverTemplate() : m_logic.storeTemplate()) {
+    if (watched == m_line.text && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_F5 || key == Qt::Key_F6) {
+            m_panel.commit(m_line.text);
+            if (key == Qt::Key_F5 ? m_logic.takeOverTemplate() : m_logic.storeTemplate()) {
                 if (m_templateModel)
                     m_templateModel->refresh();
                 showLine();
             }
             return true;
         }
-        if (edit && m_filters.contains(edit) && !key->text().isEmpty() && key->text().at(0).isPrint()) {
-            for (const QChar c : key->text())
-                if (!m_logic.rules().acceptsCharacter(m_filters.value(edit), c))
-                    return true;
-        }
-    } else if (event->type() == QEvent::FocusOut && widget && !m_busy) {
-        // Leaving by mouse runs the same rules; the focus stays where the user put it.
-        auto *focus = static_cast<QFocusEvent *>(event);
-        if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason &&
-            !qobject_cast<QPushButton *>(watched)) {
-            const BusyScope busy(m_busy);
-            const FocusMove move = edit ? leave(edit, LeftWith::Other) : leaveKindBox();
-            if (move.target != FocusTarget::Default)
-                apply(move, widget);
-        }
     }
-    return QDialog::eventFilter(watched, event);
+    return m_panel.filter(watched, event) || QDialog::eventFilter(watched, event);
 }
 
 void TBuchungen::keyPressEvent(QKeyEvent *event)
@@ -867,12 +611,12 @@ void TBuchungen::keyPressEvent(QKeyEvent *event)
     // Enter never ends the screen by accident: it moves on instead.
     if (isEnter(event)) {
         QWidget *focus = focusWidget();
-        if (focus && m_order.contains(focus)) {
-            apply({}, focus);
+        if (focus && m_panel.order().contains(focus)) {
+            m_panel.apply({}, focus);
             return;
         }
         // From the grid or a panel: into the first field the line allows.
-        for (QWidget *field : m_order) {
+        for (QWidget *field : m_panel.order()) {
             if (field->isEnabled()) {
                 field->setFocus(Qt::TabFocusReason);
                 return;
@@ -894,7 +638,7 @@ void TBuchungen::NeueZeileBtnClick()
         const EventResult posted = m_logic.postLine();
         if (!posted.ok) {
             showLine();
-            apply(posted.focus, nullptr);
+            m_panel.apply(posted.focus, nullptr);
             return;
         }
         refreshGrid();
@@ -902,7 +646,7 @@ void TBuchungen::NeueZeileBtnClick()
     const EventResult result = m_logic.newLine();
     refreshGrid();
     showLine();
-    apply(result.focus, nullptr);
+    m_panel.apply(result.focus, nullptr);
 }
 
 void TBuchungen::SpeichernBtnClick()
@@ -911,7 +655,7 @@ void TBuchungen::SpeichernBtnClick()
     refreshGrid();
     showLine();
     if (!result.ok)
-        apply(result.focus, nullptr);
+        m_panel.apply(result.focus, nullptr);
 }
 
 void TBuchungen::LoeschenBtnClick()
@@ -942,7 +686,7 @@ void TBuchungen::AufteilenBtnClick()
     const EventResult posted = m_logic.postLine();
     if (!posted.ok) {
         showLine();
-        apply(posted.focus, nullptr);
+        m_panel.apply(posted.focus, nullptr);
         return;
     }
     const std::optional<SplitSource> source = beginSplit(m_logic);

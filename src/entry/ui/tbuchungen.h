@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editorpanel.h"
+#include "entry/lineeditor.h"
 #include "entry/linerules.h"
 #include "entry/vouchersplit.h"
 #include "tbelaufteilung.h"
@@ -91,17 +93,10 @@ private:
     void buildMenu();
     void keepMenuState();
 
-    QLineEdit *addEdit(const QString &objectName, InputField filter, bool hasFilter = true);
-    // Writes the widget's text into the line; true when the value changed.
-    bool commit(QLineEdit *edit);
-    // Runs the logic of leaving edit; the focus move it answers.
-    FocusMove leave(QLineEdit *edit, LeftWith key);
+    // Runs the logic of leaving a field; the focus move it answers.
+    FocusMove leave(QWidget *field, LeftWith key);
     FocusMove leaveKindBox();
     FocusMove f9(QLineEdit *edit);
-    void apply(const FocusMove &move, QWidget *from);
-    QWidget *target(FocusTarget t) const;
-    QWidget *nextInOrder(QWidget *from) const;
-    void ensureEditing();
 
     void gridRowChanged(int row);
     // Shows the current line, the controls it enables and the balances.
@@ -120,6 +115,9 @@ private:
     SplitRemembered m_splitRemembered;
     TBelAufteilung::ReceiptHook m_splitReceipt;
     bool m_locksPostedLines = false;
+    LineEditor m_editor;
+    EditorPanel m_panel;
+    LineEdits m_line;
 
     LinesModel *m_model = nullptr;
     masterdata::ui::DataSetModel *m_templateModel = nullptr;
@@ -130,19 +128,7 @@ private:
     QLineEdit *m_datum = nullptr;
     QLineEdit *m_nummer = nullptr;
     QComboBox *m_ea = nullptr;
-    QLineEdit *m_brutto = nullptr;
-    QLineEdit *m_steuer = nullptr;
-    QLineEdit *m_konto = nullptr;
-    QLineEdit *m_kst = nullptr;
-    QLineEdit *m_ktr = nullptr;
-    QLineEdit *m_text = nullptr;
-    QLineEdit *m_netto = nullptr;
-    QLineEdit *m_satz = nullptr;
-    QLineEdit *m_betrag = nullptr;
     QComboBox *m_waehrung = nullptr;
-    QLabel *m_kontoHint = nullptr;
-    QLabel *m_kstHint = nullptr;
-    QLabel *m_ktrHint = nullptr;
     QLabel *m_vortrag = nullptr;
     QLabel *m_einnahmen = nullptr;
     QLabel *m_ausgaben = nullptr;
@@ -163,12 +149,8 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_abbruch = nullptr;
     QHash<QString, QAction *> m_options;
-    QHash<QLineEdit *, InputField> m_filters;
-    QHash<QLineEdit *, QString> m_fieldOf;
-    QList<QWidget *> m_order;
     std::unique_ptr<reports::GaugeWindow> m_gaugeWindow;
     std::unique_ptr<reports::Gauge> m_gauge;
-    bool m_busy = false;
 };
 
 } // namespace quendo::entry::ui
