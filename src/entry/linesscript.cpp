@@ -315,9 +315,11 @@ bool listLines(const app::SessionContext &session, const QString &nummer, app::P
         const int zeile = at(f::kZeile), datum = at(f::kBelegdatum), beleg = at(f::kBelegnummer), ea = at(f::kEa),
                   brutto = at(f::kBrutto), schl = at(f::kMwstSchl), netto = at(f::kNetto), mwst = at(f::kMwstBetrag),
                   kto = at(f::kKtoNr), kst = at(f::kKstNr), text = at(f::kText);
+        // The balance reads kind and amount only, from a row of those two.
         BalanceFields pos;
-        pos.ea = ea;
-        pos.brutto = brutto;
+        pos.ea = 0;
+        pos.brutto = 1;
+        QVector<store::Value> counted(2);
         const QVector<store::FieldDef> &defs = lines.fieldDefs();
         const auto plain = [&](int p) { return store::valueToText(defs.at(p), lines.value(p)); };
         const auto amount = [&](int p) {
@@ -334,7 +336,9 @@ bool listLines(const app::SessionContext &session, const QString &nummer, app::P
                     plain(beleg) + sep + plain(ea) + sep + amount(brutto) + sep + plain(schl) + sep + amount(netto) +
                     sep + amount(mwst) + sep + plain(kto) + sep + plain(kst) + sep + plain(text);
             out(line);
-            if (const std::optional<LineAmount> moved = lineAmount(lines.values(), pos)) {
+            counted[0] = lines.value(ea);
+            counted[1] = lines.value(brutto);
+            if (const std::optional<LineAmount> moved = lineAmount(counted, pos)) {
                 qint64 &sum = moved->receipt ? receipts : payments;
                 sum = common::addUnits(sum, moved->units);
             }

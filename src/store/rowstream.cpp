@@ -117,6 +117,7 @@ void RowStream::start()
     for (int i = 0; i < params.size(); ++i)
         bindValue(d->select.get(), i + 1, params.at(i), d->path);
     m_values.resize(d->def.fields.size());
+    m_readIn.fill(0, d->def.fields.size());
     d->started = true;
 }
 
@@ -134,9 +135,25 @@ bool RowStream::next()
         return false;
     }
     m_rowId = sqlite3_column_int64(stmt, 0);
-    for (int i = 0; i < m_values.size(); ++i)
-        m_values[i] = columnValue(stmt, i + 1, d->def.fields.at(i).type);
+    ++m_row;
     return true;
+}
+
+const Value &RowStream::value(int position) const
+{
+    Value &v = m_values[position];
+    if (m_readIn.at(position) != m_row) {
+        v = columnValue(d->select.get(), position + 1, d->def.fields.at(position).type);
+        m_readIn[position] = m_row;
+    }
+    return v;
+}
+
+const QVector<Value> &RowStream::values() const
+{
+    for (int i = 0; i < m_values.size(); ++i)
+        value(i);
+    return m_values;
 }
 
 } // namespace quendo::store

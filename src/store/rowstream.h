@@ -38,8 +38,11 @@ public:
 
     // Moves to the next row; false after the last one.
     bool next();
-    const QVector<Value> &values() const { return m_values; }
-    const Value &value(int position) const { return m_values.at(position); }
+    // The current row's values, after next() gave true; a field is
+    // converted when first asked for, so a reader of a few fields of a wide
+    // table pays for those only.
+    const QVector<Value> &values() const;
+    const Value &value(int position) const;
     qint64 rowId() const { return m_rowId; }
 
 private:
@@ -47,7 +50,9 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> d;
-    QVector<Value> m_values;
+    mutable QVector<Value> m_values;
+    mutable QVector<quint64> m_readIn; // per field: the row it was last read for
+    quint64 m_row = 0;
     qint64 m_rowId = 0;
 };
 
