@@ -19,18 +19,28 @@ public:
     // False (with error()) when the file could not be written.
     bool write(const reports::DisplayList &list)
     {
+        return attempt([&] { return reports::exportDocument(list, m_format, m_path); });
+    }
+    // The report run straight into the file (a PDF page by page).
+    bool write(reports::Report &report)
+    {
+        return attempt([&] { return reports::exportReport(report, m_format, m_path); });
+    }
+    const QStringList &files() const { return m_files; }
+    const QString &error() const { return m_error; }
+
+private:
+    template <typename Export> bool attempt(const Export &run)
+    {
         try {
-            m_files = reports::exportDocument(list, m_format, m_path);
+            m_files = run();
             return true;
         } catch (const reports::ExportError &e) {
             m_error = e.message();
             return false;
         }
     }
-    const QStringList &files() const { return m_files; }
-    const QString &error() const { return m_error; }
 
-private:
     reports::ExportFormat m_format;
     QString m_path;
     QStringList m_files;

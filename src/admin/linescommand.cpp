@@ -95,15 +95,14 @@ int importLines(app::SessionContext &session, ConsolePrompts &console, app::SysL
     return result;
 }
 
-int listLines(app::SessionContext &session, ConsolePrompts &console, app::SysLog &protocol, const QString &nummer)
+int listLines(app::SessionContext &session, ConsolePrompts &console, const QString &nummer)
 {
-    NoDialogs dialogs;
-    entry::CashEntry cashEntry(session, console, dialogs, protocol);
-    if (!cashEntry.open(nummer, false))
-        return kExitFailed;
-    for (const QString &line : entry::listLines(cashEntry))
-        out() << line << Qt::endl;
-    return kExitOk;
+    QTextStream &stream = out();
+    const bool listed = entry::listLines(session, nummer, console, [&stream](const QString &line) {
+        stream << line << '\n';
+    });
+    stream.flush();
+    return listed ? kExitOk : kExitFailed;
 }
 
 } // namespace
@@ -134,7 +133,7 @@ int linesCommand(const QStringList &args)
         }
         if (action == QLatin1String("import"))
             return importLines(session, prompts, protocol, nummer, *arguments.option(QStringLiteral("file")));
-        return listLines(session, prompts, protocol, nummer);
+        return listLines(session, prompts, nummer);
     } catch (const store::StoreError &e) {
         err() << e.text() << Qt::endl;
         return kExitFailed;

@@ -43,6 +43,7 @@ class FileViewer : public reports::ReportViewer, public DocumentFile
 public:
     using DocumentFile::DocumentFile;
     void showReport(const reports::DisplayList &list) override { write(list); }
+    void runReport(reports::Report &report) override { write(report); }
 };
 
 // Before the client's event-log folder exists nothing is logged.

@@ -3,6 +3,7 @@
 #include "archivechecksum.h"
 #include "archiveerror.h"
 #include "archiveformat.h"
+#include "chunkcompressor.h"
 #include "outputfile.h"
 #include "partialarchive.h"
 #include "progress.h"
@@ -14,8 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <zlib.h>
 
 #include <cerrno>
 #include <climits>
@@ -43,42 +42,6 @@ ArchiveError unreadable(const QString &path, int error)
     return ArchiveError(QStringLiteral("Die Datei >") + path + QStringLiteral("< kann nicht gelesen werden: ")
                         + systemReason(error));
 }
-
-// One deflate stream reset for every block: setting a stream up costs far
-// more than compressing 16 KiB at level 1.
-class BlockDeflater
-{
-public:
-    BlockDeflater()
-    {
-        if (deflateInit(&m_stream, format::kCompressionLevel) != Z_OK)
-            throw ArchiveError(QStringLiteral("Die Komprimierung kann nicht gestartet werden."));
-        m_out.resize(deflateBound(&m_stream, format::kBlockSize));
-    }
-    ~BlockDeflater() { deflateEnd(&m_stream); }
-    BlockDeflater(const BlockDeflater &) = delete;
-    BlockDeflater &operator=(const BlockDeflater &) = delete;
-
-    // The compressed block, or nothing when it does not shrink the part.
-    std::size_t compress(const char *data, std::size_t size)
-    {
-        if (deflateReset(&m_stream) != Z_OK)
-            throw ArchiveError(QStringLiteral("Fehler bei der Komprimierung."));
-        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
-        m_stream.avail_in = uInt(size);
-        m_stream.next_out = reinterpret_cast<Bytef *>(m_out.data());
-        m_stream.avail_out = uInt(m_out.size());
-        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
-            throw ArchiveError(QStringLiteral("Fehler bei der Komprimierung."));
-        const std::size_t compressed = m_out.size() - m_stream.avail_out;
-        return compressed < size ? compressed : 0;
-    }
-    const char *output() const { return m_out.data(); }
-
-private:
-    z_stream m_stream{};
-    std::vector<char> m_out;
-};
 
 // Where an entry's bytes come from: a table inside a read transaction of
 // the store (a crashed writer's journal rolled back first), any other file
@@ -180,10 +143,11 @@ public:
         qint64 fileSize = 0;
         for (;;) {
             const std::size_t got = source.read(m_in.data(), m_in.size());
-            digest.add(m_in.data(), got);
-            for (std::size_t offset = 0; offset < got; offset += format::kBlockSize) {
+            m_chunks.compress(m_in.data(), got, [&] { digest.add(m_in.data(), got); });
+            for (std::size_t block = 0; block < m_chunks.blockCount(); ++block) {
+                const std::size_t offset = block * format::kBlockSize;
                 const std::size_t part = std::min<std::size_t>(format::kBlockSize, got - offset);
-                result.dataBytes += 4 + qint64(writeBlock(m_in.data() + offset, part));
+                result.dataBytes += 4 + qint64(writeBlock(block, m_in.data() + offset, part));
                 m_done += qint64(part);
                 if (!m_progress.step(shownName, m_done))
                     throw ArchiveError::cancel();
@@ -203,9 +167,12 @@ public:
     {
         const QByteArray list = checksumList(m_checksums);
         beginEntry(format::kFileList, QDateTime::currentDateTime());
-        for (qsizetype offset = 0; offset < list.size(); offset += format::kBlockSize)
-            writeBlock(list.constData() + offset,
+        m_chunks.compress(list.constData(), std::size_t(list.size()), {});
+        for (std::size_t block = 0; block < m_chunks.blockCount(); ++block) {
+            const qsizetype offset = qsizetype(block) * format::kBlockSize;
+            writeBlock(block, list.constData() + offset,
                        std::size_t(std::min<qsizetype>(format::kBlockSize, list.size() - offset)));
+        }
         int32(0);
     }
 
@@ -218,13 +185,14 @@ private:
         m_out.write(format::kMarker, 4);
     }
 
-    // One block, compressed when that shrinks it; returns the bytes after its length.
-    std::size_t writeBlock(const char *data, std::size_t part)
+    // One block as the compressor left it: compressed when that shrinks
+    // it; returns the bytes after its length.
+    std::size_t writeBlock(std::size_t block, const char *data, std::size_t part)
     {
-        const std::size_t compressed = m_deflater.compress(data, part);
+        const std::size_t compressed = m_chunks.compressedSize(block);
         if (compressed > 0) {
             int32(std::int32_t(compressed));
-            m_out.write(m_deflater.output(), qint64(compressed));
+            m_out.write(m_chunks.compressed(block), qint64(compressed));
             return compressed;
         }
         int32(-std::int32_t(part));
@@ -234,7 +202,7 @@ private:
 
     OutputFile &m_out;
     Progress &m_progress;
-    BlockDeflater m_deflater;
+    ChunkCompressor m_chunks;
     std::vector<char> m_in;
     std::vector<ChecksumLine> m_checksums;
     qint64 m_done = 0;

@@ -1,12 +1,18 @@
 #include "linesscript.h"
 
+#include "balances.h"
 #include "cashentry.h"
 #include "fieldlimits.h"
 #include "linefields.h"
 #include "vouchersplit.h"
 
+#include "app/sessioncontext.h"
 #include "common/dates.h"
 #include "common/money.h"
+#include "store/convert.h"
+#include "store/rowstream.h"
+#include "store/store.h"
+#include "store/tables.h"
 
 #include <memory>
 #include <vector>
@@ -273,23 +279,75 @@ ImportResult importLines(CashEntry &entry, RowPrompts &prompts, const QByteArray
     return result;
 }
 
-QStringList listLines(CashEntry &entry)
+bool listLines(const app::SessionContext &session, const QString &nummer, app::Prompts &prompts,
+               const std::function<void(const QString &)> &out)
 {
-    QStringList out;
-    store::MemTable &lines = entry.lines();
-    const auto text = [&](const QString &name) { return lines.fieldByName(name).asString(); };
-    const auto amount = [&](const QString &name) { return common::formatAmount(lines.fieldByName(name).asFloat()); };
-    for (lines.first(); !lines.eof(); lines.next())
-        out << QStringList{text(f::kZeile),       common::formatDate(lines.fieldByName(f::kBelegdatum).asDate()),
-                           text(f::kBelegnummer), text(f::kEa),
-                           amount(f::kBrutto),    text(f::kMwstSchl),
-                           amount(f::kNetto),     amount(f::kMwstBetrag),
-                           text(f::kKtoNr),       text(f::kKstNr),
-                           text(f::kText)}
-                   .join(QLatin1Char(';'));
-    entry.UpdateSalden();
-    out << QStringLiteral("Saldo;") + common::formatAmount(entry.balances().saldo.value());
-    return out;
+    namespace t = store::tables;
+    double vortrag = 0.0;
+    {
+        const QString registers = t::registerTable(session.fiscalYear);
+        store::Table kassen;
+        if (session.hasFiscalYear() && store::tableExists(session.clientDir, registers)) {
+            kassen.setDirectory(session.clientDir);
+            kassen.setTableName(registers);
+            kassen.open();
+        }
+        if (!kassen.isOpen() || !kassen.locate(QStringLiteral("Nummer"), {nummer})) {
+            prompts.warning(QStringLiteral("Der Kassenstamm wurde nicht gefunden. Abbruch."));
+            return false;
+        }
+        vortrag = kassen.fieldByName(QStringLiteral("Vortrag")).asFloat();
+    }
+    qint64 receipts = 0;
+    qint64 payments = 0;
+    const QString name = t::bookingTable(nummer);
+    if (store::tableExists(session.clientDir, name)) {
+        store::RowStream lines(session.clientDir, name);
+        lines.setIndexName(QStringLiteral("Zeile"));
+        lines.setFilter(QStringLiteral("not L1"));
+        const auto at = [&](const QString &field) {
+            const int p = lines.fieldPosition(field);
+            if (p < 0)
+                throw store::StoreError(store::StoreError::Kind::FieldMissing, lines.path(),
+                                        QStringLiteral("Feld %1 nicht gefunden").arg(field));
+            return p;
+        };
+        const int zeile = at(f::kZeile), datum = at(f::kBelegdatum), beleg = at(f::kBelegnummer), ea = at(f::kEa),
+                  brutto = at(f::kBrutto), schl = at(f::kMwstSchl), netto = at(f::kNetto), mwst = at(f::kMwstBetrag),
+                  kto = at(f::kKtoNr), kst = at(f::kKstNr), text = at(f::kText);
+        // The balance reads kind and amount only, from a row of those two.
+        BalanceFields pos;
+        pos.ea = 0;
+        pos.brutto = 1;
+        QVector<store::Value> counted(2);
+        const QVector<store::FieldDef> &defs = lines.fieldDefs();
+        const auto plain = [&](int p) { return store::valueToText(defs.at(p), lines.value(p)); };
+        const auto amount = [&](int p) {
+            const store::Value &v = lines.value(p);
+            const auto *number = std::get_if<double>(&v);
+            const auto *integer = std::get_if<qint64>(&v);
+            return common::formatAmount(number ? *number : integer ? double(*integer) : 0.0);
+        };
+        const QChar sep = QLatin1Char(';');
+        QString line;
+        while (lines.next()) {
+            line.clear();
+            line += plain(zeile) + sep + common::formatDate(store::storedDate(lines.value(datum))) + sep +
+                    plain(beleg) + sep + plain(ea) + sep + amount(brutto) + sep + plain(schl) + sep + amount(netto) +
+                    sep + amount(mwst) + sep + plain(kto) + sep + plain(kst) + sep + plain(text);
+            out(line);
+            counted[0] = lines.value(ea);
+            counted[1] = lines.value(brutto);
+            if (const std::optional<LineAmount> moved = lineAmount(counted, pos)) {
+                qint64 &sum = moved->receipt ? receipts : payments;
+                sum = common::addUnits(sum, moved->units);
+            }
+        }
+    }
+    // Summed as the balance panel sums them.
+    const qint64 saldo = common::subtractUnits(common::addUnits(common::toUnits(vortrag), receipts), payments);
+    out(QStringLiteral("Saldo;") + common::formatAmount(common::Total(saldo).value()));
+    return true;
 }
 
 } // namespace quendo::entry

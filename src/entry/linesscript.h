@@ -5,6 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+namespace quendo::app {
+struct SessionContext;
+}
+
 namespace quendo::entry {
 
 class CashEntry;
@@ -55,7 +61,10 @@ inline const QString kImportHeader =
 // answer it).
 ImportResult importLines(CashEntry &entry, RowPrompts &prompts, const QByteArray &csv);
 
-// One ";"-separated line per visible cash line, then "Saldo;<balance>".
-QStringList listLines(CashEntry &entry);
+// Writes one ";"-separated line per visible cash line of the register, in
+// line order, then "Saldo;<balance>", reading the stored lines one at a time.
+// False after the warning when the register is not there.
+bool listLines(const app::SessionContext &session, const QString &nummer, app::Prompts &prompts,
+               const std::function<void(const QString &)> &out);
 
 } // namespace quendo::entry

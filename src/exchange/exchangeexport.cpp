@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/statvfs.h>
@@ -114,11 +115,7 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
     const QString bookingName = tables::bookingTable(nummer);
     bool hasLines = false;
     if (store::tableExists(m_session.clientDir, bookingName)) {
-        store::Table lines;
-        lines.setDirectory(m_session.clientDir);
-        lines.setTableName(bookingName);
-        lines.open();
-        hasLines = !lines.isEmpty();
+        hasLines = store::RowStream(m_session.clientDir, bookingName).next();
         if (!hasLines) {
             m_prompts.information(QStringLiteral("Die von Ihnen ausgewählte Kasse ") + beschreibung +
                                   QStringLiteral(" enthält keine Kassenzeilen, die exportiert werden könnten."));
@@ -199,9 +196,13 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
         kassen.setDirectory(m_session.clientDir);
         kassen.setTableName(registerName);
         kassen.open();
+        // The lines are marked a batch at a time, read through the
+        // transaction itself, so that a large register is never held whole.
         store::Table lines;
         lines.setDirectory(m_session.clientDir);
         lines.setTableName(bookingName);
+        lines.setFilter(QStringLiteral("INTNR < 0"));
+        lines.setFiltered(true);
         lines.open();
         store::Transaction transaction{&kassen, &lines};
         if (!kassen.locate(QStringLiteral("Nummer"), {nummer}))
@@ -212,20 +213,33 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
         kassen.fieldByName(QStringLiteral("ExportDat")).setDate(today);
         kassen.fieldByName(QStringLiteral("ExportKuerzel")).setString(m_session.userKbz);
         kassen.post();
-        QVector<QVector<store::Value>> rows;
-        rows.reserve(lines.recordCount());
-        const int fibu = lines.fieldPosition(entry::fields::kFibu);
-        for (lines.first(); !lines.eof(); lines.next()) {
-            QVector<store::Value> row(lines.fieldCount());
-            for (int i = 0; i < row.size(); ++i)
-                row[i] = lines.value(i);
-            row[fibu] = store::Value{qint64(1)};
-            rows.append(std::move(row));
+        // The keys are read under the transaction's write lock, so the lines
+        // marked are the lines as they are now; the read ends before the
+        // first write.
+        QVector<qint64> keys;
+        {
+            store::RowStream stored(m_session.clientDir, bookingName);
+            const int key = stored.fieldPosition(entry::fields::kIntNr);
+            while (stored.next())
+                if (const auto *k = std::get_if<qint64>(&stored.value(key)))
+                    keys.append(*k);
         }
+        std::sort(keys.begin(), keys.end());
+        const int fibu = lines.fieldPosition(entry::fields::kFibu);
         {
             store::BulkWrite writer(lines, QStringLiteral("Die Kassenzeilen werden gerade bearbeitet."));
-            for (const auto &row : std::as_const(rows))
-                writer.write(row);
+            constexpr qsizetype kBatch = 2000;
+            QVector<store::Value> row(lines.fieldCount());
+            for (qsizetype i = 0; i < keys.size(); i += kBatch) {
+                const qint64 last = keys.at(std::min(i + kBatch, keys.size()) - 1);
+                lines.setFilter(QStringLiteral("INTNR >= %1 and INTNR <= %2").arg(keys.at(i)).arg(last));
+                for (lines.first(); !lines.eof(); lines.next()) {
+                    for (int f = 0; f < row.size(); ++f)
+                        row[f] = lines.value(f);
+                    row[fibu] = store::Value{qint64(1)};
+                    writer.write(row);
+                }
+            }
         }
         transaction.commit();
     }

@@ -27,7 +27,7 @@ struct BoundSlot
     store::FieldType type = store::FieldType::Text;
 };
 
-QVector<BoundSlot> bind(const QVector<Slot> &layout, const store::DataSet &table)
+template <typename Source> QVector<BoundSlot> bind(const QVector<Slot> &layout, const Source &table)
 {
     QVector<BoundSlot> bound;
     bound.reserve(layout.size());
@@ -159,10 +159,8 @@ ExchangeContent buildExchangeFile(const ExchangeSource &source)
     const QString bookingName = tables::bookingTable(source.nummer);
     if (!store::tableExists(source.clientDir, bookingName))
         return content;
-    store::Table lines;
-    lines.setDirectory(source.clientDir);
-    lines.setTableName(bookingName);
-    lines.open();
+    // The lines are read one at a time: a register may hold many.
+    store::RowStream lines(source.clientDir, bookingName);
     const bool longForm = lines.fieldPosition(f::kSPeriode) >= 0;
     const int recordLength = longForm ? kLongLineRecordLength : kRecordLength;
     QVector<Slot> layout = lineSlots();
@@ -224,10 +222,9 @@ ExchangeContent buildExchangeFile(const ExchangeSource &source)
               lineMwstKto = lines.fieldPosition(f::kMwstKto), lineKst = lines.fieldPosition(f::kKstNr),
               lineI2 = lines.fieldPosition(f::kI2), lineA1 = lines.fieldPosition(f::kA1),
               lineKey = lines.fieldPosition(f::kBelegnummer2);
-    content.bytes.reserve(content.bytes.size() + qsizetype(lines.recordCount()) * (recordLength + 2));
     QString record;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const QVector<Value> row = rowValues(lines);
+    while (lines.next()) {
+        const QVector<Value> &row = lines.values();
         record.fill(QLatin1Char(' '), recordLength);
         record[0] = QLatin1Char('Z');
         fill(record, lineBound, row);

@@ -1,6 +1,5 @@
 #include "previewreport.h"
 
-#include "engine/paginator.h"
 #include "engine/report.h"
 #include "engine/reportviewer.h"
 
@@ -30,7 +29,7 @@ bool PreviewReport(Report *report, app::Prompts &prompts, ReportViewer &viewer)
 {
     if (!report || !ReportHasData(*report, prompts))
         return false;
-    viewer.showReport(paginate(*report));
+    viewer.runReport(*report);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "fielddef.h"
 #include "memtable.h"
 #include "query.h"
+#include "rowstream.h"
 #include "session.h"
 #include "storeerror.h"
 #include "table.h"

@@ -3,6 +3,7 @@
 
 #include "entryfixture.h"
 
+#include "common/money.h"
 #include "entry/linefields.h"
 #include "store/store.h"
 #include "store/tables.h"
@@ -194,6 +195,45 @@ TEST_F(LinesImportTest, ARefusedFileLeavesTheClientFolderAsItWas)
     EXPECT_EQ(accepted.out.trimmed(), "2");
     EXPECT_TRUE(store::tableExists(clientDir(), store::tables::bookingTable(s_nummer)));
     EXPECT_TRUE(store::tableExists(clientDir(), store::tables::splitTable(s_nummer)));
+}
+
+// The list shows the stored lines in line order and the balance over them;
+// a line marked deleted is neither shown nor counted.
+TEST_F(LinesImportTest, ListShowsTheStoredLinesAndTheirBalance)
+{
+    const QStringList listArgs{"lines", "list", "--dir", programDir(), "--client", "1000", "--register", s_nummer};
+    const auto balance = [](const QStringList &lines) {
+        return common::parseAmount(lines.last().section(';', 1)).value_or(-1.0);
+    };
+    const AdminRun before = runAdmin(listArgs);
+    ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
+    const QStringList old = before.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_TRUE(old.last().startsWith("Saldo;"));
+
+    ASSERT_EQ(runAdmin(importArgs(writeFile("zeilen.csv", 2, 90001))).exitCode, 0);
+    const AdminRun after = runAdmin(listArgs);
+    ASSERT_EQ(after.exitCode, 0) << after.err.toStdString();
+    const QStringList listed = after.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(listed.size(), old.size() + 2);
+    EXPECT_EQ(listed.mid(0, old.size() - 1), old.mid(0, old.size() - 1));
+    EXPECT_EQ(listed.at(old.size() - 1).section(';', 2, 3), "90001;E");
+    EXPECT_EQ(listed.at(old.size()).section(';', 2, 3), "90002;E");
+    EXPECT_DOUBLE_EQ(balance(listed), balance(old) + 20.0);
+
+    {
+        store::Table lines;
+        lines.setDirectory(clientDir());
+        lines.setTableName(store::tables::bookingTable(s_nummer));
+        lines.open();
+        ASSERT_TRUE(lines.locate("BelegNummer", {"90001"}));
+        lines.edit();
+        lines.fieldByName("L1").setBoolean(true);
+        ASSERT_TRUE(lines.post());
+    }
+    const QStringList marked = runAdmin(listArgs).out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(marked.size(), old.size() + 1);
+    EXPECT_EQ(marked.at(old.size() - 1).section(';', 2, 3), "90002;E");
+    EXPECT_DOUBLE_EQ(balance(marked), balance(old) + 10.0);
 }
 
 // An import of lines with split lines killed at any moment: the lines of the

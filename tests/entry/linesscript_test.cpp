@@ -33,9 +33,9 @@ protected:
 
     QStringList list()
     {
-        CashEntry e(session, prompts, dialogs, sysLog);
-        EXPECT_TRUE(e.open(QLatin1String(kNummer), false));
-        return listLines(e);
+        QStringList lines;
+        EXPECT_TRUE(listLines(session, QLatin1String(kNummer), prompts, [&](const QString &l) { lines << l; }));
+        return lines;
     }
 
     RowPrompts rowPrompts{prompts};

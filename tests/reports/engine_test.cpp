@@ -51,6 +51,17 @@ protected:
         return group;
     }
 
+    // count rows "Zeile 1".. of one account, with details tall enough to fill pages.
+    void fillManyRows(int count)
+    {
+        QVector<QStringList> rows;
+        for (int i = 1; i <= count; ++i)
+            rows.append({"1000", "V", QStringLiteral("Zeile %1").arg(i), "1,00"});
+        mt1.close();
+        fillTable(mt1, {"KTONR", "A2", "Text", "Betrag"}, rows);
+        report.detail().setHeight(7);
+    }
+
     // Detail texts of every page, page after page.
     static QStringList detailTexts(const DisplayList &list)
     {
@@ -156,12 +167,7 @@ TEST_F(EngineTest, SubDetailWalksTheSecondDataSetForEachDetailRow)
 
 TEST_F(EngineTest, PaginationNeverSplitsABandAndNumbersThePages)
 {
-    QVector<QStringList> rows;
-    for (int i = 1; i <= 120; ++i)
-        rows.append({"1000", "V", QStringLiteral("Zeile %1").arg(i), "1,00"});
-    mt1.close();
-    fillTable(mt1, {"KTONR", "A2", "Text", "Betrag"}, rows);
-    report.detail().setHeight(7);
+    fillManyRows(120);
 
     const DisplayList list = reports::paginate(report);
 
@@ -180,6 +186,31 @@ TEST_F(EngineTest, PaginationNeverSplitsABandAndNumbersThePages)
     }
     EXPECT_EQ(texts.size(), 120);
     EXPECT_EQ(texts.last(), "Zeile 120");
+}
+
+// A page is handed over as soon as it is full, while rows are still to
+// come, and the pages handed over are those of the display list.
+TEST_F(EngineTest, PagesAreHandedOverAsTheyAreLaidOut)
+{
+    fillManyRows(120);
+
+    QVector<int> rowWhenHandedOver;
+    QVector<QStringList> handedOver;
+    const int pages = reports::paginate(report, [&](reports::Page &page) {
+        rowWhenHandedOver.append(mt1.eof() ? -1 : mt1.recNo());
+        QStringList texts;
+        for (const PageItem &item : page.items)
+            texts.append(item.text);
+        handedOver.append(texts);
+    });
+
+    const DisplayList list = reports::paginate(report);
+    ASSERT_EQ(pages, list.pageCount());
+    ASSERT_GT(pages, 2);
+    for (int p = 0; p < pages; ++p)
+        EXPECT_EQ(handedOver.at(p), list.texts(p)) << p;
+    EXPECT_GT(rowWhenHandedOver.first(), 0);
+    EXPECT_LT(rowWhenHandedOver.first(), 120);
 }
 
 TEST_F(EngineTest, RunningGroupHeadingRepeatsOnFollowingPagesOnlyWhenAsked)

@@ -47,7 +47,7 @@ protected:
             rows.append({QStringLiteral("Straße %1 Größe Übergabe").arg(i), QStringLiteral("1.%1,50").arg(100 + i)});
         fillTable(table, {"Text", "Betrag"}, rows);
 
-        reports::Report report("Drucken Kostenträgerstamm - Mandant (1000) Müller & Söhne");
+        report.setTitle("Drucken Kostenträgerstamm - Mandant (1000) Müller & Söhne");
         report.setDataSet(&table);
         report.setPrintDate(QDate(2024, 3, 15));
         reports::Band &header = report.columnHeader();
@@ -73,6 +73,7 @@ protected:
 
     QTemporaryDir dir;
     store::MemTable table{"MT1"};
+    reports::Report report;
     reports::DisplayList list;
 };
 
@@ -87,6 +88,21 @@ TEST_F(ExportTest, PdfKeepsTheGermanLettersReadable)
     EXPECT_TRUE(text.contains("Straße 70 Größe Übergabe"));
     EXPECT_TRUE(text.contains("Seite 2"));
     EXPECT_EQ(run("pdfinfo", {files.first()}).contains(QRegularExpression("Pages:\\s+2")), true);
+}
+
+// Run straight into the file page by page, the PDF shows what the one
+// written from the display list shows.
+TEST_F(ExportTest, PdfWrittenAsThePagesComeEqualsThePdfOfTheDisplayList)
+{
+    const QStringList whole = reports::exportDocument(list, ExportFormat::Pdf, path("ganz.pdf"));
+    const QStringList streamed = reports::exportReport(report, ExportFormat::Pdf, path("laufend.pdf"));
+    ASSERT_EQ(streamed, QStringList{path("laufend.pdf")});
+    const QString text = run("pdftotext", {"-layout", streamed.first(), "-"});
+    EXPECT_TRUE(text.contains("Straße 70 Größe Übergabe"));
+    EXPECT_EQ(text, run("pdftotext", {"-layout", whole.first(), "-"}));
+    const auto pageInfo = [](const QString &info) { return info.section("Pages:", 1).section('\n', 0, 0).trimmed(); };
+    EXPECT_EQ(pageInfo(run("pdfinfo", {streamed.first()})), "2");
+    EXPECT_EQ(pageInfo(run("pdfinfo", {whole.first()})), "2");
 }
 
 TEST_F(ExportTest, XlsxHasOneRowPerPrintedLineAndOneColumnPerTextColumn)

@@ -1,6 +1,9 @@
 #include "exportformats.h"
 
 #include "documentwriters.h"
+#include "paginator.h"
+#include "pdfstream.h"
+#include "report.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +98,16 @@ QStringList exportDocument(const DisplayList &list, ExportFormat format, const Q
     case ExportFormat::Wmf:
         return writers::writeWmf(list, path);
     }
+    return {path};
+}
+
+QStringList exportReport(Report &report, ExportFormat format, const QString &path)
+{
+    if (format != ExportFormat::Pdf)
+        return exportDocument(paginate(report), format, path);
+    PdfStream pdf(path, report.title(), report.pageSetup());
+    paginate(report, [&pdf](Page &page) { pdf.addPage(page); });
+    pdf.finish();
     return {path};
 }
 

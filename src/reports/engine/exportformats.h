@@ -44,6 +44,13 @@ private:
 // open first at the front. Throws ExportError.
 QStringList exportDocument(const DisplayList &list, ExportFormat format, const QString &path);
 
+class Report;
+
+// Runs the report into the file: a PDF page by page as the pages are laid
+// out, without holding the whole document; the other formats through the
+// display list as exportDocument writes them. Throws ExportError.
+QStringList exportReport(Report &report, ExportFormat format, const QString &path);
+
 // The file of page index (0-based) for the one-page-per-file formats.
 QString pageFileName(const QString &path, int pageIndex);
 

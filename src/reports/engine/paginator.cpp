@@ -17,9 +17,12 @@ constexpr double kEpsilon = 1e-6;
 class Paginator
 {
 public:
-    explicit Paginator(Report &report) : m_report(report), m_area(report.pageSetup().printableArea()) {}
+    Paginator(Report &report, const PageSink &pageDone)
+        : m_report(report), m_area(report.pageSetup().printableArea()), m_pageDone(pageDone)
+    {
+    }
 
-    DisplayList run();
+    int run();
 
 private:
     struct GroupState
@@ -42,10 +45,15 @@ private:
     void ensureSpace(double height);
     void startPage();
     void endPage();
+    void handOver();
 
     Report &m_report;
     const QRectF m_area;
-    DisplayList m_list;
+    const PageSink &m_pageDone;
+    // Only the page being laid out is held; a finished one goes to the sink.
+    Page m_page;
+    bool m_pageOpen = false;
+    int m_pageCount = 0;
     double m_y = 0;
     double m_bottom = 0;
     double m_bodyStart = 0;
@@ -57,10 +65,8 @@ private:
     QHash<QPair<const void *, const void *>, int> m_fieldPositions;
 };
 
-DisplayList Paginator::run()
+int Paginator::run()
 {
-    m_list.title = m_report.title();
-    m_list.pageSetup = m_report.pageSetup();
     m_printDate = common::formatDate(m_report.printDate());
     m_groups.assign(m_report.groups().size(), GroupState{});
     if (m_report.beforeReport)
@@ -73,10 +79,20 @@ DisplayList Paginator::run()
     if (Band *summary = m_report.summaryBand())
         printBand(*summary, ds);
     endPage();
+    handOver();
 
     if (m_report.afterReport)
         m_report.afterReport();
-    return std::move(m_list);
+    return m_pageCount;
+}
+
+void Paginator::handOver()
+{
+    if (!m_pageOpen)
+        return;
+    m_pageOpen = false;
+    m_pageDone(m_page);
+    m_page = Page{};
 }
 
 void Paginator::walkRows(store::DataSet &ds)
@@ -187,8 +203,8 @@ void Paginator::emitBand(Band &band, store::DataSet *ds)
 {
     const int occurrence = ++m_occurrence;
     const double top = m_y;
-    const int pageNumber = m_list.pageCount();
-    QVector<PageItem> &items = m_list.pages.last().items;
+    const int pageNumber = m_pageCount;
+    QVector<PageItem> &items = m_page.items;
     for (const BandElement &e : band.elements()) {
         if (!e.visible)
             continue;
@@ -256,7 +272,9 @@ void Paginator::ensureSpace(double height)
 
 void Paginator::startPage()
 {
-    m_list.pages.append(Page{});
+    handOver();
+    m_pageOpen = true;
+    ++m_pageCount;
     m_y = m_area.top();
     Band *footer = m_report.pageFooterBand();
     m_bottom = m_area.bottom() - (footer && footer->isEnabled() ? footer->height() : 0.0);
@@ -267,7 +285,7 @@ void Paginator::startPage()
         printBand(*header, m_report.dataSet(), true);
     if (Band *columns = m_report.columnHeaderBand())
         printBand(*columns, m_report.dataSet(), true);
-    if (m_list.pageCount() > 1) {
+    if (m_pageCount > 1) {
         for (std::size_t g = 0; g < m_groups.size(); ++g) {
             const GroupState &state = m_groups[g];
             if (!state.active || !m_report.groups()[g]->repeatHeaderOnNewPage || state.heading.isEmpty())
@@ -277,7 +295,7 @@ void Paginator::startPage()
                 item.rect.translate(0, m_y);
                 item.bandOccurrence = occurrence;
                 item.repeated = true;
-                m_list.pages.last().items.append(item);
+                m_page.items.append(item);
             }
             m_y += state.headingHeight;
         }
@@ -302,7 +320,16 @@ void Paginator::endPage()
 
 DisplayList paginate(Report &report)
 {
-    return Paginator(report).run();
+    DisplayList list;
+    list.title = report.title();
+    list.pageSetup = report.pageSetup();
+    paginate(report, [&list](Page &page) { list.pages.append(std::move(page)); });
+    return list;
+}
+
+int paginate(Report &report, const PageSink &pageDone)
+{
+    return Paginator(report, pageDone).run();
 }
 
 } // namespace quendo::reports

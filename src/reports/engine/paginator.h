@@ -2,6 +2,8 @@
 
 #include "displaylist.h"
 
+#include <functional>
+
 namespace quendo::reports {
 
 class Report;
@@ -13,5 +15,11 @@ class Report;
 // only if its hooks reset them (after the summary, as the reports do).
 // Store errors of the data set pass through.
 DisplayList paginate(Report &report);
+
+// The same run handing each page over as soon as it is laid out (the sink
+// may take its items), so that a long report is never held as a whole.
+// Returns the number of pages.
+using PageSink = std::function<void(Page &page)>;
+int paginate(Report &report, const PageSink &pageDone);
 
 } // namespace quendo::reports

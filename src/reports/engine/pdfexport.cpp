@@ -1,39 +1,57 @@
 #include "documentwriters.h"
 #include "exportformats.h"
 #include "pagerenderer.h"
+#include "pdfstream.h"
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 
-namespace quendo::reports::writers {
+namespace quendo::reports {
 
 namespace {
 constexpr int kPdfResolution = 600;
 } // namespace
 
-void writePdf(const DisplayList &list, const QString &path)
+PdfStream::PdfStream(const QString &path, const QString &title, const PageSetup &setup)
+    : m_path(path), m_setup(setup), m_writer(path)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(kPdfResolution);
-    writer.setTitle(list.title);
-    writer.setCreator(QStringLiteral("Vornal Quendo'"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), list.pageSetup.orientation, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ExportError(cannotWriteMessage(path));
-    const QRectF target(0, 0, writer.width(), writer.height());
-    for (int p = 0; p < list.pageCount(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        renderPage(painter, list.pages.at(p), list.pageSetup, target);
-    }
-    if (list.pageCount() == 0)
-        painter.drawText(QPointF(0, 0), QString());
-    if (!painter.end())
-        throw ExportError(cannotWriteMessage(path));
+    m_writer.setResolution(kPdfResolution);
+    m_writer.setTitle(title);
+    m_writer.setCreator(QStringLiteral("Vornal Quendo'"));
+    m_writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), setup.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    if (!m_painter.begin(&m_writer))
+        throw ExportError(writers::cannotWriteMessage(path));
+    m_target = QRectF(0, 0, m_writer.width(), m_writer.height());
 }
 
-} // namespace quendo::reports::writers
+PdfStream::~PdfStream()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void PdfStream::addPage(const Page &page)
+{
+    if (m_pages++ > 0)
+        m_writer.newPage();
+    renderPage(m_painter, page, m_setup, m_target);
+}
+
+void PdfStream::finish()
+{
+    if (m_pages == 0)
+        m_painter.drawText(QPointF(0, 0), QString());
+    if (!m_painter.end())
+        throw ExportError(writers::cannotWriteMessage(m_path));
+}
+
+void writers::writePdf(const DisplayList &list, const QString &path)
+{
+    PdfStream pdf(path, list.title, list.pageSetup);
+    for (const Page &page : list.pages)
+        pdf.addPage(page);
+    pdf.finish();
+}
+
+} // namespace quendo::reports

@@ -1,9 +1,16 @@
 #include "reportviewer.h"
 
+#include "paginator.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
 namespace quendo::reports {
+
+void ReportViewer::runReport(Report &report)
+{
+    showReport(paginate(report));
+}
 
 bool DesktopDocumentOpener::openDocument(const QString &path)
 {

@@ -1,6 +1,6 @@
 #include "bookingrows.h"
 
-#include "store/table.h"
+#include "store/rowstream.h"
 #include "store/tablefiles.h"
 #include "store/tables.h"
 #include "store/value.h"
@@ -113,30 +113,27 @@ QVector<RowValues> RegisterBooking::splitLinesOf(const RowValues &line) const
 
 RegisterBooking readRegisterBooking(const QString &clientDir, const QString &nummer, const QString &order)
 {
+    // Read row by row: only the rows themselves are held, not a cursor's copy.
     RegisterBooking booking;
-    store::Table lines;
-    lines.setDirectory(clientDir);
-    lines.setTableName(store::tables::bookingTable(nummer));
+    store::RowStream lines(clientDir, store::tables::bookingTable(nummer));
     lines.setIndexFieldNames(order);
-    lines.open();
     booking.fields = lines.fieldDefs();
-    booking.lines = RowSet::rowValues(lines);
+    while (lines.next())
+        booking.lines.append(lines.values());
 
     const QString splitName = store::tables::splitTable(nummer);
     booking.hasSplitTable = store::tableExists(clientDir, splitName);
     if (!booking.hasSplitTable)
         return booking;
-    store::Table split;
-    split.setDirectory(clientDir);
-    split.setTableName(splitName);
-    split.open();
+    store::RowStream split(clientDir, splitName);
     // The split table has the booking layout; fields are matched by name all
     // the same, so that a table of an older layout still reads.
     QVector<int> source(booking.fields.size(), -1);
     for (int i = 0; i < booking.fields.size(); ++i)
         source[i] = split.fieldPosition(booking.fields.at(i).name);
     const int keyPosition = split.fieldPosition(QStringLiteral("BelegNummer2"));
-    for (const RowValues &stored : RowSet::rowValues(split)) {
+    while (split.next()) {
+        const RowValues &stored = split.values();
         RowValues row(booking.fields.size());
         for (int i = 0; i < source.size(); ++i) {
             if (source.at(i) >= 0)

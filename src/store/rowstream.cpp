@@ -1,0 +1,159 @@
+#include "rowstream.h"
+
+#include "filterexpr.h"
+#include "sqlitefile.h"
+#include "sqlnames.h"
+#include "storeerror.h"
+#include "tablefiles.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace quendo::store {
+
+using namespace sqlitefile;
+
+struct RowStream::Impl
+{
+    QString path;
+    Connection db;
+    TableDef def;
+    QStringList order;
+    bool caseInsensitive = false;
+    QString filter;
+    Statement select; // declared after db: finalized first
+    bool started = false;
+    bool done = false;
+};
+
+RowStream::RowStream(const QString &dir, const QString &tableName) : d(std::make_unique<Impl>())
+{
+    d->path = resolvePath(dir, tableName);
+    d->db = openTableFile(d->path);
+    d->def = readDefinition(d->db.get(), QStringLiteral("main"), d->path);
+    setIndexName({});
+}
+
+RowStream::~RowStream() = default;
+
+const QVector<FieldDef> &RowStream::fieldDefs() const
+{
+    return d->def.fields;
+}
+
+int RowStream::fieldPosition(const QString &name) const
+{
+    for (int i = 0; i < d->def.fields.size(); ++i)
+        if (d->def.fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString RowStream::path() const
+{
+    return d->path;
+}
+
+void RowStream::setIndexName(const QString &indexName)
+{
+    d->order.clear();
+    d->caseInsensitive = false;
+    for (const IndexDef &index : d->def.indexes)
+        if (indexName.isEmpty() ? index.primary : index.name.compare(indexName, Qt::CaseInsensitive) == 0) {
+            d->order = index.fields;
+            d->caseInsensitive = index.caseInsensitive;
+            return;
+        }
+    if (indexName.isEmpty())
+        return;
+    throw StoreError(StoreError::Kind::IndexMissing, d->path, QStringLiteral("Index %1 nicht gefunden").arg(indexName));
+}
+
+void RowStream::setIndexFieldNames(const QString &names)
+{
+    if (names.trimmed().isEmpty())
+        return setIndexName({});
+    QStringList fields;
+    for (const QString &name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int p = fieldPosition(name.trimmed());
+        if (p < 0)
+            throw StoreError(StoreError::Kind::FieldMissing, d->path,
+                             QStringLiteral("Indexfeld %1 nicht gefunden").arg(name.trimmed()));
+        fields.append(d->def.fields.at(p).name);
+    }
+    // Fields that make up an index sort as that index does.
+    d->caseInsensitive = false;
+    for (const IndexDef &index : d->def.indexes)
+        if (index.fields.size() == fields.size() &&
+            std::equal(index.fields.begin(), index.fields.end(), fields.begin(),
+                       [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }))
+            d->caseInsensitive = index.caseInsensitive;
+    d->order = fields;
+}
+
+void RowStream::setFilter(const QString &expression)
+{
+    d->filter = expression;
+}
+
+// The select a Table runs to load its rows, stepped instead of collected.
+void RowStream::start()
+{
+    QStringList columns;
+    for (const FieldDef &field : std::as_const(d->def.fields))
+        columns.append(quoteIdentifier(field.name));
+    QString sql = QStringLiteral("SELECT rowid,") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM main.data");
+    QVector<Value> params;
+    if (!d->filter.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + FilterExpr::parse(d->filter, d->def.fields)->toSql(params);
+    QStringList order;
+    const QString collate = d->caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString();
+    for (const QString &field : std::as_const(d->order))
+        order.append(quoteIdentifier(field) + collate);
+    order.append(QStringLiteral("rowid"));
+    sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
+    d->select = prepare(d->db.get(), sql, d->path);
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(d->select.get(), i + 1, params.at(i), d->path);
+    m_values.resize(d->def.fields.size());
+    m_readIn.fill(0, d->def.fields.size());
+    d->started = true;
+}
+
+bool RowStream::next()
+{
+    if (!d->started)
+        start();
+    if (d->done)
+        return false;
+    sqlite3_stmt *stmt = d->select.get();
+    if (step(stmt, d->path, QStringLiteral("Lesen")) != SQLITE_ROW) {
+        // Ends the read transaction at once, not when the stream goes.
+        d->done = true;
+        sqlite3_reset(stmt);
+        return false;
+    }
+    m_rowId = sqlite3_column_int64(stmt, 0);
+    ++m_row;
+    return true;
+}
+
+const Value &RowStream::value(int position) const
+{
+    Value &v = m_values[position];
+    if (m_readIn.at(position) != m_row) {
+        v = columnValue(d->select.get(), position + 1, d->def.fields.at(position).type);
+        m_readIn[position] = m_row;
+    }
+    return v;
+}
+
+const QVector<Value> &RowStream::values() const
+{
+    for (int i = 0; i < m_values.size(); ++i)
+        value(i);
+    return m_values;
+}
+
+} // namespace quendo::store
