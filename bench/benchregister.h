@@ -62,7 +62,7 @@ struct Client
     NoLog log;
     int count;
 
-    explicit Client(int lines, bool journaled = false) : count(lines)
+    explicit Client(int lineCount, bool journaled = false) : count(lineCount)
     {
         // With a journal every line the save changes writes a chained journal row.
         if (journaled)

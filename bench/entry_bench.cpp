@@ -25,6 +25,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "rawsqlite.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -50,40 +52,7 @@ Client &client(int lines, bool journaled = false)
     return *c;
 }
 
-sqlite3 *openRaw(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    return db;
-}
-
 using Row = std::vector<Value>;
-
-Row readRow(sqlite3_stmt *s)
-{
-    const int n = sqlite3_column_count(s);
-    Row row;
-    row.reserve(n);
-    for (int c = 0; c < n; ++c) {
-        switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER:
-            row.emplace_back(qint64(sqlite3_column_int64(s, c)));
-            break;
-        case SQLITE_FLOAT:
-            row.emplace_back(sqlite3_column_double(s, c));
-            break;
-        case SQLITE_NULL:
-            row.emplace_back();
-            break;
-        default:
-            row.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                               sqlite3_column_bytes(s, c)));
-        }
-    }
-    return row;
-}
 
 // The raw side of an opening: every line in line order into memory, then the balance.
 std::vector<Row> rawLoad(sqlite3 *db, double &saldo)

@@ -9,6 +9,7 @@
 
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
+#include "benchsession.h"
 #include "app/syslog.h"
 #include "store/store.h"
 #include "store/tables.h"
@@ -67,17 +68,7 @@ struct RegisterClient
     {
         session.programDir = dir.path();
         session.clientDir = dir.path();
-        session.clientNr = QStringLiteral("1000");
-        session.clientKbz = QStringLiteral("Müller & Söhne");
-        session.userKbz = QStringLiteral("ADMIN");
-        session.fiscalYear = QStringLiteral("2024");
-        session.currentRegister.nummer = kNummer;
-        session.currentRegister.beschreibung = QStringLiteral("Hauptkasse");
-        session.currentRegister.waehrung = QStringLiteral("EUR");
-        session.currentRegister.kasKtoNr = QStringLiteral("1000");
-        session.currentRegister.vortrag = 1000.0;
-        session.currentRegister.kto = true;
-        session.currentRegister.l1 = true;
+        bench::describeClientRegister(session, kNummer);
 
         store::createTable(dir.path(), store::tables::kKonten, store::tables::konten());
         store::Table konten;

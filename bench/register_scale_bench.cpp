@@ -13,6 +13,7 @@
 #include "app/collectedprotocol.h"
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
+#include "benchsession.h"
 #include "app/syslog.h"
 #include "backup/archivewriter.h"
 #include "backup/progress.h"
@@ -143,17 +144,7 @@ app::SessionContext sessionFor(const QString &root)
     session.clientDir = root + QStringLiteral("/client");
     session.backupDir = root + QStringLiteral("/backup");
     session.privateDir = root + QStringLiteral("/private");
-    session.clientNr = QStringLiteral("1000");
-    session.clientKbz = QStringLiteral("Müller & Söhne");
-    session.userKbz = QStringLiteral("ADMIN");
-    session.fiscalYear = QStringLiteral("2024");
-    session.currentRegister.nummer = kNummer;
-    session.currentRegister.beschreibung = QStringLiteral("Hauptkasse");
-    session.currentRegister.waehrung = QStringLiteral("EUR");
-    session.currentRegister.kasKtoNr = QStringLiteral("1000");
-    session.currentRegister.vortrag = 1000.0;
-    session.currentRegister.kto = true;
-    session.currentRegister.l1 = true;
+    bench::describeClientRegister(session, kNummer);
     return session;
 }
 

@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QTemporaryDir>
 
+#include "rawsqlite.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -17,6 +19,8 @@
 #include <vector>
 
 using namespace quendo::store;
+using quendo::bench::openRaw;
+using quendo::bench::readRow;
 
 namespace {
 
@@ -29,40 +33,6 @@ struct Folder
     QTemporaryDir tmp;
     QString dir() const { return tmp.path(); }
 };
-
-sqlite3 *openRaw(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    return db;
-}
-
-// Materialises a result row the way the store does, so both sides pay for it.
-std::vector<Value> readRow(sqlite3_stmt *s, int from)
-{
-    const int n = sqlite3_column_count(s);
-    std::vector<Value> row;
-    row.reserve(n - from);
-    for (int c = from; c < n; ++c) {
-        switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER:
-            row.emplace_back(qint64(sqlite3_column_int64(s, c)));
-            break;
-        case SQLITE_FLOAT:
-            row.emplace_back(sqlite3_column_double(s, c));
-            break;
-        case SQLITE_NULL:
-            row.emplace_back();
-            break;
-        default:
-            row.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                               sqlite3_column_bytes(s, c)));
-        }
-    }
-    return row;
-}
 
 struct LineValues
 {
