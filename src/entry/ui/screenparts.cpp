@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 
 namespace quendo::entry::ui {
@@ -26,6 +27,15 @@ QLabel *amountLabel(const QString &objectName, QWidget *parent)
     label->setFrameShape(QFrame::StyledPanel);
     label->setMinimumWidth(100);
     return label;
+}
+
+QPushButton *barButton(const QString &text, const QString &objectName, QWidget *bar, QObject *filter)
+{
+    auto *button = new QPushButton(text, bar);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    button->installEventFilter(filter);
+    return button;
 }
 
 } // namespace quendo::entry::ui

@@ -1,6 +1,5 @@
 #include "tbelaufteilung.h"
 
-#include "busyscope.h"
 #include "screenparts.h"
 #include "splitlinesmodel.h"
 
@@ -59,7 +58,8 @@ TBelAufteilung::TBelAufteilung(VoucherSplit &logic, app::Dialogs &dialogs, const
     : QDialog(parent), m_logic(logic), m_dialogs(dialogs), m_editor(logic.lines(), logic.rules()),
       m_panel(*this, m_editor,
               {[this](QWidget *field, LeftWith key) { return leave(static_cast<QLineEdit *>(field), key); },
-               [this](QLineEdit *edit) { return f9(edit); }})
+               [this](QLineEdit *edit) { return f9(edit); }}),
+      m_actions(logic, m_panel, {[this] { m_model->refresh(); }, [this] { refreshGrid(); }, [this] { showLine(); }})
 {
     setObjectName(QStringLiteral("BelAufteilung"));
     setModal(true);
@@ -115,8 +115,7 @@ TBelAufteilung::TBelAufteilung(VoucherSplit &logic, app::Dialogs &dialogs, const
         else
             QApplication::restoreOverrideCursor();
     };
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
     resize(820, 560);
 }
 
@@ -178,10 +177,7 @@ QWidget *TBelAufteilung::buildButtons()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     auto button = [&](const QString &text, const QString &name, void (TBelAufteilung::*slot)()) {
-        auto *b = new QPushButton(text, bar);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        b->installEventFilter(this);
+        auto *b = barButton(text, name, bar, this);
         connect(b, &QPushButton::clicked, this, slot);
         row->addWidget(b);
         return b;
@@ -208,17 +204,7 @@ QWidget *TBelAufteilung::buildButtons()
 
 void TBelAufteilung::refreshGrid()
 {
-    {
-        const BusyScope busy(m_panel.busy());
-        m_model->refresh();
-        const int row = m_model->currentRow();
-        if (row >= 0) {
-            m_grid->selectRow(row);
-            m_grid->scrollTo(m_model->index(row, 0));
-        } else {
-            m_grid->clearSelection();
-        }
-    }
+    m_actions.selectCurrentRow(m_grid, *m_model, true);
     m_countPane->setText(m_logic.lineCountPane());
 }
 
@@ -265,23 +251,7 @@ void TBelAufteilung::showSums()
 
 void TBelAufteilung::gridRowChanged(int row)
 {
-    if (m_panel.busy() || row < 0)
-        return;
-    store::DataSet &lines = m_logic.lines();
-    if (lines.state() != store::DataSetState::Browse) {
-        if (m_model->currentRow() == row)
-            return;
-        const EventResult posted = m_logic.postLine();
-        if (!posted.ok) {
-            refreshGrid();
-            m_panel.apply(posted.focus, nullptr);
-            return;
-        }
-        m_model->refresh();
-    }
-    m_model->moveTo(row);
-    m_logic.lineBecameCurrent();
-    showLine();
+    m_actions.rowChosen(*m_model, row);
 }
 
 // ---- field events --------------------------------------------------------------------
@@ -343,36 +313,22 @@ void TBelAufteilung::reject() {}
 
 void TBelAufteilung::NeueZeileBtnClick()
 {
-    if (m_logic.lines().state() != store::DataSetState::Browse) {
-        const EventResult posted = m_logic.postLine();
-        if (!posted.ok) {
-            showLine();
-            m_panel.apply(posted.focus, nullptr);
-            return;
-        }
-        refreshGrid();
-    }
+    if (!m_actions.postBeforeNewLine())
+        return;
     const EventResult result = m_logic.newLine();
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
     if (result.ok || result.focus.target != FocusTarget::Default)
         m_panel.apply(result.focus, nullptr);
 }
 
 void TBelAufteilung::SpeichernBtnClick()
 {
-    const EventResult result = m_logic.postLine();
-    refreshGrid();
-    showLine();
-    if (!result.ok)
-        m_panel.apply(result.focus, nullptr);
+    m_actions.save();
 }
 
 void TBelAufteilung::LoeschenBtnClick()
 {
-    m_logic.deleteLine();
-    refreshGrid();
-    showLine();
+    m_actions.remove();
 }
 
 void TBelAufteilung::QuittungBtnClick()
@@ -380,8 +336,7 @@ void TBelAufteilung::QuittungBtnClick()
     if (!m_receipt)
         return;
     const EventResult posted = m_logic.postLine();
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
     if (!posted.ok) {
         m_panel.apply(posted.focus, nullptr);
         return;
@@ -393,15 +348,13 @@ void TBelAufteilung::QuittungBtnClick()
 void TBelAufteilung::SpeichernAufteilungBtnClick()
 {
     m_logic.storeTemplate();
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
 }
 
 void TBelAufteilung::LadenAufteilungBtnClick()
 {
     m_logic.loadTemplate();
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
 }
 
 void TBelAufteilung::ZusatzdatenKey()
@@ -419,8 +372,7 @@ void TBelAufteilung::OKBtnClick()
         QDialog::accept();
         return;
     }
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
     if (m_logic.hasLine() && m_logic.lines().state() != store::DataSetState::Browse)
         m_line.brutto->setFocus();
 }
@@ -431,8 +383,7 @@ void TBelAufteilung::AbbruchBtnClick()
         QDialog::done(QDialog::Rejected);
         return;
     }
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
 }
 
 } // namespace quendo::entry::ui

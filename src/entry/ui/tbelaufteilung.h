@@ -4,6 +4,7 @@
 #include "entry/lineeditor.h"
 #include "entry/linerules.h"
 #include "entry/vouchersplit.h"
+#include "lineactions.h"
 
 #include "app/ui/formlook.h"
 
@@ -107,6 +108,7 @@ private:
     LineEditor m_editor;
     EditorPanel m_panel;
     LineEdits m_line;
+    LineActions<VoucherSplit, SplitLinesModel> m_actions;
 
     SplitLinesModel *m_model = nullptr;
     QTableView *m_grid = nullptr;

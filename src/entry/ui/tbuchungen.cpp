@@ -4,7 +4,6 @@
 #include "app/ui/enterkey.h"
 #include "app/ui/helpbutton.h"
 
-#include "busyscope.h"
 #include "linesmodel.h"
 #include "screenparts.h"
 
@@ -79,7 +78,8 @@ TBuchungen::TBuchungen(CashEntry &logic, app::SessionContext &session, app::Prom
       m_state(QStringLiteral("TBuchungen"), look.userSettings), m_look(look), m_editor(logic.lines(), logic.rules()),
       m_panel(*this, m_editor,
               {[this](QWidget *field, LeftWith key) { return field == m_ea ? leaveKindBox() : leave(field, key); },
-               [this](QLineEdit *edit) { return f9(edit); }})
+               [this](QLineEdit *edit) { return f9(edit); }}),
+      m_actions(logic, m_panel, {[this] { m_model->sync(); }, [this] { refreshGrid(); }, [this] { showLine(); }})
 {
     setObjectName(QStringLiteral("Buchungen"));
     setModal(true);
@@ -248,10 +248,7 @@ QWidget *TBuchungen::buildButtons()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     auto button = [&](const QString &text, const QString &name, void (TBuchungen::*slot)()) {
-        auto *b = new QPushButton(text, bar);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        b->installEventFilter(this);
+        auto *b = barButton(text, name, bar, this);
         if (slot)
             connect(b, &QPushButton::clicked, this, slot);
         row->addWidget(b);
@@ -409,8 +406,7 @@ bool TBuchungen::openRegister(const QString &nummer)
 
     m_logic.lines().last();
     m_logic.lineBecameCurrent();
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
     m_neu->setFocus();
     return true;
 }
@@ -421,17 +417,7 @@ void TBuchungen::refreshGrid()
 {
     if (!m_model)
         return;
-    {
-        const BusyScope busy(m_panel.busy());
-        m_model->sync();
-        const int row = m_model->currentRow();
-        if (row >= 0) {
-            m_grid->selectRow(row);
-            m_grid->scrollTo(m_model->index(row, 0));
-        } else if (m_logic.lines().state() == store::DataSetState::Insert) {
-            m_grid->clearSelection();
-        }
-    }
+    m_actions.selectCurrentRow(m_grid, *m_model, m_logic.lines().state() == store::DataSetState::Insert);
     m_countPane->setText(m_logic.lineCountPane());
 }
 
@@ -507,23 +493,8 @@ void TBuchungen::showSaveProgress(int done, int total)
 
 void TBuchungen::gridRowChanged(int row)
 {
-    if (m_panel.busy() || row < 0 || !m_model)
-        return;
-    store::DataSet &lines = m_logic.lines();
-    if (lines.state() != store::DataSetState::Browse) {
-        if (m_model->currentRow() == row)
-            return;
-        const EventResult posted = m_logic.postLine();
-        if (!posted.ok) {
-            refreshGrid();
-            m_panel.apply(posted.focus, nullptr);
-            return;
-        }
-        m_model->sync();
-    }
-    m_model->moveTo(row);
-    m_logic.lineBecameCurrent();
-    showLine();
+    if (m_model)
+        m_actions.rowChosen(*m_model, row);
 }
 
 // ---- field events --------------------------------------------------------------------
@@ -634,35 +605,21 @@ void TBuchungen::NeueZeileBtnClick()
 {
     // Post first, so that the grid shows the posted line before the new one
     // (which lives in the editors until it is posted) begins.
-    if (m_logic.lines().isOpen() && m_logic.lines().state() != store::DataSetState::Browse) {
-        const EventResult posted = m_logic.postLine();
-        if (!posted.ok) {
-            showLine();
-            m_panel.apply(posted.focus, nullptr);
-            return;
-        }
-        refreshGrid();
-    }
+    if (!m_actions.postBeforeNewLine())
+        return;
     const EventResult result = m_logic.newLine();
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
     m_panel.apply(result.focus, nullptr);
 }
 
 void TBuchungen::SpeichernBtnClick()
 {
-    const EventResult result = m_logic.postLine();
-    refreshGrid();
-    showLine();
-    if (!result.ok)
-        m_panel.apply(result.focus, nullptr);
+    m_actions.save();
 }
 
 void TBuchungen::LoeschenBtnClick()
 {
-    m_logic.deleteLine();
-    refreshGrid();
-    showLine();
+    m_actions.remove();
 }
 
 void TBuchungen::DuplizierenBtnClick()
@@ -677,8 +634,7 @@ void TBuchungen::DuplizierenBtnClick()
         m_logic.duplicate(copies);
         QApplication::restoreOverrideCursor();
     }
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
 }
 
 void TBuchungen::AufteilenBtnClick()
@@ -690,8 +646,7 @@ void TBuchungen::AufteilenBtnClick()
         return;
     }
     const std::optional<SplitSource> source = beginSplit(m_logic);
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
     if (!source)
         return;
     ScreenSplitDialogs splitDialogs(m_session, m_prompts, m_logic.sysLog(), m_look);
@@ -704,8 +659,7 @@ void TBuchungen::AufteilenBtnClick()
     quendo::ui::PrepareForm(&form, m_look);
     form.exec();
     endSplit(m_logic, source->key);
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
 }
 
 void TBuchungen::ZusatzdatenKey()
@@ -723,8 +677,7 @@ void TBuchungen::OKBtnClick()
         QDialog::accept();
         return;
     }
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
 }
 
 void TBuchungen::AbbruchBtnClick()
@@ -733,8 +686,7 @@ void TBuchungen::AbbruchBtnClick()
         QDialog::reject();
         return;
     }
-    refreshGrid();
-    showLine();
+    m_actions.redraw();
 }
 
 // Escape and the window's close button ask as "Abb&ruch" does, so that no

@@ -4,6 +4,7 @@
 #include "entry/lineeditor.h"
 #include "entry/linerules.h"
 #include "entry/vouchersplit.h"
+#include "lineactions.h"
 #include "tbelaufteilung.h"
 
 #include "app/ui/formlook.h"
@@ -118,6 +119,7 @@ private:
     LineEditor m_editor;
     EditorPanel m_panel;
     LineEdits m_line;
+    LineActions<CashEntry, LinesModel> m_actions;
 
     LinesModel *m_model = nullptr;
     masterdata::ui::DataSetModel *m_templateModel = nullptr;
