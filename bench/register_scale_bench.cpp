@@ -153,7 +153,7 @@ app::SessionContext sessionFor(const QString &root)
     session.currentRegister.kasKtoNr = QStringLiteral("1000");
     session.currentRegister.vortrag = 1000.0;
     session.currentRegister.kto = true;
-    session.currentRegister.l1 = true;
+    session.currentRegister.costUnits = true;
     return session;
 }
 
