@@ -220,7 +220,7 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
         kassen.setDirectory(m_session.clientDir);
         kassen.setTableName(registerName);
         kassen.open();
-        // The lines are marked a batch at a time, read through the
+        // The lines are marked one at a time, each read through the
         // transaction itself, so that a large register is never held whole.
         store::Table lines;
         lines.setDirectory(m_session.clientDir);
@@ -252,18 +252,8 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
         const int fibu = lines.fieldPosition(entry::fields::kFibu);
         {
             store::BulkWrite writer(lines, QStringLiteral("Die Kassenzeilen werden gerade bearbeitet."));
-            constexpr qsizetype kBatch = 2000;
-            QVector<store::Value> row(lines.fieldCount());
-            for (qsizetype i = 0; i < keys.size(); i += kBatch) {
-                const qint64 last = keys.at(std::min(i + kBatch, keys.size()) - 1);
-                lines.setFilter(QStringLiteral("INTNR >= %1 and INTNR <= %2").arg(keys.at(i)).arg(last));
-                for (lines.first(); !lines.eof(); lines.next()) {
-                    for (int f = 0; f < row.size(); ++f)
-                        row[f] = lines.value(f);
-                    row[fibu] = store::Value{qint64(1)};
-                    writer.write(row);
-                }
-            }
+            for (const qint64 key : std::as_const(keys))
+                writer.setField(key, fibu, store::Value{qint64(1)});
         }
         transaction.commit();
     }

@@ -3,7 +3,6 @@
 #include "exchangeerror.h"
 
 #include "common/money.h"
-#include "common/text.h"
 
 #include <QDate>
 #include <QTime>
@@ -86,12 +85,13 @@ bool storedLogical(const Value &value)
     return false;
 }
 
+// The amount with two decimals, before it is filled with "0" to its width.
 QString amountText(double value)
 {
     const QString text = common::formatAmount(value, 2, false);
     if (!std::isfinite(value) || text.size() > kAmountWidth)
         throw ExchangeError(QStringLiteral("Der Betrag %1 passt nicht in die Übergabedatei.").arg(text));
-    return common::PadLeft(text, QStringLiteral("0"), kAmountWidth);
+    return text;
 }
 
 bool isDigit(QChar c)
@@ -319,16 +319,16 @@ void writeSlot(QChar *out, const Slot &s, const Value &value, FieldType type)
         putPadded(out, storedLogical(value) ? QStringView(u"J") : QStringView(u"N"), u' ', s.len, false);
         return;
     case Code::Amount:
-        putPadded(out, amountText(storedNumber(value)), u' ', s.len, false);
+        putPadded(out, amountText(storedNumber(value)), u'0', s.len, true);
         return;
     case Code::SignedAmount: {
         const double v = storedNumber(value);
         out[0] = v >= 0 ? QLatin1Char('+') : QLatin1Char('-');
-        putPadded(out + 1, amountText(std::fabs(v)), u' ', s.len - 1, false);
+        putPadded(out + 1, amountText(std::fabs(v)), u'0', s.len - 1, true);
         return;
     }
     case Code::Absolute:
-        putPadded(out, amountText(std::fabs(storedNumber(value))), u' ', s.len, false);
+        putPadded(out, amountText(std::fabs(storedNumber(value))), u'0', s.len, true);
         return;
     case Code::Fixed:
         for (int i = 0; i < s.len; ++i)

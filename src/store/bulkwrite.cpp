@@ -55,6 +55,23 @@ std::optional<QVector<Value>> BulkWrite::stored(qint64 key)
     return rowValues(read, m_table.fieldDefs());
 }
 
+bool BulkWrite::setField(qint64 key, int position, const Value &value)
+{
+    Table::Impl &d = *m_table.d;
+    followRoute();
+    // One read serves the comparison and the journal's old values.
+    const std::optional<QVector<Value>> before = stored(key);
+    if (!before)
+        return false;
+    if (valuesEqual(before->at(position), value, false))
+        return true;
+    QVector<Value> after = *before;
+    after[position] = value;
+    d.journaled([&] { update(key, after); }, m_table.fieldDefs(), journal::Action::Change,
+                d.journal ? &*before : nullptr, &after);
+    return true;
+}
+
 bool BulkWrite::remove(qint64 key)
 {
     Table::Impl &d = *m_table.d;

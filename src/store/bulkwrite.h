@@ -45,6 +45,10 @@ public:
     // is inserted as above); with one the stored row is read for the
     // journal's old values, as write() does.
     Outcome writeChanged(const QVector<Value> &values);
+    // Sets one field of the stored row with this key and writes the row as
+    // write() does, so that a caller changing one field of many rows never
+    // loads them itself; false when no row has the key.
+    bool setField(qint64 key, int position, const Value &value);
     // The key the last inserted row got.
     qint64 insertedKey() const { return m_insertedKey; }
 
