@@ -34,7 +34,7 @@ BulkWrite::~BulkWrite()
 void BulkWrite::followRoute()
 {
     if (m_table.d->statementGeneration != m_generation) {
-        m_read = m_update = m_insert = m_delete = nullptr;
+        m_read = m_update = m_insert = m_delete = m_setField = nullptr;
         m_generation = m_table.d->statementGeneration;
     }
 }
@@ -67,8 +67,21 @@ bool BulkWrite::setField(qint64 key, int position, const Value &value)
         return true;
     QVector<Value> after = *before;
     after[position] = value;
-    d.journaled([&] { update(key, after); }, m_table.fieldDefs(), journal::Action::Change,
-                d.journal ? &*before : nullptr, &after);
+    if (position != m_setFieldPosition) {
+        m_setField = nullptr;
+        m_setFieldPosition = position;
+    }
+    // Only the one column is written, so the indexes of the others stay untouched.
+    sqlite3_stmt *stmt = statement(m_setField, QStringLiteral("UPDATE ") + d.data() + QStringLiteral(" SET ") +
+                                                   d.columns.at(position) + QStringLiteral("=? WHERE rowid=?"));
+    d.journaled(
+        [&] {
+            StmtReset reset(stmt);
+            bindValue(stmt, 1, value, d.path);
+            bindInt64(stmt, 2, key, d.path);
+            step(stmt, d.path, QStringLiteral("Datensatz speichern"));
+        },
+        m_table.fieldDefs(), journal::Action::Change, d.journal ? &*before : nullptr, &after);
     return true;
 }
 

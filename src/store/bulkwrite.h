@@ -67,6 +67,8 @@ private:
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_insert = nullptr;
     sqlite3_stmt *m_delete = nullptr;
+    sqlite3_stmt *m_setField = nullptr;
+    int m_setFieldPosition = -1;
     int m_key = -1;
     qint64 m_insertedKey = 0;
 };
