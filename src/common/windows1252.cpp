@@ -27,20 +27,29 @@ char byteFor(char16_t u, bool &mapped)
 
 } // namespace
 
-Windows1252Text encodeWindows1252(const QString &text)
+int appendWindows1252(QByteArray &out, QStringView text)
 {
-    Windows1252Text out;
-    out.bytes.reserve(text.size());
+    int unmappable = 0;
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *bytes = out.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         bool mapped = true;
-        out.bytes.append(byteFor(c.unicode(), mapped));
+        bytes[i] = byteFor(c.unicode(), mapped);
         if (mapped)
             continue;
         // The low half of a pair is the same character: one "?" per unit, one count.
         if (!(c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
-            ++out.unmappable;
+            ++unmappable;
     }
+    return unmappable;
+}
+
+Windows1252Text encodeWindows1252(const QString &text)
+{
+    Windows1252Text out;
+    out.unmappable = appendWindows1252(out.bytes, text);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace quendo::common {
 
@@ -19,6 +20,8 @@ struct Windows1252Text
 // character beyond the code page becomes "?" (a surrogate pair "??", counted
 // once).
 Windows1252Text encodeWindows1252(const QString &text);
+// The same appended to out; gives the count of unmappable characters.
+int appendWindows1252(QByteArray &out, QStringView text);
 
 // Bytes 0x80-0x9F as Windows defines them ("€", "„", "–", ...); the five
 // bytes it leaves undefined keep their Latin-1 meaning.

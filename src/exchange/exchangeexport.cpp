@@ -43,6 +43,24 @@ ExchangeError writeError(const common::AtomicFile &file)
                          QStringLiteral("< kann nicht geschrieben werden: ") + file.errorText());
 }
 
+// Copies the backup copy into file a block at a time and flushes it.
+void copyInto(QFile &source, common::AtomicFile &file)
+{
+    QByteArray block(1024 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = source.read(block.data(), block.size());
+        if (got < 0)
+            throw ExchangeError(QStringLiteral("Die Datei >") + source.fileName() +
+                                QStringLiteral("< kann nicht gelesen werden: ") + source.errorString());
+        if (got == 0)
+            break;
+        if (!file.write(block.constData(), got))
+            throw writeError(file);
+    }
+    if (!file.finish())
+        throw writeError(file);
+}
+
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -132,14 +150,20 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
 
     m_sysLog.WriteSysLogFile(QStringLiteral("... lege Exportdatei (ASCII) an."));
     try {
-        const ExchangeContent content =
-            buildExchangeFile(ExchangeSource{m_session.clientDir, registerName, nummer, today, m_session.userKbz});
         if (!common::makeFolders(m_session.backupDir))
             throw ExchangeError(QStringLiteral("Das Verzeichnis ") + m_session.backupDir +
                                 QStringLiteral(" kann nicht angelegt werden."));
+        // The records go straight to the temporary file, which has its name
+        // only once it is complete.
         common::AtomicFile file(QDir(m_session.backupDir).filePath(backupFileName(m_session.backupDir, today)),
                                 common::kArchiveFileMode);
-        if (!file.write(content.bytes) || !file.finish())
+        const ExchangeContent content =
+            buildExchangeFile(ExchangeSource{m_session.clientDir, registerName, nummer, today, m_session.userKbz},
+                              [&file](QByteArrayView block) {
+                                  if (!file.write(block.data(), block.size()))
+                                      throw writeError(file);
+                              });
+        if (!file.finish())
             throw writeError(file);
         // The name is taken without replacing a copy another workstation gave
         // the same name meanwhile.
@@ -196,7 +220,7 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
         kassen.setDirectory(m_session.clientDir);
         kassen.setTableName(registerName);
         kassen.open();
-        // The lines are marked a batch at a time, read through the
+        // The lines are marked one at a time, each read through the
         // transaction itself, so that a large register is never held whole.
         store::Table lines;
         lines.setDirectory(m_session.clientDir);
@@ -228,18 +252,8 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
         const int fibu = lines.fieldPosition(entry::fields::kFibu);
         {
             store::BulkWrite writer(lines, QStringLiteral("Die Kassenzeilen werden gerade bearbeitet."));
-            constexpr qsizetype kBatch = 2000;
-            QVector<store::Value> row(lines.fieldCount());
-            for (qsizetype i = 0; i < keys.size(); i += kBatch) {
-                const qint64 last = keys.at(std::min(i + kBatch, keys.size()) - 1);
-                lines.setFilter(QStringLiteral("INTNR >= %1 and INTNR <= %2").arg(keys.at(i)).arg(last));
-                for (lines.first(); !lines.eof(); lines.next()) {
-                    for (int f = 0; f < row.size(); ++f)
-                        row[f] = lines.value(f);
-                    row[fibu] = store::Value{qint64(1)};
-                    writer.write(row);
-                }
-            }
+            for (const qint64 key : std::as_const(keys))
+                writer.setField(key, fibu, store::Value{qint64(1)});
         }
         transaction.commit();
     }
@@ -278,12 +292,10 @@ bool InternExport::dispatchToFolder(const ExportTarget &target, ExportOutcome &o
         m_prompts.error(rights);
         return false;
     }
-    const QByteArray bytes = backupCopy.readAll();
     try {
         // Replaces the file of the same day in one step.
         common::AtomicFile file(target_, common::kArchiveFileMode);
-        if (!file.write(bytes) || !file.finish())
-            throw writeError(file);
+        copyInto(backupCopy, file);
         if (!file.commit())
             throw ExchangeError(rights);
     } catch (const ExchangeError &e) {
@@ -312,13 +324,13 @@ bool InternExport::dispatchByMail(const ExportTarget &target, ExportOutcome &out
     const QString name = exportFileName(today);
     const QString attachment = QDir(m_session.privateDir).filePath(name);
     QFile backupCopy(outcome.backupPath);
-    QByteArray bytes;
-    if (backupCopy.open(QIODevice::ReadOnly))
-        bytes = backupCopy.readAll();
+    const bool readable = backupCopy.open(QIODevice::ReadOnly);
     try {
         QDir().mkpath(m_session.privateDir);
         common::AtomicFile file(attachment, common::kArchiveFileMode);
-        if (!file.write(bytes) || !file.finish())
+        if (readable)
+            copyInto(backupCopy, file);
+        else if (!file.finish())
             throw writeError(file);
         if (!file.commit())
             throw ExchangeError(QStringLiteral("Die Anlage ") + attachment +

@@ -3,11 +3,12 @@
 #include "exchangeerror.h"
 
 #include "common/money.h"
-#include "common/text.h"
 
 #include <QDate>
 #include <QTime>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace quendo::exchange {
@@ -22,15 +23,48 @@ constexpr Slot slot(int pos, int len, Code code, const char *field, bool importe
     return Slot{pos, len, code, QLatin1String(field), imported};
 }
 
-QString storedText(const Value &value)
+// The stored text of a value; a number's digits are made in digits (or, for
+// a double, in made), so that no string is built for most fields.
+QStringView storedView(const Value &value, std::array<char16_t, 24> &digits, QString &made)
 {
     if (const auto *text = std::get_if<QString>(&value))
         return *text;
-    if (const auto *n = std::get_if<qint64>(&value))
-        return QString::number(*n);
-    if (const auto *d = std::get_if<double>(&value))
-        return QString::number(*d, 'f', 0);
+    if (const auto *n = std::get_if<qint64>(&value)) {
+        std::array<char, 24> ascii{};
+        const auto end = std::to_chars(ascii.data(), ascii.data() + ascii.size(), *n).ptr;
+        const auto size = end - ascii.data();
+        for (std::ptrdiff_t i = 0; i < size; ++i)
+            digits[std::size_t(i)] = char16_t(ascii[std::size_t(i)]);
+        return QStringView(digits.data(), size);
+    }
+    if (const auto *d = std::get_if<double>(&value)) {
+        made = QString::number(*d, 'f', 0);
+        return made;
+    }
     return {};
+}
+
+// Writes text into the width characters at out, line breaks left out: filled
+// with fill on the left (or right) when shorter, its first characters when
+// longer.
+void putPadded(QChar *out, QStringView text, char16_t fill, int width, bool left)
+{
+    const auto isBreak = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    qsizetype visible = 0;
+    for (QChar c : text)
+        visible += isBreak(c) ? 0 : 1;
+    int at = 0;
+    if (left)
+        for (; at < width - visible; ++at)
+            out[at] = QChar(fill);
+    for (QChar c : text) {
+        if (at >= width)
+            break;
+        if (!isBreak(c))
+            out[at++] = c;
+    }
+    for (; at < width; ++at)
+        out[at] = QChar(fill);
 }
 
 double storedNumber(const Value &value)
@@ -51,12 +85,13 @@ bool storedLogical(const Value &value)
     return false;
 }
 
+// The amount with two decimals, before it is filled with "0" to its width.
 QString amountText(double value)
 {
     const QString text = common::formatAmount(value, 2, false);
     if (!std::isfinite(value) || text.size() > kAmountWidth)
         throw ExchangeError(QStringLiteral("Der Betrag %1 passt nicht in die Übergabedatei.").arg(text));
-    return common::PadLeft(text, QStringLiteral("0"), kAmountWidth);
+    return text;
 }
 
 bool isDigit(QChar c)
@@ -252,39 +287,61 @@ const QVector<Slot> &masterSlots()
     return layout;
 }
 
-QString slotText(const Slot &s, const Value &value, FieldType type)
+void writeSlot(QChar *out, const Slot &s, const Value &value, FieldType type)
 {
+    std::array<char16_t, 24> digits{};
+    QString made;
     switch (s.code) {
     case Code::Number:
-        return common::PadLeft(storedText(value), QStringLiteral("0"), s.len);
+        putPadded(out, storedView(value, digits, made), u'0', s.len, true);
+        return;
     case Code::Text:
-        return common::PadRight(storedText(value), QStringLiteral(" "), s.len);
+        putPadded(out, storedView(value, digits, made), u' ', s.len, false);
+        return;
     case Code::Date: {
         // Stored as yyyy-MM-dd.
-        const QString iso = type == FieldType::Date ? storedText(value) : QString();
-        const QString text = iso.size() >= 10
-                                 ? iso.mid(8, 2) + QLatin1Char('.') + iso.mid(5, 2) + QLatin1Char('.') + iso.left(4)
-                                 : QString();
-        return common::PadRight(text, QStringLiteral(" "), s.len);
+        const QStringView iso = type == FieldType::Date ? storedView(value, digits, made) : QStringView();
+        std::array<char16_t, 10> date{};
+        if (iso.size() >= 10) {
+            const std::array<qsizetype, 10> from{8, 9, -1, 5, 6, -1, 0, 1, 2, 3};
+            for (std::size_t i = 0; i < date.size(); ++i)
+                date[i] = from[i] < 0 ? u'.' : iso[from[i]].unicode();
+        }
+        putPadded(out, iso.size() >= 10 ? QStringView(date.data(), 10) : QStringView(), u' ', s.len, false);
+        return;
     }
     case Code::Time: {
-        const QString text = type == FieldType::Time ? storedText(value).left(8) : QString();
-        return common::PadRight(text, QStringLiteral(" "), s.len);
+        const QStringView time = type == FieldType::Time ? storedView(value, digits, made).left(8) : QStringView();
+        putPadded(out, time, u' ', s.len, false);
+        return;
     }
     case Code::Logical:
-        return storedLogical(value) ? QStringLiteral("J") : QStringLiteral("N");
+        putPadded(out, storedLogical(value) ? QStringView(u"J") : QStringView(u"N"), u' ', s.len, false);
+        return;
     case Code::Amount:
-        return amountText(storedNumber(value));
+        putPadded(out, amountText(storedNumber(value)), u'0', s.len, true);
+        return;
     case Code::SignedAmount: {
         const double v = storedNumber(value);
-        return (v >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + amountText(std::fabs(v));
+        out[0] = v >= 0 ? QLatin1Char('+') : QLatin1Char('-');
+        putPadded(out + 1, amountText(std::fabs(v)), u'0', s.len - 1, true);
+        return;
     }
     case Code::Absolute:
-        return amountText(std::fabs(storedNumber(value)));
+        putPadded(out, amountText(std::fabs(storedNumber(value))), u'0', s.len, true);
+        return;
     case Code::Fixed:
-        return QString(s.field);
+        for (int i = 0; i < s.len; ++i)
+            out[i] = i < s.field.size() ? QChar(s.field.at(i)) : QLatin1Char(' ');
+        return;
     }
-    return {};
+}
+
+QString slotText(const Slot &s, const Value &value, FieldType type)
+{
+    QString text(s.len, QLatin1Char(' '));
+    writeSlot(text.data(), s, value, type);
+    return text;
 }
 
 std::optional<qint64> readNumber(QStringView text)

@@ -54,6 +54,8 @@ const QVector<Slot> &masterSlots();   // K, O and T records
 // ExchangeError when an amount does not fit its width (cutting it would
 // change the amount).
 QString slotText(const Slot &slot, const store::Value &value, store::FieldType type);
+// The same text written into the slot.len characters at out.
+void writeSlot(QChar *out, const Slot &slot, const store::Value &value, store::FieldType type);
 
 // ---- reading --------------------------------------------------------------------
 

@@ -45,11 +45,10 @@ template <typename Source> QVector<BoundSlot> bind(const QVector<Slot> &layout, 
 
 void fill(QString &record, const QVector<BoundSlot> &layout, const QVector<Value> &row)
 {
-    for (const BoundSlot &b : layout) {
-        const Value value = b.position >= 0 ? row.at(b.position) : Value{};
-        const QString text = slotText(b.slot, value, b.type);
-        record.replace(b.slot.pos - 1, b.slot.len, text);
-    }
+    static const Value none;
+    QChar *out = record.data();
+    for (const BoundSlot &b : layout)
+        writeSlot(out + b.slot.pos - 1, b.slot, b.position >= 0 ? row.at(b.position) : none, b.type);
 }
 
 QVector<Value> rowValues(const store::DataSet &table)
@@ -60,14 +59,37 @@ QVector<Value> rowValues(const store::DataSet &table)
     return row;
 }
 
-// One record in Windows-1252 with its line end.
-void append(ExchangeContent &content, const QString &record)
+// The records in Windows-1252, each with its line end, handed on in blocks.
+class RecordOutput
 {
-    const common::Windows1252Text encoded = common::encodeWindows1252(record);
-    content.bytes += encoded.bytes;
-    content.bytes += "\r\n";
-    content.unmappable += encoded.unmappable;
-}
+public:
+    RecordOutput(ExchangeContent &content, const ExchangeSink &sink) : m_content(content), m_sink(sink)
+    {
+        m_block.reserve(kBlock + kLongLineRecordLength + 2);
+    }
+
+    void append(const QString &record)
+    {
+        m_content.unmappable += common::appendWindows1252(m_block, record);
+        m_block += "\r\n";
+        if (m_block.size() >= kBlock)
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_block.isEmpty())
+            return;
+        m_sink(m_block);
+        m_block.resize(0);
+    }
+
+private:
+    static constexpr qsizetype kBlock = 256 * 1024;
+    ExchangeContent &m_content;
+    const ExchangeSink &m_sink;
+    QByteArray m_block;
+};
 
 qint64 masterNumber(const Value &value)
 {
@@ -108,13 +130,14 @@ public:
         m_order.append(n);
     }
 
-    int write(ExchangeContent &content, QChar kind) const
+    int write(RecordOutput &out, QChar kind) const
     {
+        QString record;
         for (qint64 n : m_order) {
-            QString record(kRecordLength, QLatin1Char(' '));
+            record.fill(QLatin1Char(' '), kRecordLength);
             record[0] = kind;
             fill(record, m_slots, m_rows.value(n));
-            append(content, record);
+            out.append(record);
         }
         return m_order.size();
     }
@@ -132,8 +155,17 @@ private:
 
 ExchangeContent buildExchangeFile(const ExchangeSource &source)
 {
+    QByteArray bytes;
+    ExchangeContent content = buildExchangeFile(source, [&bytes](QByteArrayView block) { bytes += block; });
+    content.bytes = bytes;
+    return content;
+}
+
+ExchangeContent buildExchangeFile(const ExchangeSource &source, const ExchangeSink &sink)
+{
     namespace f = entry::fields;
     ExchangeContent content;
+    RecordOutput out(content, sink);
 
     store::Table kassen;
     kassen.setDirectory(source.clientDir);
@@ -153,12 +185,14 @@ ExchangeContent buildExchangeFile(const ExchangeSource &source)
         QString record(kRecordLength, QLatin1Char(' '));
         record[0] = QLatin1Char('A');
         fill(record, bind(registerSlots(), kassen), row);
-        append(content, record);
+        out.append(record);
     }
 
     const QString bookingName = tables::bookingTable(source.nummer);
-    if (!store::tableExists(source.clientDir, bookingName))
+    if (!store::tableExists(source.clientDir, bookingName)) {
+        out.flush();
         return content;
+    }
     // The lines are read one at a time: a register may hold many.
     store::RowStream lines(source.clientDir, bookingName);
     const bool longForm = lines.fieldPosition(f::kSPeriode) >= 0;
@@ -228,7 +262,7 @@ ExchangeContent buildExchangeFile(const ExchangeSource &source)
         record.fill(QLatin1Char(' '), recordLength);
         record[0] = QLatin1Char('Z');
         fill(record, lineBound, row);
-        append(content, record);
+        out.append(record);
         ++content.lines;
         meet(row, lineKtoNr, lineGegen, lineMwstKto, lineKst, lineI2);
 
@@ -245,7 +279,7 @@ ExchangeContent buildExchangeFile(const ExchangeSource &source)
                 record.fill(QLatin1Char(' '), recordLength);
                 record[0] = QLatin1Char('Y');
                 fill(record, splitBound, split);
-                append(content, record);
+                out.append(record);
                 meet(split, splitKtoNr, splitGegen, splitMwstKto, splitKst, splitI2);
                 ++written;
             }
@@ -254,9 +288,10 @@ ExchangeContent buildExchangeFile(const ExchangeSource &source)
         content.splitLines += written;
     }
 
-    content.accounts = accounts.write(content, QLatin1Char('K'));
-    content.costCentres = costCentres.write(content, QLatin1Char('O'));
-    content.costUnits = costUnits.write(content, QLatin1Char('T'));
+    content.accounts = accounts.write(out, QLatin1Char('K'));
+    content.costCentres = costCentres.write(out, QLatin1Char('O'));
+    content.costUnits = costUnits.write(out, QLatin1Char('T'));
+    out.flush();
     return content;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -12,7 +13,7 @@ namespace quendo::exchange {
 // What the exchange file of one register holds besides its bytes.
 struct ExchangeContent
 {
-    QByteArray bytes;
+    QByteArray bytes; // only when no sink took them
     int lines = 0;
     int splitLines = 0;
     // Split lines written after each line, in line order.
@@ -38,6 +39,11 @@ struct ExchangeSource
 // record per account, cost centre and cost unit the lines use, in
 // Windows-1252. Reads only.
 // Throws ExchangeError (register missing, amount too large) and StoreError.
+// The bytes go to sink a block of records at a time, so that a large
+// register is never held whole; whatever sink throws ends the build.
+using ExchangeSink = std::function<void(QByteArrayView)>;
+ExchangeContent buildExchangeFile(const ExchangeSource &source, const ExchangeSink &sink);
+// The same with the bytes collected in content.bytes.
 ExchangeContent buildExchangeFile(const ExchangeSource &source);
 
 } // namespace quendo::exchange

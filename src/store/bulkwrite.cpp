@@ -34,7 +34,7 @@ BulkWrite::~BulkWrite()
 void BulkWrite::followRoute()
 {
     if (m_table.d->statementGeneration != m_generation) {
-        m_read = m_update = m_insert = m_delete = nullptr;
+        m_read = m_update = m_insert = m_delete = m_setField = nullptr;
         m_generation = m_table.d->statementGeneration;
     }
 }
@@ -53,6 +53,36 @@ std::optional<QVector<Value>> BulkWrite::stored(qint64 key)
     if (step(read, d.path, QStringLiteral("Lesen")) != SQLITE_ROW)
         return std::nullopt;
     return rowValues(read, m_table.fieldDefs());
+}
+
+bool BulkWrite::setField(qint64 key, int position, const Value &value)
+{
+    Table::Impl &d = *m_table.d;
+    followRoute();
+    // One read serves the comparison and the journal's old values.
+    const std::optional<QVector<Value>> before = stored(key);
+    if (!before)
+        return false;
+    if (valuesEqual(before->at(position), value, false))
+        return true;
+    QVector<Value> after = *before;
+    after[position] = value;
+    if (position != m_setFieldPosition) {
+        m_setField = nullptr;
+        m_setFieldPosition = position;
+    }
+    // Only the one column is written, so the indexes of the others stay untouched.
+    sqlite3_stmt *stmt = statement(m_setField, QStringLiteral("UPDATE ") + d.data() + QStringLiteral(" SET ") +
+                                                   d.columns.at(position) + QStringLiteral("=? WHERE rowid=?"));
+    d.journaled(
+        [&] {
+            StmtReset reset(stmt);
+            bindValue(stmt, 1, value, d.path);
+            bindInt64(stmt, 2, key, d.path);
+            step(stmt, d.path, QStringLiteral("Datensatz speichern"));
+        },
+        m_table.fieldDefs(), journal::Action::Change, d.journal ? &*before : nullptr, &after);
+    return true;
 }
 
 bool BulkWrite::remove(qint64 key)

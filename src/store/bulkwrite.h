@@ -45,6 +45,10 @@ public:
     // is inserted as above); with one the stored row is read for the
     // journal's old values, as write() does.
     Outcome writeChanged(const QVector<Value> &values);
+    // Sets one field of the stored row with this key and writes the row as
+    // write() does, so that a caller changing one field of many rows never
+    // loads them itself; false when no row has the key.
+    bool setField(qint64 key, int position, const Value &value);
     // The key the last inserted row got.
     qint64 insertedKey() const { return m_insertedKey; }
 
@@ -63,6 +67,8 @@ private:
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_insert = nullptr;
     sqlite3_stmt *m_delete = nullptr;
+    sqlite3_stmt *m_setField = nullptr;
+    int m_setFieldPosition = -1;
     int m_key = -1;
     qint64 m_insertedKey = 0;
 };

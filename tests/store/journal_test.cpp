@@ -162,6 +162,44 @@ TEST_F(JournalTest, CommittedTransactionAndBulkWriteJournalEveryRow)
     EXPECT_TRUE(journal::verify(e).ok());
 }
 
+// Setting one field of stored rows writes that column alone, journals the
+// change with the row's key, leaves a row that already has the value as it
+// is and refuses a key no row has.
+TEST_F(JournalTest, SetFieldChangesOneFieldAndJournalsIt)
+{
+    Table lines;
+    open(lines, tables::bookingTable("0001"));
+    addLine(lines, "a", 1.0);
+    addLine(lines, "b", 2.0);
+    Table writer;
+    writer.setWriteOnly(true);
+    open(writer, tables::bookingTable("0001"));
+    const int fibu = writer.fieldPosition("FIBU");
+    {
+        Transaction tx({&writer});
+        BulkWrite bulk(writer, "gesperrt");
+        EXPECT_TRUE(bulk.setField(2, fibu, Value{qint64(1)}));
+        EXPECT_TRUE(bulk.setField(2, fibu, Value{qint64(1)}));
+        EXPECT_FALSE(bulk.setField(9, fibu, Value{qint64(1)}));
+        tx.commit();
+    }
+    const auto e = entries();
+    ASSERT_EQ(e.size(), 3);
+    EXPECT_EQ(e[2].action, "Geändert");
+    EXPECT_EQ(e[2].key, "0001/2");
+    EXPECT_EQ(e[2].oldValues, "FIBU=");
+    EXPECT_EQ(e[2].newValues, "FIBU=ja");
+    EXPECT_TRUE(journal::verify(e).ok());
+    Table check;
+    open(check, tables::bookingTable("0001"));
+    check.first();
+    EXPECT_FALSE(check.fieldByName("FIBU").asBoolean());
+    check.next();
+    EXPECT_TRUE(check.fieldByName("FIBU").asBoolean());
+    EXPECT_EQ(check.fieldByName("BuchungsText").asString(), "b");
+    EXPECT_EQ(check.fieldByName("Brutto").asFloat(), 2.0);
+}
+
 // The chain value is SHA-256 over the previous value, a line feed, the
 // number and the fields in UTF-8, each after a unit separator; journals
 // written so far hold exactly these values.

@@ -111,15 +111,33 @@ QVector<RowValues> RegisterBooking::splitLinesOf(const RowValues &line) const
     return splitLines.value(key);
 }
 
-RegisterBooking readRegisterBooking(const QString &clientDir, const QString &nummer, const QString &order)
+RegisterBooking readRegisterBooking(const QString &clientDir, const QString &nummer, const QString &order,
+                                    const QStringList &keep)
 {
     // Read row by row: only the rows themselves are held, not a cursor's copy.
     RegisterBooking booking;
     store::RowStream lines(clientDir, store::tables::bookingTable(nummer));
     lines.setIndexFieldNames(order);
-    booking.fields = lines.fieldDefs();
-    while (lines.next())
-        booking.lines.append(lines.values());
+    QVector<int> kept;
+    for (int i = 0; i < lines.fieldCount(); ++i) {
+        const store::FieldDef &field = lines.fieldDefs().at(i);
+        if (keep.isEmpty() || keep.contains(field.name, Qt::CaseInsensitive)) {
+            kept.append(i);
+            booking.fields.append(field);
+        }
+    }
+    const bool whole = kept.size() == lines.fieldCount();
+    while (lines.next()) {
+        if (whole) {
+            booking.lines.append(lines.values());
+            continue;
+        }
+        // Only the fields kept are converted at all.
+        RowValues row(kept.size());
+        for (int i = 0; i < kept.size(); ++i)
+            row[i] = lines.value(kept.at(i));
+        booking.lines.append(std::move(row));
+    }
 
     const QString splitName = store::tables::splitTable(nummer);
     booking.hasSplitTable = store::tableExists(clientDir, splitName);
@@ -133,13 +151,13 @@ RegisterBooking readRegisterBooking(const QString &clientDir, const QString &num
         source[i] = split.fieldPosition(booking.fields.at(i).name);
     const int keyPosition = split.fieldPosition(QStringLiteral("BelegNummer2"));
     while (split.next()) {
-        const RowValues &stored = split.values();
         RowValues row(booking.fields.size());
         for (int i = 0; i < source.size(); ++i) {
             if (source.at(i) >= 0)
-                row[i] = stored.at(source.at(i));
+                row[i] = split.value(source.at(i));
         }
-        booking.splitLines[text(stored, keyPosition).trimmed()].append(std::move(row));
+        const QString key = keyPosition < 0 ? QString() : valueText(split.value(keyPosition));
+        booking.splitLines[key.trimmed()].append(std::move(row));
     }
     return booking;
 }

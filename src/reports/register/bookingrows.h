@@ -7,6 +7,7 @@
 #include <QChar>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace quendo::reports {
@@ -41,8 +42,11 @@ struct RegisterBooking
 };
 
 // Reads the booking table of the register in the order given (field names
-// joined by ";") and its split table when there is one. StoreError passes.
-RegisterBooking readRegisterBooking(const QString &clientDir, const QString &nummer, const QString &order);
+// joined by ";") and its split table when there is one. keep names the
+// fields to hold, every field when empty: a report of a large register holds
+// only what it shows. StoreError passes.
+RegisterBooking readRegisterBooking(const QString &clientDir, const QString &nummer, const QString &order,
+                                    const QStringList &keep = {});
 
 // Every line, a split line replaced by its split lines, each marked "JA" in
 // A1 and carrying the line's kind, line number, voucher number and date. A

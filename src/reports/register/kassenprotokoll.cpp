@@ -61,6 +61,20 @@ QHash<QString, QString> readNames(const QString &dir, const QString &table)
     return names;
 }
 
+// The fields the protocol shows, groups and sorts by, and those that put a
+// split line's parts in its place; a wide register keeps no more.
+const QStringList &protocolFields()
+{
+    static const QStringList names{
+        QStringLiteral("KTOSTAMM"),     QStringLiteral("KTONR"),      QStringLiteral("KstNr"),
+        QStringLiteral("Zeile"),        QStringLiteral("Belegdatum"), QStringLiteral("BelegNummer"),
+        QStringLiteral("BelegNummer2"), QStringLiteral("EA"),         QStringLiteral("BuchungsText"),
+        QStringLiteral("Netto"),        QStringLiteral("MwstSatz"),   QStringLiteral("MwStSatzA"),
+        QStringLiteral("MwStBetrag"),   QStringLiteral("Brutto"),     QStringLiteral("A1"),
+    };
+    return names;
+}
+
 QString padded(const QString &number)
 {
     return common::PadLeft(number.trimmed(), QStringLiteral("0"), 8);
@@ -100,7 +114,7 @@ bool TKAS_Protokoll::prepare(app::Prompts &prompts)
     m_accountNames = readNames(dir, tables::kKonten);
     if (m_session.tesmo)
         m_costCentreNames = readNames(dir, tables::kKst);
-    buildRows(readRegisterBooking(dir, nummer, QStringLiteral("KTONR")));
+    buildRows(readRegisterBooking(dir, nummer, QStringLiteral("KTONR"), protocolFields()));
     if (m_rows.isEmpty()) {
         prompts.warning(QStringLiteral("Für die Kasse ") + nummer +
                         QStringLiteral(" wurden keine Erfassungen gefunden. Abbruch."));
