@@ -61,11 +61,6 @@ Sums keptSums(const LineTable &lines, const BalanceFields &pos, qint64 currentNu
 
 } // namespace
 
-bool lineMarkedDeleted(const QVector<store::Value> &values, const BalanceFields &pos)
-{
-    return markedDeleted(values, pos.l1);
-}
-
 std::optional<qint64> countLine(LineSums &sums, const QVector<store::Value> &values, const BalanceFields &pos, bool add)
 {
     if (markedDeleted(values, pos.l1))

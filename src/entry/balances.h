@@ -52,9 +52,6 @@ struct BalanceFields
     static BalanceFields of(const LineTable &lines);
 };
 
-// Whether the line is marked deleted (L1).
-bool lineMarkedDeleted(const QVector<store::Value> &values, const BalanceFields &pos);
-
 // Receipts and payments, in 1/10000.
 struct LineSums
 {
