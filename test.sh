@@ -11,6 +11,11 @@ launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
   export CCACHE_BASEDIR="$PWD"
+  # The precompiled headers are made in the same build: without these, ccache
+  # would refuse every file that uses one. Depend mode takes the compiler's
+  # own dependency list instead of running the preprocessor once more.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_DEPEND=1
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQUENDO_SANITIZE=ON -DQUENDO_TESTS=ON -DQUENDO_BENCH=ON \

@@ -1,0 +1,1 @@
+// Precompiled headers are made from this target; it has no code of its own.
