@@ -41,12 +41,12 @@ void installBackupCommands(quendo::ui::THauptPGM &window, app::RunContext &run, 
         window.commandFrame().run({}, [&] {
             ProgressWindow progress(QStringLiteral("Bitte warten!    Das Zurücklesen der Daten läuft ..."), &window);
             DatabaseSession database{[&run] {
-                                         run.storeSession.deactivate();
+                                         run.session.store->deactivate();
                                          QApplication::setOverrideCursor(Qt::WaitCursor);
                                      },
                                      [&run] {
                                          QApplication::restoreOverrideCursor();
-                                         run.storeSession.activate();
+                                         run.session.store->activate();
                                      }};
             RestoreData restore(run.session, prompts, protocol, progress, database);
             QtRestoreDialogs dialogs(&window, run.session.programDir);
