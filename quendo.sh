@@ -7,4 +7,4 @@ tools/install-deps.sh --with-gui
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDO_TESTS=OFF
 cmake --build build -j"$(nproc)" --target quendo quendo-admin quendo-fibu
 build/src/admin/quendo-admin demo "$PWD/demo"
-exec build/src/app/quendo --dir "$PWD/demo" "$@"
+exec build/src/shell/quendo --dir "$PWD/demo" "$@"

@@ -5,9 +5,9 @@
 
 #include "benchregister.h"
 
-#include "app/ui/formlook.h"
 #include "app/usersettings.h"
 #include "entry/ui/tbuchungen.h"
+#include "ui/formlook.h"
 
 #include <QApplication>
 #include <QTableView>

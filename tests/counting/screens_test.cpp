@@ -3,12 +3,12 @@
 
 #include "countingfixture.h"
 
-#include "app/ui/formlook.h"
 #include "app/usersettings.h"
 #include "counting/amountdenomination.h"
 #include "counting/countlist.h"
 #include "counting/ui/tkassensturz.h"
 #include "counting/ui/tstueck.h"
+#include "ui/formlook.h"
 
 #include <QApplication>
 #include <QDir>

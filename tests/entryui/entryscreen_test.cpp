@@ -4,12 +4,12 @@
 #include "app/bookinglock.h"
 #include "app/printercheck.h"
 #include "app/runcontext.h"
-#include "app/ui/testhook.h"
-#include "app/ui/thauptpgm.h"
 #include "entry/ui/entrycommands.h"
 #include "entry/ui/linesmodel.h"
 #include "entry/ui/tbuchungen.h"
 #include "masterdata/registerchoice.h"
+#include "shell/testhook.h"
+#include "shell/thauptpgm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -239,7 +239,7 @@ TEST_F(EntryScreenTest, CommandOpensTheScreenUnderTheBookingLock)
     run.session = session;
     run.session.eventLogDir = home.path();
     AnyPrinter printer;
-    ui::THauptPGM window(run, prompts, sysLog, dialogs, printer, look());
+    shell::THauptPGM window(run, prompts, sysLog, dialogs, printer, look());
     entry::ui::installEntryCommands(window, run, prompts, sysLog, dialogs);
     QAction *action = window.action(run.menu.entriesOf(app::Command::Buchen).first());
     ASSERT_TRUE(action->isEnabled());
@@ -272,18 +272,18 @@ TEST_F(EntryScreenTest, TheTestHookChoosesTheRegisterOfTheEntryScreen)
 {
     putLines();
     qputenv("QUENDO_TEST_HOOK", QByteArray("login=ADMIN;password=geheim;client=9996;register=") + kNummer);
-    const std::optional<ui::TestHook> hook = ui::TestHook::fromEnvironment();
+    const std::optional<shell::TestHook> hook = shell::TestHook::fromEnvironment();
     qunsetenv("QUENDO_TEST_HOOK");
     ASSERT_TRUE(hook);
     app::RunContext run;
     run.session = session;
     run.session.eventLogDir = home.path();
-    ui::TestHookDialogs hookDialogs(*hook);
+    shell::TestHookDialogs hookDialogs(*hook);
     hookDialogs.setRegisterLookup([&](const QString &mode, const QString &nummer, app::CurrentRegister &chosen) {
         return masterdata::chooseRegisterByNumber(mode, nummer, run.session, prompts, chosen);
     });
     AnyPrinter printer;
-    ui::THauptPGM window(run, prompts, sysLog, hookDialogs, printer, look());
+    shell::THauptPGM window(run, prompts, sysLog, hookDialogs, printer, look());
     entry::ui::installEntryCommands(window, run, prompts, sysLog, hookDialogs);
 
     int shownLines = -1;

@@ -5,7 +5,6 @@
 #include "exchangefixture.h"
 
 #include "app/maildispatch.h"
-#include "app/ui/formlook.h"
 #include "app/usersettings.h"
 #include "exchange/exchangeexport.h"
 #include "exchange/exchangeprotocol.h"
@@ -14,6 +13,7 @@
 #include "exchange/ui/tinternexportassi.h"
 #include "exchange/ui/tinternimportassi.h"
 #include "support/scripteddialogs.h"
+#include "ui/formlook.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,7 +6,6 @@
 #include "fibufixture.h"
 
 #include "app/maildispatch.h"
-#include "app/ui/formlook.h"
 #include "app/usersettings.h"
 #include "fibu/datevformat.h"
 #include "fibu/exportassistant.h"
@@ -16,6 +15,7 @@
 #include "reports/reportfixtures.h"
 #include "reports/reportservices.h"
 #include "support/scripteddialogs.h"
+#include "ui/formlook.h"
 
 #include <QApplication>
 #include <QCheckBox>

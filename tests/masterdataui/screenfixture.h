@@ -8,7 +8,7 @@
 #include "support/recordingsyslog.h"
 #include "support/scriptedprompts.h"
 #include "support/tempinstallation.h"
-#include "app/ui/formlook.h"
+#include "ui/formlook.h"
 
 #include <QTemporaryDir>
 

@@ -2,9 +2,9 @@
 
 #include "app/printercheck.h"
 #include "app/runcontext.h"
-#include "app/ui/reportcommands.h"
-#include "app/ui/thauptpgm.h"
 #include "masterdata/ui/masterdatacommands.h"
+#include "shell/reportcommands.h"
+#include "shell/thauptpgm.h"
 #include "support/scripteddialogs.h"
 
 #include <QAction>
@@ -33,8 +33,8 @@ TEST_F(WiringTest, MasterDataAndPrintCommandsAreAvailableInTheMainWindow)
     run.session = session;
     test::ScriptedDialogs dialogs;
     AnyPrinter printer;
-    quendo::ui::THauptPGM window(run, prompts, sysLog, dialogs, printer, look());
-    quendo::ui::installReportCommands(window, run, services);
+    quendo::shell::THauptPGM window(run, prompts, sysLog, dialogs, printer, look());
+    quendo::shell::installReportCommands(window, run, services);
     masterdata::ui::installMasterDataCommands({window, run, prompts, sysLog, dialogs, services});
 
     const auto actionOf = [&](app::Command command) { return window.action(run.menu.entriesOf(command).first()); };

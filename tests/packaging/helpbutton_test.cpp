@@ -1,4 +1,4 @@
-#include "app/ui/helpbutton.h"
+#include "ui/helpbutton.h"
 
 #include <QApplication>
 #include <QDesktopServices>

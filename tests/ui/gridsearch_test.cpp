@@ -1,5 +1,5 @@
-#include "app/ui/formlook.h"
-#include "app/ui/gridsearchbar.h"
+#include "ui/formlook.h"
+#include "ui/gridsearchbar.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/ui/qtprompts.h"
+#include "ui/qtprompts.h"
 
 #include <QApplication>
 #include <QMessageBox>

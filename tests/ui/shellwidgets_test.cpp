@@ -10,12 +10,12 @@
 #include "app/runcontext.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
-#include "app/ui/dialogerrorscope.h"
-#include "app/ui/tgetmandant.h"
-#include "app/ui/thauptpgm.h"
-#include "app/ui/tpassworddlg.h"
+#include "shell/thauptpgm.h"
 #include "store/storeerror.h"
 #include "store/tables.h"
+#include "ui/dialogerrorscope.h"
+#include "ui/tgetmandant.h"
+#include "ui/tpassworddlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,7 +168,7 @@ TEST_F(ShellWidgetsTest, MainWindowAfterStartUpShowsStatusAndMenuStates)
         run.menu.at(i).enabled = run.menu.at(i).place == app::MenuPlace::Button;
 
     NoPrinter printer;
-    ui::THauptPGM window(run, prompts, sysLog, dialogs, printer, look());
+    shell::THauptPGM window(run, prompts, sysLog, dialogs, printer, look());
     window.show();
     EXPECT_EQ(window.windowTitle(), "Vornal Quendo' für Windows 32/64 Bit - Benutzer ADMIN");
     EXPECT_EQ(window.statusPane(0)->text(), "Mandant: (9996) Vorlage");

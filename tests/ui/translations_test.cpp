@@ -1,4 +1,4 @@
-#include "app/ui/translations.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 #include <QFileDialog>

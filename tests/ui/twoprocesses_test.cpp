@@ -28,7 +28,7 @@ protected:
         const QString fromEnvironment = qEnvironmentVariable("QUENDO_EXECUTABLE");
         if (!fromEnvironment.isEmpty())
             return fromEnvironment;
-        return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../src/app/quendo");
+        return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../src/shell/quendo");
     }
 
     // A workstation is its own runtime folder (the single-instance lock) and

@@ -3,8 +3,8 @@
 #include "tdatenueberlassung.h"
 
 #include "app/runcontext.h"
-#include "app/ui/thauptpgm.h"
 #include "audit/auditcommand.h"
+#include "ui/commandhost.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -54,11 +54,11 @@ private:
 
 } // namespace
 
-void installAuditCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts)
+void installAuditCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts)
 {
     window.setCommandHandler(app::Command::Datentraegerueberlassung, [&window, &run, &prompts] {
         window.commandFrame().run(auditExportCommandSpec(), [&] {
-            QtTargetChoice choice(quendo::ui::FormLook::of(run), &window);
+            QtTargetChoice choice(quendo::ui::FormLook::of(run), window.hostWidget());
             AuditExportCommand command(run.session, prompts, choice);
             command.run();
             return app::ScreenOutcome::Shown;

@@ -6,12 +6,12 @@ struct RunContext;
 } // namespace quendo::app
 
 namespace quendo::ui {
-class THauptPGM;
+class CommandHost;
 }
 
 namespace quendo::audit::ui {
 
 // "Datenträgerüberlassung (Betriebsprüfung)" of the main window.
-void installAuditCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts);
+void installAuditCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts);
 
 } // namespace quendo::audit::ui

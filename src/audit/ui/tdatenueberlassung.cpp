@@ -3,7 +3,7 @@
 #include "audit/auditcommand.h"
 
 #include "app/helpandsupport.h"
-#include "app/ui/helpbutton.h"
+#include "ui/helpbutton.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

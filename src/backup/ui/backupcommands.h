@@ -7,13 +7,13 @@ struct RunContext;
 } // namespace quendo::app
 
 namespace quendo::ui {
-class THauptPGM;
+class CommandHost;
 }
 
 namespace quendo::backup::ui {
 
 // "Kassen-Daten sichern" and "Kassen-Daten zurücklesen" of the main window.
-void installBackupCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installBackupCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                            app::ProtocolWriter &protocol);
 
 } // namespace quendo::backup::ui

@@ -1,7 +1,7 @@
 #include "trestoredlg.h"
 
 #include "app/helpandsupport.h"
-#include "app/ui/helpbutton.h"
+#include "ui/helpbutton.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

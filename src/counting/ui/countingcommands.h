@@ -12,13 +12,13 @@ struct ReportServices;
 }
 
 namespace quendo::ui {
-class THauptPGM;
+class CommandHost;
 }
 
 namespace quendo::counting::ui {
 
 // "&Zählliste" and "&Betragsaufteilung" of the menu "Dienstprogramme".
-void installCountingCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installCountingCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                              app::SysLog &sysLog, app::Dialogs &dialogs, reports::ReportServices &services);
 
 } // namespace quendo::counting::ui

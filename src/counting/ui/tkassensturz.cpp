@@ -2,7 +2,7 @@
 
 #include "counting/countlist.h"
 
-#include "app/ui/helpbutton.h"
+#include "ui/helpbutton.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

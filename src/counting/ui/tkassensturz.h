@@ -2,7 +2,7 @@
 
 #include "counting/denominations.h"
 
-#include "app/ui/formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 

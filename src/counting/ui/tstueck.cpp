@@ -2,9 +2,9 @@
 
 #include "counting/amountdenomination.h"
 
-#include "app/ui/assistantframe.h"
-#include "app/ui/helpbutton.h"
 #include "common/money.h"
+#include "ui/assistantframe.h"
+#include "ui/helpbutton.h"
 
 #include <QFormLayout>
 #include <QFrame>

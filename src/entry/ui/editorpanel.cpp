@@ -2,9 +2,9 @@
 
 #include "busyscope.h"
 
-#include "app/ui/enterkey.h"
 #include "entry/fieldlimits.h"
 #include "entry/linefields.h"
+#include "ui/enterkey.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

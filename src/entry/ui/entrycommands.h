@@ -8,7 +8,7 @@ struct RunContext;
 } // namespace quendo::app
 
 namespace quendo::ui {
-class THauptPGM;
+class CommandHost;
 }
 
 namespace quendo::entry::ui {
@@ -16,7 +16,7 @@ namespace quendo::entry::ui {
 // "Kassenzeilen Erfassen" (and "Erfassung" in the button bar): the command
 // frame with its checks, the register choice for entry and the booking lock
 // around the entry screen.
-void installEntryCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installEntryCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                           app::SysLog &sysLog, app::Dialogs &dialogs);
 
 } // namespace quendo::entry::ui

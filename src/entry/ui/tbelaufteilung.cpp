@@ -7,11 +7,11 @@
 #include "app/dialogs.h"
 #include "app/helpandsupport.h"
 #include "app/sessioncontext.h"
-#include "app/ui/enterkey.h"
-#include "app/ui/helpbutton.h"
 #include "entry/dialogs/ui/entrydialogs.h"
 #include "entry/dialogs/voucherdata.h"
 #include "entry/linefields.h"
+#include "ui/enterkey.h"
+#include "ui/helpbutton.h"
 
 #include <QApplication>
 #include <QGridLayout>

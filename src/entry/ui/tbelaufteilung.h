@@ -6,7 +6,7 @@
 #include "entry/vouchersplit.h"
 #include "lineactions.h"
 
-#include "app/ui/formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 

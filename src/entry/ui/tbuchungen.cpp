@@ -1,8 +1,8 @@
 #include "tbuchungen.h"
 
 #include "amounttext.h"
-#include "app/ui/enterkey.h"
-#include "app/ui/helpbutton.h"
+#include "ui/enterkey.h"
+#include "ui/helpbutton.h"
 
 #include "linesmodel.h"
 #include "screenparts.h"

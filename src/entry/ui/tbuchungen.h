@@ -7,8 +7,8 @@
 #include "lineactions.h"
 #include "tbelaufteilung.h"
 
-#include "app/ui/formlook.h"
 #include "app/usersettings.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 #include <QHash>

@@ -5,17 +5,17 @@
 
 #include "app/maildispatch.h"
 #include "app/runcontext.h"
-#include "app/ui/formlook.h"
-#include "app/ui/thauptpgm.h"
 #include "exchange/exchangecommands.h"
 #include "exchange/exportassistant.h"
 #include "exchange/importassistant.h"
 #include "reports/protocolprint.h"
 #include "reports/reportservices.h"
+#include "ui/commandhost.h"
+#include "ui/formlook.h"
 
 namespace quendo::exchange::ui {
 
-void installExchangeCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installExchangeCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                              app::SysLog &sysLog, app::Dialogs &dialogs, reports::ReportServices &services)
 {
     window.setCommandHandler(app::Command::KasseExport, [&window, &run, &prompts, &sysLog, &dialogs, &services] {
@@ -29,7 +29,7 @@ void installExchangeCommands(quendo::ui::THauptPGM &window, app::RunContext &run
                 [&run, &services] {
                     reports::printProtocolFile(reports::ProtocolFile::KasseExport, run.session, services);
                 },
-                quendo::ui::FormLook::of(run), &window);
+                quendo::ui::FormLook::of(run), window.hostWidget());
             form.exec();
             return app::ScreenOutcome::Shown;
         });
@@ -42,7 +42,7 @@ void installExchangeCommands(quendo::ui::THauptPGM &window, app::RunContext &run
                 [&run, &services] {
                     reports::printProtocolFile(reports::ProtocolFile::KasseImport, run.session, services);
                 },
-                quendo::ui::FormLook::of(run), &window);
+                quendo::ui::FormLook::of(run), window.hostWidget());
             form.exec();
             return app::ScreenOutcome::Shown;
         });

@@ -12,14 +12,14 @@ struct ReportServices;
 }
 
 namespace quendo::ui {
-class THauptPGM;
+class CommandHost;
 }
 
 namespace quendo::exchange::ui {
 
 // "Daten exportieren" and "Daten importieren" of the exchange with another
 // installation; their protocol commands are the report commands'.
-void installExchangeCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installExchangeCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                              app::SysLog &sysLog, app::Dialogs &dialogs, reports::ReportServices &services);
 
 } // namespace quendo::exchange::ui

@@ -8,10 +8,10 @@
 
 #include "app/maildispatch.h"
 #include "app/runcontext.h"
-#include "app/ui/formlook.h"
-#include "app/ui/thauptpgm.h"
 #include "reports/engine/reportviewer.h"
 #include "reports/reportservices.h"
+#include "ui/commandhost.h"
+#include "ui/formlook.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,7 +29,7 @@ void printPostingVoucher(const app::SessionContext &session, reports::ReportServ
 
 namespace {
 
-void runAssistant(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts, app::SysLog &sysLog,
+void runAssistant(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts, app::SysLog &sysLog,
                   app::Dialogs &dialogs, reports::ReportServices &services, app::MailClient &mail, bool repeat)
 {
     // The run waits for the generator; meanwhile the screen repaints its
@@ -45,7 +45,7 @@ void runAssistant(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prom
         const quendo::ui::FormLook look = quendo::ui::FormLook::of(run);
         ExportAssistant logic(run.session, prompts, mail.available(), look.userSettings);
         logic.setRepeat(repeat);
-        TFIBUAssi form(logic, exportRun, run.session, dialogs, mail, services, look, &window);
+        TFIBUAssi form(logic, exportRun, run.session, dialogs, mail, services, look, window.hostWidget());
         form.exec();
         return app::ScreenOutcome::Shown;
     });
@@ -53,7 +53,7 @@ void runAssistant(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prom
 
 } // namespace
 
-void installFibuCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installFibuCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                          app::SysLog &sysLog, app::Dialogs &dialogs, reports::ReportServices &services)
 {
     auto mail = std::make_shared<app::XdgMailClient>();

@@ -13,14 +13,14 @@ struct ReportServices;
 }
 
 namespace quendo::ui {
-class THauptPGM;
+class CommandHost;
 }
 
 namespace quendo::fibu::ui {
 
 // "Daten exportieren", "Export wiederholen" and "Buchungsbeleg drucken" of the menu
 // "Datenexport an Finanzbuchhaltung".
-void installFibuCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installFibuCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                          app::SysLog &sysLog, app::Dialogs &dialogs, reports::ReportServices &services);
 
 // The posting voucher of the last export in the preview; the warning when

@@ -10,10 +10,10 @@
 #include "app/helpandsupport.h"
 #include "app/maildispatch.h"
 #include "app/sessioncontext.h"
-#include "app/ui/assistantframe.h"
-#include "app/ui/helpbutton.h"
 #include "reports/protocolprint.h"
 #include "reports/reportservices.h"
+#include "ui/assistantframe.h"
+#include "ui/helpbutton.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "fibu/exportrun.h"
 
-#include "app/ui/formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "fibu/emailsender.h"
 
 #include "app/helpandsupport.h"
-#include "app/ui/helpbutton.h"
+#include "ui/helpbutton.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 #include "app/runcontext.h"
 #include "store/tablefiles.h"
 #include "store/tables.h"
-#include "app/ui/thauptpgm.h"
+#include "ui/commandhost.h"
 
 namespace quendo::masterdata::ui {
 
@@ -31,7 +31,7 @@ void installClientCommands(const CommandContext &context)
                 if (!logic.open())
                     return app::ScreenOutcome::Refused;
                 TEdtMAND form(logic, session, context.dialogs, quendo::ui::FormLook::of(context.run),
-                              &context.window);
+                              context.window.hostWidget());
                 form.exec();
             }
             // The options may have changed on the screen.
@@ -51,7 +51,7 @@ void installClientCommands(const CommandContext &context)
                 return app::ScreenOutcome::Refused;
             }
             ClientCreation logic(session, context.prompts, context.sysLog);
-            TAssist assistant(logic, quendo::ui::FormLook::of(context.run), nullptr, &context.window);
+            TAssist assistant(logic, quendo::ui::FormLook::of(context.run), nullptr, context.window.hostWidget());
             assistant.exec();
             return app::ScreenOutcome::Shown;
         });

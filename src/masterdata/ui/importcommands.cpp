@@ -3,12 +3,12 @@
 #include "app/commandframe.h"
 #include "app/menumodel.h"
 #include "app/runcontext.h"
-#include "app/ui/formlook.h"
-#include "app/ui/thauptpgm.h"
 #include "entry/dialogs/ui/entrydialogs.h"
 #include "masterdata/accountimport.h"
 #include "reports/gauge.h"
 #include "reports/ui/gaugewindow.h"
+#include "ui/commandhost.h"
+#include "ui/formlook.h"
 
 namespace quendo::masterdata::ui {
 
@@ -32,7 +32,7 @@ void installImportCommands(const CommandContext &context)
                 session, context.prompts, context.sysLog,
                 [&] {
                     return entry::dialogs::ui::chooseImportFile(entry::dialogs::ImportFileChooser::Mode::File, session,
-                                                                look, &context.window);
+                                                                look, context.window.hostWidget());
                 },
                 progress);
             import.run();

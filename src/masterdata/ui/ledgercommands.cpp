@@ -7,7 +7,7 @@
 #include "app/datamodule.h"
 #include "app/menumodel.h"
 #include "app/runcontext.h"
-#include "app/ui/thauptpgm.h"
+#include "ui/commandhost.h"
 
 namespace quendo::masterdata::ui {
 
@@ -21,7 +21,7 @@ app::ScreenOutcome runLedgerScreen(const CommandContext &context, Ledger ledger)
     if (!logic.open())
         return app::ScreenOutcome::Refused;
     Form form(logic, context.run.session, context.reportServices, quendo::ui::FormLook::of(context.run),
-              &context.window);
+              context.window.hostWidget());
     form.exec();
     return app::ScreenOutcome::Shown;
 }
@@ -59,7 +59,7 @@ void installLedgerCommands(const CommandContext &context)
             if (!logic.open())
                 return app::ScreenOutcome::Refused;
             TSteuer form(logic, context.run.session, context.reportServices, quendo::ui::FormLook::of(context.run),
-                         &context.window);
+                         context.window.hostWidget());
             form.exec();
             return app::ScreenOutcome::Shown;
         });

@@ -12,7 +12,7 @@ struct ReportServices;
 }
 
 namespace quendo::ui {
-class THauptPGM;
+class CommandHost;
 }
 
 namespace quendo::masterdata::ui {
@@ -20,7 +20,7 @@ namespace quendo::masterdata::ui {
 // What the master-data commands of the main window need.
 struct CommandContext
 {
-    quendo::ui::THauptPGM &window;
+    quendo::ui::CommandHost &window;
     app::RunContext &run;
     app::Prompts &prompts;
     app::SysLog &sysLog;

@@ -5,10 +5,10 @@
 
 #include "app/datamodule.h"
 #include "app/runcontext.h"
-#include "app/ui/formlook.h"
-#include "app/ui/thauptpgm.h"
 #include "masterdata/kassencommand.h"
 #include "masterdata/registermaster.h"
+#include "ui/commandhost.h"
+#include "ui/formlook.h"
 
 namespace quendo::masterdata::ui {
 
@@ -22,7 +22,7 @@ app::ScreenOutcome showRegisterScreen(const CommandContext &context)
     if (!master.open())
         return app::ScreenOutcome::Refused;
     const quendo::ui::FormLook look = quendo::ui::FormLook::of(context.run);
-    TKAS form(master, session, context.dialogs, context.reportServices, look, &context.window);
+    TKAS form(master, session, context.dialogs, context.reportServices, look, context.window.hostWidget());
     form.setLedgerChooser([&](Ledger ledger, const QString &current) -> QString {
         if (!chooseLedgerEntry(ledger, session, context.prompts, look, &form, current))
             return {};

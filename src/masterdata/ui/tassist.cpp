@@ -1,6 +1,6 @@
 #include "tassist.h"
 
-#include "app/ui/assistantframe.h"
+#include "ui/assistantframe.h"
 
 #include "reports/gauge.h"
 #include "reports/ui/gaugewindow.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/clientcreation.h"
-#include "app/ui/formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 

@@ -4,13 +4,13 @@
 
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
-#include "app/ui/enterkey.h"
-#include "app/ui/helpbutton.h"
 #include "masterdata/registermaster.h"
 #include "reports/lists/masterlistcommands.h"
 #include "reports/printercheck.h"
 #include "reports/reportservices.h"
 #include "store/table.h"
+#include "ui/enterkey.h"
+#include "ui/helpbutton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/formlook.h"
 #include "masterdata/ledgermaster.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 #include <QHash>

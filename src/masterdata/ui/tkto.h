@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/ledgermaster.h"
-#include "app/ui/formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "tselkasse.h"
 
-#include "app/ui/enterkey.h"
 #include "masterdata/registerchoice.h"
+#include "ui/enterkey.h"
 
 #include "app/sessioncontext.h"
 #include "store/table.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/ledgerchoice.h"
-#include "app/ui/formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/taxmaster.h"
-#include "app/ui/formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 

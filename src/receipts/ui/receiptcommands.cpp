@@ -5,15 +5,15 @@
 
 #include "app/commandframe.h"
 #include "app/runcontext.h"
-#include "app/ui/formlook.h"
-#include "app/ui/thauptpgm.h"
 #include "receipts/receiptcommand.h"
 #include "reports/engine/reportviewer.h"
 #include "reports/ui/systemprinterquery.h"
+#include "ui/commandhost.h"
+#include "ui/formlook.h"
 
 namespace quendo::receipts::ui {
 
-void installReceiptCommand(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installReceiptCommand(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                            app::Dialogs &dialogs)
 {
     window.setCommandHandler(app::Command::Quittung, [&window, &run, &prompts, &dialogs] {
@@ -21,11 +21,11 @@ void installReceiptCommand(quendo::ui::THauptPGM &window, app::RunContext &run, 
             reports::SystemPrinterQuery printers;
             reports::DesktopDocumentOpener opener;
             PreviewReceiptOutput output(opener, prompts, dialogs);
-            QtReceiptDialogs receiptDialogs(&window);
+            QtReceiptDialogs receiptDialogs(window.hostWidget());
             ReceiptServices services{prompts, printers, receiptDialogs, output};
             ReceiptCommand logic(run.session, dialogs, services);
             const quendo::ui::FormLook look = quendo::ui::FormLook::of(run);
-            TQuittung form(logic, look.programDir, &window);
+            TQuittung form(logic, look.programDir, window.hostWidget());
             quendo::ui::PrepareForm(&form, look);
             form.exec();
             return app::ScreenOutcome::Shown;

@@ -1,8 +1,8 @@
 #include "tquittung.h"
 
 #include "app/helpandsupport.h"
-#include "app/ui/helpbutton.h"
 #include "receipts/receiptcommand.h"
+#include "ui/helpbutton.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -3,8 +3,8 @@
 #include "lamplabel.h"
 
 #include "app/helpandsupport.h"
-#include "app/ui/assistantframe.h"
-#include "app/ui/helpbutton.h"
+#include "ui/assistantframe.h"
+#include "ui/helpbutton.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "app/helpandsupport.h"
 #include "app/prompts.h"
-#include "app/ui/helpbutton.h"
+#include "ui/helpbutton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

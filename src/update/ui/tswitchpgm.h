@@ -4,7 +4,7 @@
 
 #include "update/programparameters.h"
 
-#include "app/ui/formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 

@@ -10,14 +10,14 @@
 #include "app/presence.h"
 #include "app/prompts.h"
 #include "app/runcontext.h"
-#include "app/ui/thauptpgm.h"
+#include "ui/commandhost.h"
 
 #include <QAction>
 #include <QApplication>
 
 namespace quendo::update::ui {
 
-void installUpdateCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installUpdateCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                            app::SysLog &sysLog)
 {
     (void)sysLog;
@@ -34,7 +34,7 @@ void installUpdateCommands(quendo::ui::THauptPGM &window, app::RunContext &run, 
             environment.settings = updateSettingsFrom(run.settings, loadUpdatePublicKey(run.session.programDir));
             environment.freeAktUser = [&run] { app::FreeAktUser(run.session); };
             UpdateAssistant logic(environment);
-            TINETAssis form(logic, run.session.userKbz, quendo::ui::FormLook::of(run), &window);
+            TINETAssis form(logic, run.session.userKbz, quendo::ui::FormLook::of(run), window.hostWidget());
             endProgram = form.exec() == TINETAssis::kEndProgram;
             if (endProgram && !logic.handOverError().isEmpty())
                 prompts.error(logic.handOverError());
@@ -43,14 +43,14 @@ void installUpdateCommands(quendo::ui::THauptPGM &window, app::RunContext &run, 
         // The installer replaces the program's files: the program ends as
         // "Ende" ends it.
         if (endProgram) {
-            window.EndeClick();
+            window.endProgram();
             QApplication::quit();
         }
     });
 
-    auto *action = new QAction(QStringLiteral("Programmparameter bearbeiten..."), &window);
+    auto *action = new QAction(QStringLiteral("Programmparameter bearbeiten..."), window.hostWidget());
     action->setObjectName(kProgramParametersAction);
-    QObject::connect(action, &QAction::triggered, &window, [&window, &run, &prompts] {
+    QObject::connect(action, &QAction::triggered, window.hostWidget(), [&window, &run, &prompts] {
         ProgramParameters logic(run.session.programDir);
         const auto applyLook = [&run](const app::ProgramSettings &chosen) {
             run.settings.colorSchema = chosen.colorSchema;
@@ -59,11 +59,11 @@ void installUpdateCommands(quendo::ui::THauptPGM &window, app::RunContext &run, 
             // screen and this dialog take it at once.
             quendo::ui::applyApplicationLook(run.settings);
         };
-        QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &window;
+        QWidget *parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window.hostWidget();
         TSwitchPGM form(logic, prompts, quendo::ui::FormLook::of(run), applyLook, parent);
         form.exec();
     });
-    window.addAction(action);
+    window.hostWidget()->addAction(action);
 }
 
 } // namespace quendo::update::ui

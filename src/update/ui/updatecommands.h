@@ -7,14 +7,14 @@ struct RunContext;
 } // namespace quendo::app
 
 namespace quendo::ui {
-class THauptPGM;
+class CommandHost;
 }
 
 namespace quendo::update::ui {
 
 // "Internetupdate" in the main window, and the action that opens the
 // program-settings dialog from the client screen.
-void installUpdateCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installUpdateCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                            app::SysLog &sysLog);
 
 } // namespace quendo::update::ui

@@ -1,6 +1,6 @@
 #include "tbenutzerrechte.h"
 
-#include "app/ui/helpbutton.h"
+#include "ui/helpbutton.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/formlook.h"
 #include "users/userrights.h"
-#include "app/ui/formlook.h"
 
 #include <QDialog>
 #include <QHash>

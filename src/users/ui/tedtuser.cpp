@@ -6,11 +6,11 @@
 #include "users/userrights.h"
 #include "users/usersearch.h"
 
-#include "app/ui/helpbutton.h"
 #include "app/prompts.h"
 #include "app/sessioncontext.h"
 #include "masterdata/ui/fieldbinding.h"
 #include "masterdata/ui/recordnavigator.h"
+#include "ui/helpbutton.h"
 
 #include <QComboBox>
 #include <QFormLayout>

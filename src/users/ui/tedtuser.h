@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/formlook.h"
 #include "users/usermaster.h"
-#include "app/ui/formlook.h"
 
 #include <QDialog>
 #include <QVector>

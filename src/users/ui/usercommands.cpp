@@ -8,11 +8,11 @@
 #include "app/datamodule.h"
 #include "app/menumodel.h"
 #include "app/runcontext.h"
-#include "app/ui/thauptpgm.h"
+#include "ui/commandhost.h"
 
 namespace quendo::users::ui {
 
-void installUserCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installUserCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                          app::SysLog &sysLog)
 {
     window.setCommandHandler(app::Command::BenutzerRechte, [&window, &run, &prompts, &sysLog] {
@@ -24,7 +24,7 @@ void installUserCommands(quendo::ui::THauptPGM &window, app::RunContext &run, ap
             UserMaster logic(run.session, prompts, sysLog, dataModule);
             if (!logic.open())
                 return app::ScreenOutcome::Refused;
-            TEdtUser form(logic, run.session, prompts, quendo::ui::FormLook::of(run), &window);
+            TEdtUser form(logic, run.session, prompts, quendo::ui::FormLook::of(run), window.hostWidget());
             form.exec();
             return app::ScreenOutcome::Shown;
         });

@@ -7,13 +7,13 @@ struct RunContext;
 } // namespace quendo::app
 
 namespace quendo::ui {
-class THauptPGM;
+class CommandHost;
 }
 
 namespace quendo::users::ui {
 
 // "Benutzer/&Rechte" in the main window.
-void installUserCommands(quendo::ui::THauptPGM &window, app::RunContext &run, app::Prompts &prompts,
+void installUserCommands(quendo::ui::CommandHost &window, app::RunContext &run, app::Prompts &prompts,
                          app::SysLog &sysLog);
 
 } // namespace quendo::users::ui

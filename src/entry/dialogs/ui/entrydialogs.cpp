@@ -8,13 +8,13 @@
 
 #include "app/runcontext.h"
 #include "app/sessioncontext.h"
-#include "app/ui/dialogerrorscope.h"
-#include "app/ui/qtdialogs.h"
 #include "entry/dialogs/copycount.h"
 #include "entry/dialogs/splittemplatechooser.h"
 #include "entry/dialogs/splittemplatename.h"
 #include "entry/dialogs/splittemplates.h"
 #include "entry/dialogs/voucherdata.h"
+#include "ui/dialogerrorscope.h"
+#include "ui/qtdialogs.h"
 
 #include <QApplication>
 

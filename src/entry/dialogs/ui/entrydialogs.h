@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ui/formlook.h"
 #include "entry/dialogs/importfilechooser.h"
 #include "entry/dialogs/splittemplatepreview.h"
+#include "ui/formlook.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/formlook.h"
 #include "entry/dialogs/splittemplatepreview.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "timportdateidlg.h"
 
 #include "app/helpandsupport.h"
-#include "app/ui/helpbutton.h"
 #include "entry/dialogs/importfilechooser.h"
+#include "ui/helpbutton.h"
 
 #include <QDialogButtonBox>
 #include <QFileSystemModel>

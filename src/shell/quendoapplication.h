@@ -5,7 +5,7 @@
 #include <exception>
 #include <functional>
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 // The application object: an error that escapes an event handler closes the
 // dialog it happened in when that dialog runs in a DialogErrorScope (which
@@ -25,4 +25,4 @@ private:
     Reporter m_reporter;
 };
 
-} // namespace quendo::ui
+} // namespace quendo::shell

@@ -1,8 +1,8 @@
 #include "quendoapplication.h"
 
-#include "dialogerrorscope.h"
+#include "ui/dialogerrorscope.h"
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 QuendoApplication::QuendoApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -11,7 +11,7 @@ bool QuendoApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        if (DialogErrorScope::keep(std::current_exception()))
+        if (ui::DialogErrorScope::keep(std::current_exception()))
             return false;
         if (!m_reporter)
             throw;
@@ -20,4 +20,4 @@ bool QuendoApplication::notify(QObject *receiver, QEvent *event)
     }
 }
 
-} // namespace quendo::ui
+} // namespace quendo::shell

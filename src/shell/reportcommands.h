@@ -13,7 +13,7 @@ namespace quendo::reports {
 struct ReportServices;
 }
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 class THauptPGM;
 
@@ -33,4 +33,4 @@ private:
 // protocol files.
 void installReportCommands(THauptPGM &window, app::RunContext &run, reports::ReportServices &services);
 
-} // namespace quendo::ui
+} // namespace quendo::shell

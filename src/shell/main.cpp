@@ -6,15 +6,6 @@
 #include "app/unhandlederror.h"
 #include "app/version.h"
 
-#include "app/ui/formlook.h"
-#include "app/ui/qtdialogs.h"
-#include "app/ui/qtprompts.h"
-#include "app/ui/quendoapplication.h"
-#include "app/ui/reportcommands.h"
-#include "app/ui/terminationsignals.h"
-#include "app/ui/testhook.h"
-#include "app/ui/thauptpgm.h"
-#include "app/ui/translations.h"
 #include "audit/ui/auditcommands.h"
 #include "backup/killedrestore.h"
 #include "backup/ui/backupcommands.h"
@@ -34,6 +25,15 @@
 #include "reports/ui/changejournalmenu.h"
 #include "reports/ui/previewwindow.h"
 #include "reports/ui/systemprinterquery.h"
+#include "shell/quendoapplication.h"
+#include "shell/reportcommands.h"
+#include "shell/terminationsignals.h"
+#include "shell/testhook.h"
+#include "shell/thauptpgm.h"
+#include "ui/formlook.h"
+#include "ui/qtdialogs.h"
+#include "ui/qtprompts.h"
+#include "ui/translations.h"
 #include "update/ui/updatecommands.h"
 #include "users/ui/usercommands.h"
 
@@ -49,7 +49,7 @@ namespace {
 
 // Under the test hook: "BEREIT" once the main window is up, "ENDE" on stdin
 // (or stdin closing) ends the program as the "Ende" command does.
-void connectTestHook(quendo::ui::THauptPGM &window)
+void connectTestHook(quendo::shell::THauptPGM &window)
 {
     std::fprintf(stdout, "BEREIT\n");
     std::fflush(stdout);
@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
             return 0;
         }
     }
-    ui::QuendoApplication application(argc, argv);
+    shell::QuendoApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vornal Quendo'"));
     QApplication::setOrganizationName(QStringLiteral("Vornal"));
     ui::installGermanQtTranslations(application);
@@ -88,12 +88,12 @@ int main(int argc, char *argv[])
     };
     ui::applyApplicationLook(run.settings);
 
-    const std::optional<ui::TestHook> hook = ui::TestHook::fromEnvironment();
+    const std::optional<shell::TestHook> hook = shell::TestHook::fromEnvironment();
     std::unique_ptr<app::Prompts> prompts;
     std::unique_ptr<app::Dialogs> dialogs;
     if (hook) {
-        prompts = std::make_unique<ui::TestHookPrompts>();
-        auto hookDialogs = std::make_unique<ui::TestHookDialogs>(*hook);
+        prompts = std::make_unique<shell::TestHookPrompts>();
+        auto hookDialogs = std::make_unique<shell::TestHookDialogs>(*hook);
         app::Prompts *hookPrompts = prompts.get();
         hookDialogs->setRegisterLookup(
             [&run, hookPrompts](const QString &mode, const QString &nummer, app::CurrentRegister &chosen) {
@@ -147,7 +147,7 @@ int main(int argc, char *argv[])
 
     // From the first dialog on, an error nobody handled is reported and the
     // program goes on; the main window names the module once it exists.
-    ui::THauptPGM *mainWindow = nullptr;
+    shell::THauptPGM *mainWindow = nullptr;
     application.setErrorReporter([&](std::exception_ptr error) {
         const QWidget *active = QApplication::activeWindow();
         QString module = active ? active->objectName() : QString();
@@ -158,9 +158,9 @@ int main(int argc, char *argv[])
 
     // The end of the desktop session ends the program as "Ende" does. During
     // the start-up it closes the open dialog, which stops the start-up.
-    ui::TerminationSignals termination;
-    QObject::connect(&termination, &ui::TerminationSignals::requested, &application, [&mainWindow] {
-        ui::closeModalWindowsThen([&mainWindow] {
+    shell::TerminationSignals termination;
+    QObject::connect(&termination, &shell::TerminationSignals::requested, &application, [&mainWindow] {
+        shell::closeModalWindowsThen([&mainWindow] {
             if (mainWindow == nullptr)
                 return;
             mainWindow->EndeClick();
@@ -172,19 +172,19 @@ int main(int argc, char *argv[])
                          app::StartUpEnvironment::system(QApplication::arguments()));
     if (!startUp.FormCreate())
         return 1;
-    if (ui::TerminationSignals::caught()) {
+    if (shell::TerminationSignals::caught()) {
         app::Ende(run, protocol);
         return 0;
     }
 
     ui::applyApplicationLook(run.settings);
     reports::SystemPrinterQuery printers;
-    ui::ReportPrinterCheck printerCheck(*prompts, printers);
+    shell::ReportPrinterCheck printerCheck(*prompts, printers);
     reports::DesktopDocumentOpener opener;
     reports::PreviewWindowViewer viewer(opener, *prompts, *dialogs);
     reports::ReportServices reportServices{*prompts, protocol, printers, viewer};
-    ui::THauptPGM window(run, *prompts, protocol, *dialogs, printerCheck, ui::FormLook::of(run));
-    ui::installReportCommands(window, run, reportServices);
+    shell::THauptPGM window(run, *prompts, protocol, *dialogs, printerCheck, ui::FormLook::of(run));
+    shell::installReportCommands(window, run, reportServices);
     reports::installRegisterReportCommands(
         [&window](app::Command command, std::function<void()> handler) {
             window.setCommandHandler(command, std::move(handler));

@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 namespace {
 
@@ -96,4 +96,4 @@ void closeModalWindowsThen(std::function<void()> then)
     closeRound(std::move(then), 500);
 }
 
-} // namespace quendo::ui
+} // namespace quendo::shell

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "formlook.h"
+#include "ui/commandhost.h"
+#include "ui/formlook.h"
 
 #include "app/commandframe.h"
 #include "app/menumodel.h"
@@ -24,27 +25,29 @@ class SysLog;
 struct RunContext;
 } // namespace quendo::app
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 // The main window: a narrow bar with the menu, five large buttons with their
 // drop-down menus and the status bar. Menus and buttons are built from the
 // run's menu model and show its state; every command goes through one
 // handler, most of them inside the command frame.
-class THauptPGM : public QMainWindow
+class THauptPGM : public QMainWindow, public ui::CommandHost
 {
     Q_OBJECT
 public:
     THauptPGM(app::RunContext &run, app::Prompts &prompts, app::SysLog &sysLog, app::Dialogs &dialogs,
-              app::PrinterCheck &printerCheck, FormLook look, QWidget *parent = nullptr);
+              app::PrinterCheck &printerCheck, ui::FormLook look, QWidget *parent = nullptr);
     ~THauptPGM() override;
 
-    // Makes a command available and runs handler when it is chosen.
-    void setCommandHandler(app::Command command, std::function<void()> handler);
-    app::CommandFrame &commandFrame() { return m_frame; }
+    // The subsystems install their commands through these.
+    void setCommandHandler(app::Command command, std::function<void()> handler) override;
+    app::CommandFrame &commandFrame() override { return m_frame; }
+    QWidget *hostWidget() override { return this; }
+    void refreshStatusBar() override;
+    void endProgram() override { EndeClick(); }
 
     // Shows the model's state (enabled, visible, available) on menus and buttons.
     void refreshMenu();
-    void refreshStatusBar();
     void runCommand(app::Command command);
 
     // Widgets for tests.
@@ -74,7 +77,7 @@ private:
     app::Prompts &m_prompts;
     app::SysLog &m_sysLog;
     app::Dialogs &m_dialogs;
-    FormLook m_look;
+    ui::FormLook m_look;
     app::CommandFrame m_frame;
     QHash<int, QAction *> m_actions;     // by entry index
     QHash<int, QMenu *> m_menus;         // groups, by entry index
@@ -85,4 +88,4 @@ private:
     bool m_ended = false;
 };
 
-} // namespace quendo::ui
+} // namespace quendo::shell

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 namespace {
 
@@ -94,4 +94,4 @@ bool TestHookDialogs::chooseRegister(const QString &mode, app::CurrentRegister &
     return m_registerLookup(mode, m_hook.registerNr, chosen);
 }
 
-} // namespace quendo::ui
+} // namespace quendo::shell

@@ -7,7 +7,7 @@
 #include "reports/protocolprint.h"
 #include "reports/reportservices.h"
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 void installReportCommands(THauptPGM &window, app::RunContext &run, reports::ReportServices &services)
 {
@@ -45,4 +45,4 @@ void installReportCommands(THauptPGM &window, app::RunContext &run, reports::Rep
         });
 }
 
-} // namespace quendo::ui
+} // namespace quendo::shell

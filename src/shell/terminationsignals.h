@@ -6,7 +6,7 @@
 
 class QSocketNotifier;
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 // SIGTERM, SIGHUP and SIGINT (the desktop session ends, the terminal closes,
 // Ctrl+C) arrive in the event loop as the signal requested() instead of
@@ -34,4 +34,4 @@ private:
 // outermost event loop once none is left, or after a few seconds regardless.
 void closeModalWindowsThen(std::function<void()> then);
 
-} // namespace quendo::ui
+} // namespace quendo::shell

@@ -10,9 +10,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace quendo::ui {
+namespace quendo::shell {
 
-TFreeUser::TFreeUser(app::FreeUserLogic &logic, const FormLook &look, QWidget *parent)
+TFreeUser::TFreeUser(app::FreeUserLogic &logic, const ui::FormLook &look, QWidget *parent)
     : QDialog(parent), m_logic(logic), m_list(new QTreeWidget(this))
 {
     setObjectName(QStringLiteral("FreeUser"));
@@ -30,7 +30,7 @@ TFreeUser::TFreeUser(app::FreeUserLogic &logic, const FormLook &look, QWidget *p
     layout->addWidget(header);
     layout->addWidget(m_list, 1);
     layout->addWidget(buttons);
-    PrepareForm(this, look);
+    ui::PrepareForm(this, look);
     fill();
 }
 
@@ -62,4 +62,4 @@ void TFreeUser::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-} // namespace quendo::ui
+} // namespace quendo::shell

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QSpinBox;
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 // "Einstellungen zur Bildschirmskalierung ändern ...": the workstation's
 // scaling settings; OK writes them to its terminal settings file.
@@ -15,7 +15,7 @@ class TTerminalUIChange : public QDialog
 {
     Q_OBJECT
 public:
-    TTerminalUIChange(app::TerminalSettings &settings, QString programDir, QString terminalId, const FormLook &look,
+    TTerminalUIChange(app::TerminalSettings &settings, QString programDir, QString terminalId, const ui::FormLook &look,
                       QWidget *parent = nullptr);
 
 public slots:
@@ -33,4 +33,4 @@ private:
     QCheckBox *m_doDialogs;
 };
 
-} // namespace quendo::ui
+} // namespace quendo::shell

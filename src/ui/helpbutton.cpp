@@ -1,7 +1,7 @@
 #include "helpbutton.h"
 
 #include "app/helpandsupport.h"
-#include "app/ui/qtprompts.h"
+#include "ui/qtprompts.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>

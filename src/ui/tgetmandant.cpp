@@ -1,7 +1,7 @@
 #include "tgetmandant.h"
 
 #include "app/clientchoice.h"
-#include "app/ui/helpbutton.h"
+#include "ui/helpbutton.h"
 
 #include <QCloseEvent>
 

@@ -12,9 +12,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace quendo::ui {
+namespace quendo::shell {
 
-TAboutBox::TAboutBox(const app::RunContext &run, const FormLook &look, QWidget *parent) : QDialog(parent)
+TAboutBox::TAboutBox(const app::RunContext &run, const ui::FormLook &look, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Über..."));
@@ -58,7 +58,7 @@ TAboutBox::TAboutBox(const app::RunContext &run, const FormLook &look, QWidget *
     layout->addLayout(facts);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    PrepareForm(this, look);
+    ui::PrepareForm(this, look);
 }
 
-} // namespace quendo::ui
+} // namespace quendo::shell

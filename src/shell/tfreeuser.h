@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 
@@ -10,7 +10,7 @@ namespace quendo::app {
 class FreeUserLogic;
 }
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 // "Auskunft angemeldete Benutzer/entsperren...": F12 releases the user of
 // the current row.
@@ -18,7 +18,7 @@ class TFreeUser : public QDialog
 {
     Q_OBJECT
 public:
-    TFreeUser(app::FreeUserLogic &logic, const FormLook &look, QWidget *parent = nullptr);
+    TFreeUser(app::FreeUserLogic &logic, const ui::FormLook &look, QWidget *parent = nullptr);
 
     QTreeWidget *list() const { return m_list; }
     void fill();
@@ -34,4 +34,4 @@ private:
     QTreeWidget *m_list;
 };
 
-} // namespace quendo::ui
+} // namespace quendo::shell

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formlook.h"
+#include "ui/formlook.h"
 
 #include <QDialog>
 
@@ -8,14 +8,14 @@ namespace quendo::app {
 struct RunContext;
 }
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 // "Über...": product, maker, version, edition and system information.
 class TAboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    TAboutBox(const app::RunContext &run, const FormLook &look, QWidget *parent = nullptr);
+    TAboutBox(const app::RunContext &run, const ui::FormLook &look, QWidget *parent = nullptr);
 };
 
-} // namespace quendo::ui
+} // namespace quendo::shell

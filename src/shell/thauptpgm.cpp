@@ -28,7 +28,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 using app::Command;
 using app::MenuEntry;
@@ -57,7 +57,7 @@ QStyle::StandardPixmap buttonIcon(int position)
 } // namespace
 
 THauptPGM::THauptPGM(app::RunContext &run, app::Prompts &prompts, app::SysLog &sysLog, app::Dialogs &dialogs,
-                     app::PrinterCheck &printerCheck, FormLook look, QWidget *parent)
+                     app::PrinterCheck &printerCheck, ui::FormLook look, QWidget *parent)
     : QMainWindow(parent), m_run(run), m_prompts(prompts), m_sysLog(sysLog), m_dialogs(dialogs),
       m_look(std::move(look)), m_frame(run.session, prompts, sysLog, dialogs, printerCheck)
 {
@@ -87,7 +87,7 @@ THauptPGM::THauptPGM(app::RunContext &run, app::Prompts &prompts, app::SysLog &s
 
     refreshMenu();
     refreshStatusBar();
-    PrepareForm(this, m_look);
+    ui::PrepareForm(this, m_look);
 }
 
 THauptPGM::~THauptPGM() = default;
@@ -320,4 +320,4 @@ void THauptPGM::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
-} // namespace quendo::ui
+} // namespace quendo::shell

@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 namespace {
 
@@ -22,7 +22,7 @@ QSpinBox *spinBox(QWidget *parent, int maximum, int value)
 } // namespace
 
 TTerminalUIChange::TTerminalUIChange(app::TerminalSettings &settings, QString programDir, QString terminalId,
-                                     const FormLook &look, QWidget *parent)
+                                     const ui::FormLook &look, QWidget *parent)
     : QDialog(parent), m_settings(settings), m_programDir(std::move(programDir)), m_terminalId(std::move(terminalId)),
       m_width(spinBox(this, 20000, settings.defaultWidth)), m_height(spinBox(this, 20000, settings.defaultHeight)),
       m_minFont(spinBox(this, 72, settings.defaultMinFontSize)),
@@ -51,7 +51,7 @@ TTerminalUIChange::TTerminalUIChange(app::TerminalSettings &settings, QString pr
     layout->addLayout(form);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    PrepareForm(this, look);
+    ui::PrepareForm(this, look);
 }
 
 void TTerminalUIChange::OKBtnClick()
@@ -66,4 +66,4 @@ void TTerminalUIChange::OKBtnClick()
     accept();
 }
 
-} // namespace quendo::ui
+} // namespace quendo::shell

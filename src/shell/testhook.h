@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace quendo::ui {
+namespace quendo::shell {
 
 // Automated tests start the real program without anybody at the screen:
 // QUENDO_TEST_HOOK="login=KBZ;password=PASSWORT;client=ENR;register=NR"
@@ -60,4 +60,4 @@ private:
     RegisterLookup m_registerLookup;
 };
 
-} // namespace quendo::ui
+} // namespace quendo::shell
