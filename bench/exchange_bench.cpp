@@ -72,7 +72,8 @@ struct Installation
     Installation()
     {
         const QString programDir = tmp.path() + QStringLiteral("/prog");
-        app::installation::initInstallation(programDir, {QStringLiteral("BENCH"), QStringLiteral("bench-Passwort-1")});
+        app::installation::initInstallation(programDir, {QStringLiteral("BENCH"), QStringLiteral("bench-Passwort-1")},
+                                            nullptr);
         session.programDir = programDir;
         session.privateDir = programDir + QStringLiteral("/KASTMP");
         session.userKbz = QStringLiteral("BENCH");

@@ -1,6 +1,9 @@
 #include "actor.h"
 
+#include "store/session.h"
+
 #include <QFile>
+#include <QSysInfo>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -24,6 +27,14 @@ QString actorName()
 {
     static const QString name = QStringLiteral("quendo-admin (%1)").arg(operatingSystemUser());
     return name;
+}
+
+std::shared_ptr<store::Session> actorStoreSession()
+{
+    auto session = std::make_shared<store::Session>();
+    session->setActor(actorName(), QSysInfo::machineHostName());
+    session->activate();
+    return session;
 }
 
 } // namespace quendo::admin

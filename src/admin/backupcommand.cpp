@@ -146,8 +146,9 @@ int restoreInstallation(const QString &dir, const QString &file, bool yes)
     }
     backup::SilentProgress progress;
     try {
-        const backup::RestoreResult result = backup::restoreInstallation(QFileInfo(dir).absoluteFilePath(),
-                                                                         QFileInfo(file).absoluteFilePath(), progress);
+        const app::SessionContext session = adminSession(dir);
+        const backup::RestoreResult result = backup::restoreInstallation(
+            session.programDir, QFileInfo(file).absoluteFilePath(), session.store.get(), progress);
         out() << result.restored << Qt::endl;
     } catch (const backup::ArchiveError &e) {
         err() << e.text() << Qt::endl;

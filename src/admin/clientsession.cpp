@@ -26,6 +26,7 @@ app::SessionContext adminSession(const QString &dir, const QString &clientNr)
     session.eventLogDir = session.programDir;
     session.userKbz = actorName();
     session.clientNr = clientNr.trimmed();
+    session.store = actorStoreSession();
     return session;
 }
 

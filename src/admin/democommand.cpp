@@ -47,6 +47,7 @@ int demoCommand(const QStringList &args)
     app::SessionContext session;
     session.programDir = dir;
     session.userKbz = actorName();
+    session.store = actorStoreSession();
     ConsolePrompts prompts;
     app::ProtocolWriter protocol(session, prompts);
     try {

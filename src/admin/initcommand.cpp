@@ -1,3 +1,4 @@
+#include "actor.h"
 #include "arguments.h"
 #include "commands.h"
 #include "console.h"
@@ -55,7 +56,7 @@ int initCommand(const QStringList &args)
     admin.password = *password;
 
     try {
-        installation::initInstallation(dir, admin);
+        installation::initInstallation(dir, admin, actorStoreSession().get());
         fibu::writeDefaultFormatFiles(dir);
     } catch (const installation::InstallationError &e) {
         err() << e.message() << Qt::endl;

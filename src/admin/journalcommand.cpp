@@ -49,7 +49,7 @@ int listEntries(const QVector<journal::Entry> &entries, const journal::Filter &f
 
 // Begins a new journal where the old one is missing or empty, with a first
 // row saying so.
-int startNewJournal(const QString &journalDir, bool yes)
+int startNewJournal(const app::SessionContext &session, const QString &journalDir, bool yes)
 {
     if (!journal::isMissingOrEmpty(journalDir)) {
         err() << QStringLiteral("Das Änderungsjournal in %1 hat Einträge; ein neues wird nur begonnen, wenn es fehlt "
@@ -65,7 +65,7 @@ int startNewJournal(const QString &journalDir, bool yes)
     const QString reason = journal::exists(journalDir)
                                ? QStringLiteral("Neues Änderungsjournal begonnen: das vorige war leer.")
                                : QStringLiteral("Neues Änderungsjournal begonnen: das vorige fehlte.");
-    journal::startNew(journalDir, reason);
+    journal::startNew(journalDir, reason, session.store.get());
     out() << QDir::toNativeSeparators(QDir(journalDir).filePath(store::tables::kJournal)) << Qt::endl;
     return kExitOk;
 }
@@ -129,7 +129,7 @@ int journalCommand(const QStringList &args)
             journalDir = session.clientDir;
         }
         if (action == QLatin1String("neu"))
-            return startNewJournal(journalDir, yes);
+            return startNewJournal(session, journalDir, yes);
         if (client && journal::isMissingOrEmpty(journalDir) && app::hasBookedLines(journalDir)) {
             err() << app::missingJournalText(session.programDir, session.clientNr, session.clientKbz) << Qt::endl;
             return kExitFailed;

@@ -10,13 +10,11 @@
 #include "console.h"
 #include "manpage.h"
 
-#include "store/changejournal.h"
 #include "store/installationvfs.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
-#include <QSysInfo>
 
 #include <cstdio>
 
@@ -62,9 +60,6 @@ int main(int argc, char *argv[])
         return quendo::admin::kExitUsage;
     }
     const QString name = args.takeFirst();
-    // Changes made from the command line are journaled under the tool's name
-    // with the account that ran it, and the host it ran on.
-    quendo::store::journal::setActor(quendo::admin::actorName(), QSysInfo::machineHostName());
     // Journals of an interrupted save name their files relative to the
     // program folder, so that every workstation can roll them back.
     quendo::store::setInstallationRoot(installationDir(name, args));

@@ -219,7 +219,7 @@ ClientChoiceLogic::State ClientChoiceLogic::OKBtnClick()
 
     bool access = false;
     if (store::tableExists(m_session.programDir, tables::kUser)) {
-        store::Table user;
+        store::Table user(m_session.store.get());
         openTable(user, m_session.programDir, tables::kUser);
         if (user.locate(QStringLiteral("KBZ"), {m_session.userKbz})) {
             QStringList userSlots;

@@ -50,9 +50,8 @@ QString steuerSortKey(const QString &kz, const QString &nummer)
     return kz + common::PadLeft(nummer, QStringLiteral("0"), 10);
 }
 
-TDatamodule1::TDatamodule1(SessionContext &session, Prompts &prompts, SysLog &sysLog, store::Session *storeSession,
-                           Now now)
-    : m_session(session), m_prompts(prompts), m_sysLog(sysLog), m_storeSession(storeSession), m_now(std::move(now))
+TDatamodule1::TDatamodule1(SessionContext &session, Prompts &prompts, SysLog &sysLog, Now now)
+    : m_session(session), m_prompts(prompts), m_sysLog(sysLog), m_now(std::move(now))
 {
 }
 

@@ -8,7 +8,6 @@
 
 namespace quendo::store {
 class DataSet;
-class Session;
 class Table;
 } // namespace quendo::store
 
@@ -32,8 +31,7 @@ class TDatamodule1
 public:
     using Now = std::function<QDateTime()>;
 
-    TDatamodule1(SessionContext &session, Prompts &prompts, SysLog &sysLog, store::Session *storeSession = nullptr,
-                 Now now = &QDateTime::currentDateTime);
+    TDatamodule1(SessionContext &session, Prompts &prompts, SysLog &sysLog, Now now = &QDateTime::currentDateTime);
 
     // Kasse_Steuer.DB: next tax key, kind "V", sort key A1 before every post.
     void attachSteuer(store::Table &steuer);
@@ -53,7 +51,6 @@ public:
     void attachUser2(store::Table &user2, store::Table &user);
 
     // What the register rules built beside this module share with it.
-    store::Session *storeSession() const { return m_storeSession; }
     const Now &clock() const { return m_now; }
 
 private:
@@ -62,7 +59,6 @@ private:
     SessionContext &m_session;
     Prompts &m_prompts;
     SysLog &m_sysLog;
-    store::Session *m_storeSession;
     Now m_now;
 
     // Numbers found before an insert, used by the after-insert defaults.

@@ -38,7 +38,7 @@ void FreeUserLogic::F12(const QString &kbz)
         m_prompts.information(QStringLiteral("Sie können sich nicht selbst entsperren."));
         return;
     }
-    store::Table user;
+    store::Table user(m_session.store.get());
     openTable(user, m_session.programDir, tables::kUser);
     if (!user.locate(QStringLiteral("KBZ"), {kbz}))
         return;

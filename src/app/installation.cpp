@@ -37,7 +37,7 @@ constexpr int kFarFutureYear = 2099;
 class OpenTable
 {
 public:
-    OpenTable(const QString &dir, const QString &name)
+    OpenTable(const QString &dir, const QString &name, store::Session *session = nullptr) : m_table(session)
     {
         m_table.setDirectory(dir);
         m_table.setTableName(name);
@@ -198,10 +198,11 @@ void createClientFiles(const QString &programDir, const QString &enr)
     makeDir(dirs.splitDir);
 }
 
-qint64 createAdministrator(const QString &programDir, const Administrator &admin, const QString &enr)
+qint64 createAdministrator(const QString &programDir, const Administrator &admin, const QString &enr,
+                           store::Session *session)
 {
     const QString hash = hashPassword(admin.password);
-    OpenTable user(programDir, tables::kUser);
+    OpenTable user(programDir, tables::kUser, session);
     user->append();
     user->fieldByName(QStringLiteral("NAME")).setString(QStringLiteral("Administrator"));
     user->fieldByName(QStringLiteral("KBZ")).setString(admin.kbz);
@@ -213,13 +214,13 @@ qint64 createAdministrator(const QString &programDir, const Administrator &admin
         .setString(common::formatDate(QDate::currentDate()) + QLatin1Char('/') + admin.kbz);
     user->post();
     const qint64 intNr = user->fieldByName(QStringLiteral("INTNR")).asInteger();
-    grantRights(programDir, intNr, enr, tables::kAccess);
+    grantRights(programDir, intNr, enr, tables::kAccess, session);
     return intNr;
 }
 
-void grantRights(const QString &programDir, qint64 intNr, const QString &enr, int value)
+void grantRights(const QString &programDir, qint64 intNr, const QString &enr, int value, store::Session *session)
 {
-    OpenTable rights(programDir, tables::kUserId);
+    OpenTable rights(programDir, tables::kUserId, session);
     rights->setIndexFieldNames(QStringLiteral("Mandant;USERID"));
     if (rights->findKey({enr, intNr})) {
         rights->edit();
@@ -233,7 +234,7 @@ void grantRights(const QString &programDir, qint64 intNr, const QString &enr, in
     rights->post();
 }
 
-void initInstallation(const QString &programDir, const Administrator &admin)
+void initInstallation(const QString &programDir, const Administrator &admin, store::Session *session)
 {
     if (admin.kbz.trimmed().isEmpty())
         throw InstallationError(QStringLiteral("Das Kürzel des Administrators darf nicht leer sein."));
@@ -256,7 +257,7 @@ void initInstallation(const QString &programDir, const Administrator &admin)
         writeProgramSettings(programDir);
         restoreRootFiles(programDir);
         createClientFiles(programDir, kTemplateClient);
-        createAdministrator(programDir, admin, kTemplateClient);
+        createAdministrator(programDir, admin, kTemplateClient, session);
     } catch (const store::StoreError &e) {
         if (created)
             QDir(programDir).removeRecursively();

@@ -5,6 +5,10 @@
 
 #include <stdexcept>
 
+namespace quendo::store {
+class Session;
+}
+
 namespace quendo::app::installation {
 
 // A step of building an installation failed; what() / message() is the German
@@ -37,7 +41,8 @@ bool isInstallation(const QString &programDir);
 // administrator with every right for it. Refuses, changing nothing, when
 // programDir already is an installation or the administrator has no short
 // name or password. On failure a programDir created here is removed again.
-void initInstallation(const QString &programDir, const Administrator &admin);
+// The administrator and the rights are journaled under the actor of session.
+void initInstallation(const QString &programDir, const Administrator &admin, store::Session *session);
 
 // ---- the steps, for callers that need one of them ------------------------------
 
@@ -60,10 +65,11 @@ void restoreRootFiles(const QString &programDir);
 void createClientFiles(const QString &programDir, const QString &enr);
 
 // Appends a user with every right for client enr. Returns the user's INTNR.
-qint64 createAdministrator(const QString &programDir, const Administrator &admin, const QString &enr);
+qint64 createAdministrator(const QString &programDir, const Administrator &admin, const QString &enr,
+                           store::Session *session);
 
 // Gives user intNr a rights row for client enr with every right set to value
 // (replacing the values of an existing row).
-void grantRights(const QString &programDir, qint64 intNr, const QString &enr, int value);
+void grantRights(const QString &programDir, qint64 intNr, const QString &enr, int value, store::Session *session);
 
 } // namespace quendo::app::installation

@@ -6,7 +6,7 @@
 #include "prompts.h"
 #include "sessioncontext.h"
 
-#include "store/changejournal.h"
+#include "store/session.h"
 #include "store/tablefiles.h"
 #include "store/tables.h"
 
@@ -66,7 +66,7 @@ LoginLogic::State LoginLogic::OKBtnClick(const QString &kbz, const QString &pass
         return m_state;
     }
 
-    store::Table user;
+    store::Table user(m_session.store.get());
     openTable(user, m_session.programDir, tables::kUser);
     // The short name must match exactly, letter case included.
     const bool found = user.locate(QStringLiteral("KBZ"), {kbz});
@@ -93,7 +93,8 @@ LoginLogic::State LoginLogic::OKBtnClick(const QString &kbz, const QString &pass
     }
 
     // From here on every change this run makes is journaled under this user.
-    store::journal::setActor(user.fieldByName(QStringLiteral("KBZ")).asString(), store::journal::actorTerminal());
+    if (m_session.store)
+        m_session.store->setActor(user.fieldByName(QStringLiteral("KBZ")).asString(), m_session.store->actorTerminal());
     user.edit();
     user.fieldByName(QStringLiteral("AKTIV")).setString(QStringLiteral("T"));
     user.post();
@@ -119,7 +120,7 @@ LoginLogic::State LoginLogic::AltF4()
 
 void LoginLogic::AltF12(const QString &kbz)
 {
-    releasePresence(m_session.programDir, kbz.trimmed());
+    releasePresence(m_session.programDir, kbz.trimmed(), m_session.store.get());
 }
 
 } // namespace quendo::app

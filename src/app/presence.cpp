@@ -22,9 +22,9 @@ void setAbsent(store::Table &user)
     user.post();
 }
 
-void releaseAll(const QString &programDir)
+void releaseAll(const QString &programDir, store::Session *session)
 {
-    store::Table user;
+    store::Table user(session);
     openTable(user, programDir, tables::kUser);
     for (user.first(); !user.eof(); user.next()) {
         if (user.fieldByName(kAktiv).asString() != u"F")
@@ -32,9 +32,9 @@ void releaseAll(const QString &programDir)
     }
 }
 
-bool releaseOne(const QString &programDir, const QString &kbz, bool caseInsensitive)
+bool releaseOne(const QString &programDir, const QString &kbz, bool caseInsensitive, store::Session *session)
 {
-    store::Table user;
+    store::Table user(session);
     openTable(user, programDir, tables::kUser);
     store::LocateOptions options;
     options.caseInsensitive = caseInsensitive;
@@ -50,28 +50,28 @@ void FreeAktUser(const SessionContext &session)
 {
     if (session.userKbz.isEmpty() || !store::tableExists(session.programDir, tables::kUser))
         return;
-    releaseOne(session.programDir, session.userKbz, false);
+    releaseOne(session.programDir, session.userKbz, false, session.store.get());
 }
 
-bool FreeAllUser(const QString &programDir, Prompts &prompts)
+bool FreeAllUser(const QString &programDir, store::Session *session, Prompts &prompts)
 {
     if (!store::tableExists(programDir, tables::kUser)) {
         prompts.warning(QStringLiteral("Die Benutzerdatenbank wurde nicht gefunden. Abbruch."));
         return false;
     }
-    releaseAll(programDir);
+    releaseAll(programDir, session);
     return true;
 }
 
-bool releasePresence(const QString &programDir, const QString &kbz)
+bool releasePresence(const QString &programDir, const QString &kbz, store::Session *session)
 {
     if (!store::tableExists(programDir, tables::kUser))
         return false;
     if (kbz.isEmpty()) {
-        releaseAll(programDir);
+        releaseAll(programDir, session);
         return true;
     }
-    return releaseOne(programDir, kbz, true);
+    return releaseOne(programDir, kbz, true, session);
 }
 
 QStringList usersPresent(const QString &programDir, const QString &clientNr, const QString &except)

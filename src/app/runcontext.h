@@ -22,8 +22,9 @@ class SysLog;
 // works with afterwards.
 struct RunContext
 {
+    RunContext() { session.store = std::make_shared<store::Session>(); }
+
     SessionContext session;
-    store::Session storeSession;
     EditionFlags editions;
     ProgramSettings settings;
     QString terminalId;

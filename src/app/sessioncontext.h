@@ -6,6 +6,11 @@
 #include <QString>
 
 #include <array>
+#include <memory>
+
+namespace quendo::store {
+class Session;
+}
 
 namespace quendo::app {
 
@@ -89,6 +94,12 @@ struct SessionContext
     // user
     QString userKbz;
     qint64 userIntNr = 0;
+
+    // The database session of the run, shared by the copies of this context:
+    // tables written with it journal its actor (the logged-in user, or
+    // quendo-admin with its account). None where nobody acts (tests of the
+    // logic alone): their journal rows name no user.
+    std::shared_ptr<store::Session> store;
 
     // client
     QString clientNr; // ENR

@@ -9,7 +9,7 @@ namespace quendo::app {
 void Ende(RunContext &run, SysLog &sysLog)
 {
     FreeAktUser(run.session);
-    run.storeSession.deactivate();
+    run.session.store->deactivate();
     sysLog.WriteSysLogFile(QStringLiteral("Programmende : QUENDO' Mandant:(") + run.session.clientNr +
                            QLatin1Char(')'));
     sysLog.WriteSysLogFile(QString(44, QLatin1Char('=')));
@@ -17,9 +17,9 @@ void Ende(RunContext &run, SysLog &sysLog)
 
 void closeMainWindow(RunContext &run)
 {
-    if (run.storeSession.isActive()) {
+    if (run.session.store->isActive()) {
         FreeAktUser(run.session);
-        run.storeSession.deactivate();
+        run.session.store->deactivate();
     }
 }
 

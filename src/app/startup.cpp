@@ -116,15 +116,15 @@ bool StartUp::FormCreate()
     if (!terminalFileExists(session.appDataDir))
         SaveInitialTerminalFile(session.appDataDir, m_run.terminalId, m_env.clock(), m_env.random);
     m_run.terminalId = LoadTerminalFile(session.appDataDir, m_env.random);
-    store::journal::setActor(QString(), m_run.terminalId);
+    session.store->setActor(QString(), m_run.terminalId);
     m_run.terminalSettings = LoadTerminalSettings(session.programDir, m_run.terminalId);
 
     try {
-        m_run.storeSession.setPrivateDir(session.privateDir);
-        m_run.storeSession.setNetDir(session.programDir);
+        m_run.session.store->setPrivateDir(session.privateDir);
+        m_run.session.store->setNetDir(session.programDir);
         store::setInstallationRoot(session.programDir);
-        m_run.storeSession.addPassword(loadProgramSettings(session.programDir).tablePassword);
-        m_run.storeSession.activate();
+        m_run.session.store->addPassword(loadProgramSettings(session.programDir).tablePassword);
+        m_run.session.store->activate();
     } catch (const store::StoreError &) {
         return stop(Stop::DatabaseSession,
                     QStringLiteral("Bei der Initialisierung der Datenbankumgebung ist ein Fehler aufgetreten. Die "
@@ -176,7 +176,7 @@ bool StartUp::continueAfterTemplates()
     SessionContext &session = m_run.session;
     m_module = QStringLiteral("HauptPGM");
     if (firstParameter(m_env.arguments) == u"/FreeAllUsers")
-        FreeAllUser(session.programDir, m_prompts);
+        FreeAllUser(session.programDir, session.store.get(), m_prompts);
 
     LoginLogic login(session, m_prompts, m_sysLog, m_env.clock);
     m_module = QStringLiteral("PasswordDlg");

@@ -63,8 +63,8 @@ QString backupInstallation(const QString &programDir, const QDateTime &now, Prog
     return path;
 }
 
-RestoreResult restoreInstallation(const QString &programDir, const QString &archivePath, Progress &progress,
-                                  const RestoreOptions &options)
+RestoreResult restoreInstallation(const QString &programDir, const QString &archivePath, const store::Session *session,
+                                  Progress &progress, const RestoreOptions &options)
 {
     const QString title = readArchiveHeader(archivePath).title;
     if (title != kInstallationArchiveTitle &&
@@ -90,7 +90,8 @@ RestoreResult restoreInstallation(const QString &programDir, const QString &arch
         try {
             journalRestore(stagedDir, programDir,
                            {QStringLiteral("Installation"), QFileInfo(archivePath).fileName(),
-                            QStringLiteral("Installation"), int(QDir(stagedDir).entryList(QDir::Files).size())});
+                            QStringLiteral("Installation"), int(QDir(stagedDir).entryList(QDir::Files).size())},
+                           session);
         } catch (const store::StoreError &e) {
             throw ArchiveError(e.text());
         }

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace quendo::store {
+class Session;
+}
+
 namespace quendo::backup {
 
 class Progress;
@@ -28,8 +32,8 @@ QString backupInstallation(const QString &programDir, const QDateTime &now, Prog
 // with the German reason) for an archive that is not an installation's and
 // while anyone is logged in; the user table stays locked against logins from
 // that check until the files are swapped. The restore is recorded in the
-// restored program journal.
-RestoreResult restoreInstallation(const QString &programDir, const QString &archivePath, Progress &progress,
-                                  const RestoreOptions &options = {});
+// restored program journal under the actor of session.
+RestoreResult restoreInstallation(const QString &programDir, const QString &archivePath, const store::Session *session,
+                                  Progress &progress, const RestoreOptions &options = {});
 
 } // namespace quendo::backup

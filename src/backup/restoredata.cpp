@@ -224,7 +224,7 @@ bool RestoreData::restoreLocked(const QString &archivePath, const QString &shown
             for (const QString &f : QDir(stagedDir).entryList(QDir::Files))
                 files += isWorkingFile(f) ? 0 : 1;
             journalRestore(stagedDir, m_session.clientDir,
-                           {client, QFileInfo(archivePath).fileName(), archiveClient, files});
+                           {client, QFileInfo(archivePath).fileName(), archiveClient, files}, m_session.store.get());
         } catch (const store::StoreError &e) {
             throw ArchiveError(e.text());
         }

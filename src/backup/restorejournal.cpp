@@ -4,7 +4,8 @@
 
 namespace quendo::backup {
 
-void journalRestore(const QString &stagedDir, const QString &currentDir, const RestoreNote &note)
+void journalRestore(const QString &stagedDir, const QString &currentDir, const RestoreNote &note,
+                    const store::Session *session)
 {
     store::journal::Entry event;
     event.action = kRestoreAction;
@@ -20,7 +21,7 @@ void journalRestore(const QString &stagedDir, const QString &currentDir, const R
         QStringLiteral("ARCHIV=") + QString(note.archiveName).replace(QLatin1Char(';'), QLatin1Char(',')) +
         QStringLiteral("; MANDANT=") + (note.archiveClient.isEmpty() ? QStringLiteral("?") : note.archiveClient) +
         QStringLiteral("; DATEIEN=") + QString::number(note.files);
-    store::journal::appendEvent(stagedDir, event);
+    store::journal::appendEvent(stagedDir, event, session);
 }
 
 } // namespace quendo::backup

@@ -18,8 +18,10 @@ struct RestoreNote
 // row arrives together with the restored data or not at all, and the
 // restored journal goes on as one verifiable chain. The row names the
 // archive and the last row of the journal being replaced (read from
-// currentDir), so what was dropped with the old data stays accountable.
-void journalRestore(const QString &stagedDir, const QString &currentDir, const RestoreNote &note);
+// currentDir), so what was dropped with the old data stays accountable, and
+// the actor of session as who restored.
+void journalRestore(const QString &stagedDir, const QString &currentDir, const RestoreNote &note,
+                    const store::Session *session);
 
 inline const QString kRestoreAction = store::journal::restoreAction();
 inline const QString kRestoreTable = QStringLiteral("Datensicherung");

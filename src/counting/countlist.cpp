@@ -198,7 +198,7 @@ void CountList::stampRegister()
     const QString name = tables::registerTable(m_session.fiscalYear);
     if (!store::tableExists(m_session.clientDir, name))
         return;
-    store::Table kassen;
+    store::Table kassen(m_session.store.get());
     app::openTable(kassen, m_session.clientDir, name);
     if (!kassen.locate(QStringLiteral("Nummer"), {m_nummer}))
         return;

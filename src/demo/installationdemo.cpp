@@ -186,9 +186,9 @@ void addFiscalYear(TDatamodule1 &dataModule, const SessionContext &session)
 
 // Cost units for the demo's lines, and the accounts that ask for a cost
 // centre or cost unit on every line.
-void addCostUnitsAndDuties(const QString &clientDir)
+void addCostUnitsAndDuties(const QString &clientDir, store::Session *session)
 {
-    store::Table ktr;
+    store::Table ktr(session);
     openTable(ktr, clientDir, tables::kKtr);
     const struct
     {
@@ -204,7 +204,7 @@ void addCostUnitsAndDuties(const QString &clientDir)
         ktr.post();
     }
 
-    store::Table konten;
+    store::Table konten(session);
     openTable(konten, clientDir, tables::kKonten, QStringLiteral("KTONR"));
     const struct
     {
@@ -274,7 +274,7 @@ void bookLines(masterdata::RegisterRules &registerRules, SessionContext &session
     const qint64 span = first.daysTo(now.date());
 
     registerRules.createBookingTable(nummer);
-    store::Table booking;
+    store::Table booking(session.store.get());
     openTable(booking, session.clientDir, tables::bookingTable(nummer));
     common::Total bestand;
     bestand.add(vortrag);
@@ -312,7 +312,7 @@ void bookLines(masterdata::RegisterRules &registerRules, SessionContext &session
     sysLog.WriteSysLogFile(QStringLiteral("Datei für Belegaufteilung unter dem Namen ") + splitName +
                            QStringLiteral(" für Kasse \"") + nummer + QStringLiteral("\" durch Benutzer \"") +
                            session.userKbz + QStringLiteral("\" angelegt!"));
-    store::Table split;
+    store::Table split(session.store.get());
     openTable(split, session.clientDir, splitName);
     for (const CashLine &part : splitParts) {
         split.append();
@@ -332,16 +332,17 @@ void bookLines(masterdata::RegisterRules &registerRules, SessionContext &session
     kassen.post();
 }
 
-void giveAdministratorTheClient(const QString &programDir)
+void giveAdministratorTheClient(const QString &programDir, store::Session *session)
 {
-    store::Table user;
+    store::Table user(session);
     openTable(user, programDir, tables::kUser, QStringLiteral("KBZ"));
     if (!user.findKey({QString(kDemoKbz)}))
         throw InstallationError(QStringLiteral("Der Benutzer %1 fehlt.").arg(kDemoKbz));
     user.edit();
     setText(user, QStringLiteral("F2"), kDemoClient);
     user.post();
-    grantRights(programDir, user.fieldByName(QStringLiteral("INTNR")).asInteger(), kDemoClient, tables::kAccess);
+    grantRights(programDir, user.fieldByName(QStringLiteral("INTNR")).asInteger(), kDemoClient, tables::kAccess,
+                session);
 }
 
 void buildDemoClient(SessionContext &session, Prompts &prompts, SysLog &sysLog, const QDateTime &now)
@@ -359,19 +360,19 @@ void buildDemoClient(SessionContext &session, Prompts &prompts, SysLog &sysLog, 
     // Registers are numbered by the opening day; the demo's open on the first
     // of the month so that its lines can spread over the days since.
     const QDateTime opening(QDate(now.date().year(), now.date().month(), 1), QTime(8, 0));
-    TDatamodule1 dataModule(session, prompts, sysLog, nullptr, [opening] { return opening; });
+    TDatamodule1 dataModule(session, prompts, sysLog, [opening] { return opening; });
     addFiscalYear(dataModule, session);
 
-    store::Table kassen;
+    store::Table kassen(session.store.get());
     openTable(kassen, session.clientDir, tables::registerTable(session.fiscalYear), QStringLiteral("Nummer"));
     masterdata::RegisterRules registerRules(session, prompts, sysLog, dataModule);
     registerRules.attachKassen(kassen);
-    addCostUnitsAndDuties(session.clientDir);
+    addCostUnitsAndDuties(session.clientDir, session.store.get());
     const QString main = addRegister(session, kassen, QStringLiteral("Hauptkasse"), 500.00, true);
     addRegister(session, kassen, QStringLiteral("Nebenkasse"), 150.00, false);
     bookLines(registerRules, session, sysLog, kassen, main, now);
 
-    giveAdministratorTheClient(session.programDir);
+    giveAdministratorTheClient(session.programDir, session.store.get());
 }
 
 } // namespace
@@ -379,7 +380,7 @@ void buildDemoClient(SessionContext &session, Prompts &prompts, SysLog &sysLog, 
 void initDemoInstallation(SessionContext &session, Prompts &prompts, SysLog &sysLog, const QDateTime &now)
 {
     const bool created = !QFileInfo::exists(session.programDir);
-    initInstallation(session.programDir, Administrator{kDemoKbz, kDemoPassword});
+    initInstallation(session.programDir, Administrator{kDemoKbz, kDemoPassword}, session.store.get());
     try {
         buildDemoClient(session, prompts, sysLog, now);
     } catch (...) {

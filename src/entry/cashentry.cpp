@@ -667,6 +667,7 @@ bool CashEntry::save(bool withLines, bool withTemplates)
     request.nummer = m_register.nummer;
     request.templateDir = t::sourceDir(m_session.programDir);
     request.userKbz = m_session.userKbz;
+    request.session = m_session.store.get();
     request.lines = withLines ? &m_lines : nullptr;
     request.splits = withLines ? &m_pendingSplits : nullptr;
     request.templates = withTemplates && m_templates.isLoaded() ? &m_templates.table() : nullptr;

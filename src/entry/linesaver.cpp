@@ -72,11 +72,11 @@ void LineSaver::run(SaveRequest &request)
 void LineSaver::write(SaveRequest &request)
 {
     m_stage = QStringLiteral("Öffnen der Tabellen");
-    store::Table kassen;
+    store::Table kassen(request.session);
     app::openTable(kassen, request.clientDir, request.registerTable);
-    store::Table booking;
-    store::Table splits;
-    store::Table muster;
+    store::Table booking(request.session);
+    store::Table splits(request.session);
+    store::Table muster(request.session);
     QVector<store::Table *> involved{&kassen};
     if (request.lines) {
         // Written by key in bulk: the save must not load the whole register first.

@@ -12,6 +12,7 @@ class SysLog;
 
 namespace quendo::store {
 class MemTable;
+class Session;
 }
 
 namespace quendo::entry {
@@ -27,6 +28,7 @@ struct SaveRequest
     QString nummer;
     QString templateDir;                   // where missing line tables are copied from
     QString userKbz;                       // named in the protocol when a table is created
+    store::Session *session = nullptr;     // whose changes the journal records
     LineTable *lines = nullptr;            // null: only the templates
     const PendingSplits *splits = nullptr; // split lines confirmed since the last save
     store::MemTable *templates = nullptr;  // null: no templates

@@ -216,13 +216,13 @@ ExportOutcome InternExport::run(const QString &nummer, const ExportTarget &targe
     // The file is complete in the backup folder: now the register and its
     // lines count as exported, both or neither.
     {
-        store::Table kassen;
+        store::Table kassen(m_session.store.get());
         kassen.setDirectory(m_session.clientDir);
         kassen.setTableName(registerName);
         kassen.open();
         // The lines are marked one at a time, each read through the
         // transaction itself, so that a large register is never held whole.
-        store::Table lines;
+        store::Table lines(m_session.store.get());
         lines.setDirectory(m_session.clientDir);
         lines.setTableName(bookingName);
         lines.setFilter(QStringLiteral("INTNR < 0"));

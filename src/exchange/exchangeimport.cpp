@@ -235,7 +235,7 @@ ImportOutcome InternImport::run(const ImportFile &file, bool askToDelete, const 
 
     const QString sourceDir = tables::sourceDir(m_session.programDir);
     const auto openTable = [&](const QString &name, bool writeOnly) {
-        auto table = std::make_unique<store::Table>();
+        auto table = std::make_unique<store::Table>(m_session.store.get());
         table->setDirectory(m_session.clientDir);
         table->setTableName(name);
         table->setWriteOnly(writeOnly);

@@ -430,11 +430,11 @@ void ExportRun::keepCopy(const QString &nummer, const ExportTableContent &conten
 bool ExportRun::setFlags(const ExportRegister &reg, const GeneratedRecords &records)
 {
     try {
-        store::Table registers;
+        store::Table registers(m_session.store.get());
         openTable(registers, m_session.clientDir, tables::registerTable(m_session.fiscalYear));
         QVector<store::Table *> all{&registers};
-        store::Table lines;
-        store::Table splits;
+        store::Table lines(m_session.store.get());
+        store::Table splits(m_session.store.get());
         if (!records.lineKeys.isEmpty()) {
             openTable(lines, m_session.clientDir, tables::bookingTable(reg.nummer));
             all << &lines;

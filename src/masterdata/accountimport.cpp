@@ -408,7 +408,8 @@ bool AccountImport::keepsBookedNumbers(const QVector<ImportedAccount> &accounts)
 
 void AccountImport::replaceTables(const QVector<ImportedAccount> &accounts)
 {
-    std::array<store::Table, 3> targets;
+    store::Session *session = m_session.store.get();
+    std::array<store::Table, 3> targets{store::Table(session), store::Table(session), store::Table(session)};
     for (size_t i = 0; i < kTargets.size(); ++i)
         app::openTable(targets[i], m_session.clientDir, kTargets[i].name, QStringLiteral("KTONR"));
 

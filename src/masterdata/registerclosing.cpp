@@ -194,9 +194,9 @@ void RegisterMaster::protocolClosing(const QString &nummer, const QString &line)
 {
     QString anchor;
     try {
-        anchor = store::journal::anchorText(store::journal::recordAnchor(m_session.programDir, m_session.clientNr,
-                                                                         m_session.clientDir,
-                                                                         QStringLiteral("Kassenabschluss ") + nummer));
+        anchor = store::journal::anchorText(
+            store::journal::recordAnchor(m_session.programDir, m_session.clientNr, m_session.clientDir,
+                                         QStringLiteral("Kassenabschluss ") + nummer, m_session.store.get()));
     } catch (const store::StoreError &e) {
         anchor = QStringLiteral("Journal nicht festgehalten: ") + e.text();
     }
@@ -265,7 +265,7 @@ ClosingOutcome RegisterMaster::closeIntoNextYear(int closedYear)
         app::copyTemplateTable(store::tables::sourceDir(m_session.programDir), store::tables::kKassenTemplate,
                                m_session.clientDir, nextTable);
     const bool withSuccessor = store::tableExists(m_session.clientDir, nextTable);
-    store::Table next;
+    store::Table next(m_session.store.get());
     QVector<store::Table *> involved{&m_kassen, &gesch};
     if (withSuccessor) {
         next.setDirectory(m_session.clientDir);

@@ -47,12 +47,13 @@ int markLines(store::Table &lines, bool exported)
 }
 
 // The register's booking table in line order; none when it was never created.
-std::unique_ptr<store::Table> openLines(const QString &clientDir, const QString &nummer)
+std::unique_ptr<store::Table> openLines(const app::SessionContext &session, const QString &nummer)
 {
+    const QString &clientDir = session.clientDir;
     const QString name = store::tables::bookingTable(nummer);
     if (!store::tableExists(clientDir, name))
         return nullptr;
-    auto lines = std::make_unique<store::Table>();
+    auto lines = std::make_unique<store::Table>(session.store.get());
     lines->setDirectory(clientDir);
     lines->setTableName(name);
     lines->setIndexFieldNames(QStringLiteral("Zeile"));
@@ -78,7 +79,7 @@ bool RegisterMaster::resetQuendoExport()
         stamp();
         m_kassen.post();
     }
-    const std::unique_ptr<store::Table> lines = openLines(m_session.clientDir, nummer());
+    const std::unique_ptr<store::Table> lines = openLines(m_session, nummer());
     int count = 0;
     {
         QVector<store::Table *> involved{&m_kassen};
@@ -138,7 +139,7 @@ bool RegisterMaster::simulateExchange()
         stamp();
         m_kassen.post();
     }
-    const std::unique_ptr<store::Table> lines = openLines(m_session.clientDir, nummer());
+    const std::unique_ptr<store::Table> lines = openLines(m_session, nummer());
     const QDate today = m_now().date();
     int count = 0;
     {

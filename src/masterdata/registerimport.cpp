@@ -61,7 +61,7 @@ QString KasseAnlegen(app::SessionContext &session, app::Prompts &prompts, app::S
     const QDate opening = common::parseDate(anfang);
     const QString nummer = app::registerNummer(opening, counter);
     {
-        store::Table kassen;
+        store::Table kassen(session.store.get());
         kassen.setDirectory(session.clientDir);
         kassen.setTableName(tables::registerTable(session.fiscalYear));
         kassen.open();

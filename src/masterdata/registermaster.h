@@ -2,6 +2,7 @@
 
 #include "registerrules.h"
 
+#include "app/sessioncontext.h"
 #include "store/table.h"
 
 #include <QDate>
@@ -213,7 +214,7 @@ private:
     app::TDatamodule1 &m_dataModule;
     RegisterRules m_rules;
     Now m_now;
-    store::Table m_kassen;
+    store::Table m_kassen{m_session.store.get()};
     double m_vortragReference = 0.0;
     bool m_endeOpenedByButton = false;
 };

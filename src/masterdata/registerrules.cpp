@@ -97,15 +97,14 @@ struct RegisterRules::RegisterDeletion
     QVector<MovedTable> moved;
 };
 
-RegisterRules::RegisterRules(SessionContext &session, Prompts &prompts, SysLog &sysLog, store::Session *storeSession,
-                             Now now)
-    : m_session(session), m_prompts(prompts), m_sysLog(sysLog), m_storeSession(storeSession), m_now(std::move(now))
+RegisterRules::RegisterRules(SessionContext &session, Prompts &prompts, SysLog &sysLog, Now now)
+    : m_session(session), m_prompts(prompts), m_sysLog(sysLog), m_now(std::move(now))
 {
 }
 
 RegisterRules::RegisterRules(SessionContext &session, Prompts &prompts, SysLog &sysLog,
                              const app::TDatamodule1 &dataModule)
-    : RegisterRules(session, prompts, sysLog, dataModule.storeSession(), dataModule.clock())
+    : RegisterRules(session, prompts, sysLog, dataModule.clock())
 {
 }
 
@@ -123,7 +122,7 @@ QString RegisterRules::clientCashAccount() const
 {
     if (!store::tableExists(m_session.programDir, tables::kFStamm))
         return {};
-    store::Table fstamm(m_storeSession);
+    store::Table fstamm(m_session.store.get());
     fstamm.setDirectory(m_session.programDir);
     fstamm.setTableName(tables::kFStamm);
     fstamm.setIndexName(QStringLiteral("Einrichtungsnummer"));
@@ -142,9 +141,9 @@ void RegisterRules::KassenTABAfterInsert(store::DataSet &kassen)
         return;
     }
 
-    const RegisterCounter drawn = m_counterTable
-                                      ? drawRegisterCounter(*m_counterTable, m_session.fiscalYear)
-                                      : drawRegisterCounter(m_session.clientDir, m_session.fiscalYear, m_storeSession);
+    const RegisterCounter drawn =
+        m_counterTable ? drawRegisterCounter(*m_counterTable, m_session.fiscalYear)
+                       : drawRegisterCounter(m_session.clientDir, m_session.fiscalYear, m_session.store.get());
     switch (drawn.status) {
     case RegisterCounter::Status::GeschMissing:
     case RegisterCounter::Status::YearMissing:
@@ -293,7 +292,7 @@ void RegisterRules::KassenTABAfterDelete(store::DataSet &)
         try {
             // Each line is journaled as deleted before its file goes; should
             // that fail, the file stays and so do the lines.
-            store::journal::removeAllJournaled(m_session.clientDir, table.aside, table.name);
+            store::journal::removeAllJournaled(m_session.clientDir, table.aside, table.name, m_session.store.get());
             store::deleteTable(m_session.clientDir, table.aside);
             m_sysLog.WriteSysLogFile(table.protocolLine);
         } catch (const store::StoreError &e) {

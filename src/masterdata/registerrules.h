@@ -9,7 +9,6 @@
 
 namespace quendo::store {
 class DataSet;
-class Session;
 class Table;
 } // namespace quendo::store
 
@@ -43,8 +42,8 @@ public:
     using Now = std::function<QDateTime()>;
 
     RegisterRules(app::SessionContext &session, app::Prompts &prompts, app::SysLog &sysLog,
-                  store::Session *storeSession = nullptr, Now now = &QDateTime::currentDateTime);
-    // With the store session and clock of the data module beside them.
+                  Now now = &QDateTime::currentDateTime);
+    // With the clock of the data module beside them.
     RegisterRules(app::SessionContext &session, app::Prompts &prompts, app::SysLog &sysLog,
                   const app::TDatamodule1 &dataModule);
     ~RegisterRules();
@@ -76,7 +75,6 @@ private:
     app::SessionContext &m_session;
     app::Prompts &m_prompts;
     app::SysLog &m_sysLog;
-    store::Session *m_storeSession;
     Now m_now;
     store::Table *m_counterTable = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "recordscreen.h"
 
+#include "app/sessioncontext.h"
 #include "store/table.h"
 
 #include <QString>
@@ -56,7 +57,7 @@ private:
     app::Prompts &m_prompts;
     app::SysLog &m_sysLog;
     app::TDatamodule1 &m_dataModule;
-    store::Table m_table;
+    store::Table m_table{m_session.store.get()};
     RecordScreen m_record;
 };
 

@@ -7,9 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QRegularExpression>
-#include <QMutex>
 
 #include <sodium.h>
 #include <sqlite3.h>
@@ -22,19 +20,6 @@ namespace quendo::store::journal {
 using namespace sqlitefile;
 
 namespace {
-
-struct ActorState
-{
-    QMutex mutex;
-    QString user;
-    QString terminal;
-};
-
-ActorState &actorState()
-{
-    static ActorState state;
-    return state;
-}
 
 const QStringList &columnNames()
 {
@@ -64,30 +49,6 @@ QString actionText(Action action)
         return QStringLiteral("Gelöscht");
     }
     return {};
-}
-
-void setActor(const QString &user, const QString &terminal)
-{
-    ActorState &s = actorState();
-    QMutexLocker lock(&s.mutex);
-    s.user = user;
-    s.terminal = terminal;
-}
-
-QString actorUser()
-{
-    ActorState &s = actorState();
-    QMutexLocker lock(&s.mutex);
-    return s.user;
-}
-
-QString actorTerminal()
-{
-    ActorState &s = actorState();
-    QMutexLocker lock(&s.mutex);
-    // Before anyone named the workstation, its host name stands for it.
-    static const QString host = QSysInfo::machineHostName();
-    return s.terminal.isEmpty() ? host : s.terminal;
 }
 
 ChainedFields chainedFields(const Entry &e)
@@ -285,7 +246,8 @@ QString checkAnchor(const QVector<Entry> &entries, const Anchor &anchor)
     return {};
 }
 
-Anchor recordAnchor(const QString &programDir, const QString &clientNr, const QString &clientDir, const QString &what)
+Anchor recordAnchor(const QString &programDir, const QString &clientNr, const QString &clientDir, const QString &what,
+                    const Session *session)
 {
     const Anchor anchor = current(clientDir);
     Entry event;
@@ -293,7 +255,7 @@ Anchor recordAnchor(const QString &programDir, const QString &clientNr, const QS
     event.table = tables::baseName(tables::kJournal);
     event.key = clientNr;
     event.newValues = what + QStringLiteral("; ") + anchorText(anchor);
-    appendEvent(programDir, event);
+    appendEvent(programDir, event, session);
     return anchor;
 }
 
@@ -329,7 +291,7 @@ bool isMissingOrEmpty(const QString &dir)
     return current(dir).seq == 0;
 }
 
-Entry startNew(const QString &dir, const QString &reason)
+Entry startNew(const QString &dir, const QString &reason, const Session *session)
 {
     if (!isMissingOrEmpty(dir))
         throw StoreError(StoreError::Kind::BadState, resolvePath(dir, tables::kJournal),
@@ -338,7 +300,7 @@ Entry startNew(const QString &dir, const QString &reason)
     first.action = restartAction();
     first.table = tables::baseName(tables::kJournal);
     first.newValues = reason;
-    return appendEvent(dir, first);
+    return appendEvent(dir, first, session);
 }
 
 bool matches(const Entry &entry, const Filter &filter)

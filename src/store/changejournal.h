@@ -13,17 +13,15 @@
 
 #include <array>
 
+namespace quendo::store {
+class Session;
+}
+
 namespace quendo::store::journal {
 
 enum class Action { Insert, Change, Delete };
 // "Neu", "Geändert", "Gelöscht": the text stored in AKTION.
 QString actionText(Action action);
-
-// Who is changing: stored with every row written from now on by this
-// process. Set when the user is known (login, an admin command).
-void setActor(const QString &user, const QString &terminal);
-QString actorUser();
-QString actorTerminal();
 
 struct Entry
 {
@@ -73,9 +71,10 @@ Verification verify(const QVector<Entry> &entries);
 
 // Appends a row that records something done to the directory's data as a
 // whole rather than to one record (a restore): action, table, register, key
-// and values as given in event; number, time, actor and chain value are
-// filled in. Creates the journal when it is missing. Returns the row written.
-Entry appendEvent(const QString &dir, const Entry &event);
+// and values as given in event; number, time, the actor of session and chain
+// value are filled in. Creates the journal when it is missing. Returns the
+// row written.
+Entry appendEvent(const QString &dir, const Entry &event, const Session *session);
 
 // A point of the journal recorded outside it: the number and chain value of
 // its newest row when a register was closed, an export or a backup made or a
@@ -106,7 +105,8 @@ QString checkAnchor(const QVector<Entry> &entries, const Anchor &anchor);
 // clientDir) as a row "Anker" in the journal of the program folder, outside
 // the client folder's reach: what names the occasion ("Kassenabschluss
 // 2403150001"). Returns the point recorded.
-Anchor recordAnchor(const QString &programDir, const QString &clientNr, const QString &clientDir, const QString &what);
+Anchor recordAnchor(const QString &programDir, const QString &clientNr, const QString &clientDir, const QString &what,
+                    const Session *session);
 // The points recordAnchor() recorded for clientNr.
 QVector<Anchor> recordedAnchors(const QString &programDir, const QString &clientNr);
 
@@ -118,7 +118,7 @@ QString restoreAction(); // "Rücklesen"
 bool isMissingOrEmpty(const QString &dir);
 // Begins a new journal in dir, whose journal must be missing or empty, with
 // a first row saying so and why. StoreError when it still has rows.
-Entry startNew(const QString &dir, const QString &reason);
+Entry startNew(const QString &dir, const QString &reason, const Session *session);
 
 // Rows of a list or report: local date from..to (either may be null) and
 // register number (empty for all).
@@ -134,6 +134,7 @@ bool matches(const Entry &entry, const Filter &filter);
 // journalName of the same directory, in one transaction. For line tables
 // put aside under another name before their register row went: their lines
 // leave the journal's record as what they were. Returns the rows removed.
-int removeAllJournaled(const QString &dir, const QString &tableName, const QString &journalName);
+int removeAllJournaled(const QString &dir, const QString &tableName, const QString &journalName,
+                       const Session *session);
 
 } // namespace quendo::store::journal

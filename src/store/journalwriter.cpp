@@ -1,5 +1,6 @@
 #include "journalwriter.h"
 
+#include "session.h"
 #include "sqlitefile.h"
 #include "sqlnames.h"
 #include "tableimpl.h"
@@ -118,6 +119,16 @@ void stamp(QString &utc, QString &local)
     }
     utc = lastUtc;
     local = lastLocal;
+}
+
+// Who acts: the actor of session, or without a session an empty user (as
+// before a login) at this machine.
+void nameActor(const Session *session, Entry &e)
+{
+    const Session nobody;
+    const Session &actor = session ? *session : nobody;
+    e.user = actor.actorUser();
+    e.terminal = actor.actorTerminal();
 }
 
 } // namespace
@@ -260,8 +271,9 @@ void Table::Impl::withJournal(const std::function<void()> &work)
 void Table::Impl::writeJournal(const QVector<FieldDef> &fields, journal::Action action, const QVector<Value> *before,
                                const QVector<Value> *after)
 {
-    journal::append(db, [this](const QString &sql) { return statement(sql); }, journalSchema, *journal, fields, action,
-                    before, after);
+    journal::append(
+        db, [this](const QString &sql) { return statement(sql); }, journalSchema, *journal, session, fields, action,
+        before, after);
 }
 
 namespace journal {
@@ -357,7 +369,8 @@ void inOwnTransaction(sqlite3 *db, const QString &path, const std::function<void
 }
 
 void append(sqlite3 *db, const StatementSource &statement, const QString &schema, const Binding &binding,
-            const QVector<FieldDef> &fields, Action action, const QVector<Value> *before, const QVector<Value> *after)
+            const Session *session, const QVector<FieldDef> &fields, Action action, const QVector<Value> *before,
+            const QVector<Value> *after)
 {
     const QString &jpath = binding.journalPath;
     qint64 previousSeq = 0;
@@ -379,8 +392,7 @@ void append(sqlite3 *db, const StatementSource &statement, const QString &schema
     Entry e;
     e.seq = previousSeq + 1;
     stamp(e.utc, e.local);
-    e.user = actorUser();
-    e.terminal = actorTerminal();
+    nameActor(session, e);
     describe(binding, fields, action, before, after, e);
     // Each text is turned into UTF-8 once: hashed and stored as it is.
     ChainedFields texts = chainedFields(e);
@@ -404,7 +416,7 @@ void append(sqlite3 *db, const StatementSource &statement, const QString &schema
     last->pending.clear();
 }
 
-Entry appendEvent(const QString &dir, const Entry &event)
+Entry appendEvent(const QString &dir, const Entry &event, const Session *session)
 {
     createIfMissing(dir);
     const QString path = resolvePath(dir, tables::kJournal);
@@ -423,8 +435,7 @@ Entry appendEvent(const QString &dir, const Entry &event)
             }
         }
         stamp(e.utc, e.local);
-        e.user = actorUser();
-        e.terminal = actorTerminal();
+        nameActor(session, e);
         e.chain = chainValue(previousChain, e);
         Statement insert = prepare(db.get(),
                                    QStringLiteral("INSERT INTO main.data(") + columnList() +
@@ -441,7 +452,7 @@ Entry appendEvent(const QString &dir, const Entry &event)
     return e;
 }
 
-int removeAllJournaled(const QString &dir, const QString &tableName, const QString &journalName)
+int removeAllJournaled(const QString &dir, const QString &tableName, const QString &journalName, const Session *session)
 {
     const QString path = resolvePath(dir, tableName);
     Connection db = openTableFile(path);
@@ -475,7 +486,8 @@ int removeAllJournaled(const QString &dir, const QString &tableName, const QStri
         }
         if (binding)
             for (const QVector<Value> &row : std::as_const(rows))
-                append(db.get(), statement, QStringLiteral("jrnl"), *binding, def.fields, Action::Delete, &row, nullptr);
+                append(db.get(), statement, QStringLiteral("jrnl"), *binding, session, def.fields, Action::Delete, &row,
+                       nullptr);
         exec(db.get(), QStringLiteral("DELETE FROM main.data"), path, QStringLiteral("Tabelle leeren"));
         removed = int(rows.size());
     });

@@ -54,10 +54,11 @@ const QString &columnList();
 
 // Appends one row to the journal attached as schema, chained to its last
 // row; statement prepares (and may keep) the statements on the connection
-// that holds the write transaction.
+// that holds the write transaction; the row names the actor of session.
 using StatementSource = std::function<sqlite3_stmt *(const QString &sql)>;
 void append(sqlite3 *db, const StatementSource &statement, const QString &schema, const Binding &binding,
-            const QVector<FieldDef> &fields, Action action, const QVector<Value> *before, const QVector<Value> *after);
+            const Session *session, const QVector<FieldDef> &fields, Action action, const QVector<Value> *before,
+            const QVector<Value> *after);
 // append() keeps the row it wrote per connection, so the next one of the
 // same write transaction need not read it back, and inserts its rows many at
 // a time. flushAppended() inserts the rows still held back; it must run

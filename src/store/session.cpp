@@ -3,8 +3,22 @@
 #include "storeerror.h"
 
 #include <QFileInfo>
+#include <QSysInfo>
 
 namespace quendo::store {
+
+void Session::setActor(const QString &user, const QString &terminal)
+{
+    m_actorUser = user;
+    m_actorTerminal = terminal;
+}
+
+QString Session::actorTerminal() const
+{
+    // Asked for every journal row a save writes: the host name is looked up once.
+    static const QString host = QSysInfo::machineHostName();
+    return m_actorTerminal.isEmpty() ? host : m_actorTerminal;
+}
 
 void Session::activate()
 {

@@ -54,7 +54,7 @@ void Table::open()
         return;
     if (m_session && !m_session->isActive())
         throw StoreError(StoreError::Kind::BadState, path(), QStringLiteral("Die Datenbanksitzung ist nicht aktiv"));
-    auto impl = std::make_unique<Impl>(resolvePath(m_dir, m_name));
+    auto impl = std::make_unique<Impl>(resolvePath(m_dir, m_name), m_session);
     impl->own = openTableFile(impl->path);
     impl->db = impl->own.get();
     TableDef def = readDefinition(impl->db, impl->schema, impl->path);

@@ -14,6 +14,9 @@ class Transaction;
 // A stored table: one table file in a directory, opened as a cursor.
 // Rows in edit are locked against every other handle and process until post
 // or cancel; the lock of a process that dies is released by the system.
+// The change journal names the actor of the table's session for every change
+// written through it (as the actor is at the moment of writing); a table of
+// no session names no user.
 class Table : public DataSet
 {
 public:

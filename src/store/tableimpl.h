@@ -18,10 +18,16 @@ namespace quendo::store {
 
 struct Table::Impl
 {
-    explicit Impl(const QString &tablePath) : path(tablePath), locks(tablePath) {}
+    Impl(const QString &tablePath, const Session *storeSession)
+        : path(tablePath), session(storeSession), locks(tablePath)
+    {
+    }
     ~Impl() { clearStatements(); }
 
     QString path;
+    // Whose changes these are: the journal names its actor. None in a test
+    // that writes tables on its own.
+    const Session *session;
     sqlitefile::Connection own; // the handle's connection to its file
     sqlite3 *db = nullptr;      // connection in use (another one during a transaction)
     QString schema = QStringLiteral("main");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/protocol.h"
+#include "app/sessioncontext.h"
 #include "store/table.h"
 
 #include <QString>
@@ -112,8 +113,8 @@ private:
     app::SysLog &m_sysLog;
     app::TDatamodule1 &m_dataModule;
     app::Clock m_clock;
-    store::Table m_users;
-    store::Table m_users2;
+    store::Table m_users{m_session.store.get()};
+    store::Table m_users2{m_session.store.get()};
     store::Table m_check; // second handle for the uniqueness of the short name
     QVector<SlotClient> m_clients;
     QString m_password;

@@ -3,6 +3,7 @@
 #include "rightstree.h"
 #include "usermaster.h"
 
+#include "app/sessioncontext.h"
 #include "store/table.h"
 
 #include <QHash>
@@ -66,8 +67,8 @@ private:
     QVector<RightsEntry> m_entries;
     QHash<int, int> m_states;
     int m_selected = -1;
-    store::Table m_rights;
-    store::Table m_profiles;
+    store::Table m_rights{m_session.store.get()};
+    store::Table m_profiles{m_session.store.get()};
     QStringList m_profileNames;
 };
 

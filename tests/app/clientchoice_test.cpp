@@ -119,7 +119,7 @@ TEST_F(ClientChoiceTest, AClientWithLinesButNoJournalIsRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         store::journal::createIfMissing(clientDir);
-        store::journal::appendEvent(clientDir, {});
+        store::journal::appendEvent(clientDir, {}, nullptr);
         c.remove();
         app::SessionContext s = loggedIn(1, true, QStringLiteral("KASSE%1").arg(++n));
         prompts.clear();

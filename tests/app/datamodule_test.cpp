@@ -37,7 +37,7 @@ protected:
     ScriptedPrompts prompts;
     test::RecordingSysLog sysLog;
     QDateTime now{QDate(2024, 3, 15), QTime(10, 30, 5)};
-    TDatamodule1 dataModule{session, prompts, sysLog, nullptr, [this] { return now; }};
+    TDatamodule1 dataModule{session, prompts, sysLog, [this] { return now; }};
 };
 
 // ---- tax keys, accounts, cost centres, cost units ----------------------------------------

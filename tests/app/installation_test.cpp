@@ -134,7 +134,7 @@ TEST(InstallationTest, InitSharesTheProgramFolderWithItsGroupOnly)
     const mode_t oldMask = ::umask(022);
     QTemporaryDir dir;
     const QString programDir = dir.filePath(QStringLiteral("quendo"));
-    initInstallation(programDir, {QStringLiteral("ADMIN"), QStringLiteral("geheim")});
+    initInstallation(programDir, {QStringLiteral("ADMIN"), QStringLiteral("geheim")}, nullptr);
     ::umask(oldMask);
     const auto modeOf = [](const QString &path) {
         struct stat st
@@ -204,7 +204,7 @@ TEST(InstallationTest, InitRefusesAnExistingInstallationAndTouchesNothing)
     const QDateTime modified = QFileInfo(userPath).lastModified();
 
     try {
-        initInstallation(inst.programDir(), {QStringLiteral("CHEF"), QStringLiteral("anders")});
+        initInstallation(inst.programDir(), {QStringLiteral("CHEF"), QStringLiteral("anders")}, nullptr);
         FAIL() << "an existing installation was accepted";
     } catch (const InstallationError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("bereits eine Installation"))) << e.what();
@@ -220,8 +220,8 @@ TEST(InstallationTest, InitRefusesAMissingPasswordBeforeCreatingAnything)
 {
     QTemporaryDir tmp;
     const QString dir = tmp.path() + QStringLiteral("/neu");
-    EXPECT_THROW(initInstallation(dir, {QStringLiteral("ADMIN"), QString()}), InstallationError);
-    EXPECT_THROW(initInstallation(dir, {QString(), QStringLiteral("x")}), InstallationError);
+    EXPECT_THROW(initInstallation(dir, {QStringLiteral("ADMIN"), QString()}, nullptr), InstallationError);
+    EXPECT_THROW(initInstallation(dir, {QString(), QStringLiteral("x")}, nullptr), InstallationError);
     EXPECT_FALSE(QFileInfo::exists(dir));
 }
 

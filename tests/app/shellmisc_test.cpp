@@ -48,21 +48,23 @@ TEST_F(ShellTest, ReleaseDialogListsLoggedInUsersAndReleasesOthersOnly)
     app::FreeUserLogic missing(session, prompts);
     EXPECT_FALSE(missing.FormShow());
     EXPECT_EQ(prompts.texts(Kind::Warning), QStringList{"Datei Benutzerdatenbank nicht gefunden."});
-    EXPECT_FALSE(app::FreeAllUser(inst.programDir(), prompts));
+    EXPECT_FALSE(app::FreeAllUser(inst.programDir(), nullptr, prompts));
     EXPECT_EQ(prompts.texts(Kind::Warning).last(), "Die Benutzerdatenbank wurde nicht gefunden. Abbruch.");
 }
 
 TEST_F(ShellTest, EndeLogsOutAndWritesTheEndLines)
 {
     app::RunContext run;
+    const std::shared_ptr<store::Session> storeSession = run.session.store;
     run.session = inst.session();
-    run.storeSession.setPrivateDir(inst.programDir());
-    run.storeSession.setNetDir(inst.programDir());
-    run.storeSession.activate();
+    run.session.store = storeSession;
+    run.session.store->setPrivateDir(inst.programDir());
+    run.session.store->setNetDir(inst.programDir());
+    run.session.store->activate();
     setUserField("ADMIN", "AKTIV", "T");
     app::Ende(run, sysLog);
     EXPECT_EQ(userField("ADMIN", "AKTIV"), "F");
-    EXPECT_FALSE(run.storeSession.isActive());
+    EXPECT_FALSE(run.session.store->isActive());
     EXPECT_EQ(sysLog.lines(), QStringList({"Programmende : QUENDO' Mandant:(9996)", QString(44, '=')}));
 
     // Closing afterwards does not touch the flag of a new login elsewhere.

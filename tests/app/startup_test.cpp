@@ -3,6 +3,7 @@
 #include "app/runcontext.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
+#include "support/journalrows.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -54,6 +55,7 @@ TEST_F(StartUpTest, FullStartLogsInChoosesTheClientAndWritesTheStartLines)
 {
     dialogs.loginOk("ADMIN", "geheim");
     dialogs.clientOk("9996");
+    const qint64 journaled = journalEnd(inst.programDir());
     ASSERT_TRUE(start());
     EXPECT_EQ(stop, Stop::None);
     EXPECT_EQ(dialogs.shown(), QStringList({"TPasswordDlg", "TGetMandant"}));
@@ -63,9 +65,16 @@ TEST_F(StartUpTest, FullStartLogsInChoosesTheClientAndWritesTheStartLines)
     EXPECT_EQ(sysLog.lines(), QStringList({QString(44, '='), "Programmstart : QUENDO' Mandant: (9996)"}));
     EXPECT_EQ(prompts.texts(), QStringList{"Es wurde noch kein Geschäftsjahr angelegt."});
     EXPECT_EQ(userField("ADMIN", "AKTIV"), "T");
-    EXPECT_TRUE(run.storeSession.isActive());
+    EXPECT_TRUE(run.session.store->isActive());
     EXPECT_TRUE(run.session.mayContinue);
     EXPECT_EQ(run.terminalId, "00004711");
+    // The start's own changes (presence flag, last client) name the user at this terminal.
+    const QVector<store::journal::Entry> rows = journalRowsAfter(inst.programDir(), journaled);
+    ASSERT_FALSE(rows.isEmpty());
+    for (const store::journal::Entry &e : rows) {
+        EXPECT_EQ(e.user, "ADMIN") << e.seq;
+        EXPECT_EQ(e.terminal, "00004711") << e.seq;
+    }
     EXPECT_TRUE(QFileInfo(home.path() + "/config/Vornal/Kasse/Terminal_Kasse.INI").isFile());
     EXPECT_TRUE(QFileInfo(home.path() + "/tmp/quendo").isDir());
     EXPECT_EQ(run.session.privateDir, home.path() + "/tmp/quendo");

@@ -242,7 +242,7 @@ TEST_F(RestoreSafetyTest, RestoreIsWrittenIntoTheRestoredJournalAfterItsLastRow)
     store::journal::Entry event;
     event.action = QStringLiteral("Neu");
     event.table = QStringLiteral("Kasse_A");
-    store::journal::appendEvent(m_session.clientDir, event);
+    store::journal::appendEvent(m_session.clientDir, event, nullptr);
     SilentProgress progress;
     const QString archive = m_session.backupDir + QStringLiteral("/KASSENDATEN eigen.FZH");
     QDir().mkpath(m_session.backupDir);
@@ -250,7 +250,7 @@ TEST_F(RestoreSafetyTest, RestoreIsWrittenIntoTheRestoredJournalAfterItsLastRow)
                                  {m_session.clientDir + QStringLiteral("/Kasse_A.DB"),
                                   m_session.clientDir + QStringLiteral("/Kasse_Journal.DB")},
                                  progress);
-    const store::journal::Entry dropped = store::journal::appendEvent(m_session.clientDir, event);
+    const store::journal::Entry dropped = store::journal::appendEvent(m_session.clientDir, event, nullptr);
 
     m_prompts.answerYes();
     ASSERT_TRUE(restore(archive));

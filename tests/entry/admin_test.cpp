@@ -1,12 +1,17 @@
 #include "store/store.h"
 #include "store/tables.h"
 #include "support/adminrun.h"
+#include "support/journalrows.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace quendo::test {
 namespace {
@@ -22,7 +27,7 @@ protected:
         const DemoInstallation demo = makeDemoInstallation(home.path());
         ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
         dir = demo.dir;
-        const QString clientDir = demo.clientDir;
+        clientDir = demo.clientDir;
         nummer = demo.nummer;
         // A row like the register's last line, which the rules accept.
         store::Table lines;
@@ -70,6 +75,7 @@ protected:
 
     QTemporaryDir home;
     QString dir;
+    QString clientDir;
     QString nummer;
     QString rowStart;
     QString rowEnd;
@@ -87,6 +93,27 @@ TEST_F(AdminLinesImport, ANegativeBalanceIsReportedNotSwallowed)
     EXPECT_TRUE(warning.startsWith(QStringLiteral("Der Kassenbestand wird am "))) << warning.toStdString();
     EXPECT_TRUE(warning.endsWith(QStringLiteral(").")));
     EXPECT_TRUE(protocolText().contains(warning));
+}
+
+// The tool asks for no login: what it writes, from the demo's users, masters,
+// registers and lines to an imported line, names the account that ran it
+// and the host it ran on.
+TEST_F(AdminLinesImport, EveryRowTheToolWritesNamesItsAccountAndHost)
+{
+    const qint64 demoRows = journalEnd(clientDir);
+    const AdminRun run = import(QStringLiteral("1,00"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_GT(journalEnd(clientDir), demoRows) << "the import is journaled";
+    const QString actor = QStringLiteral("quendo-admin (%1)").arg(QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
+    for (const QString &journalDir : {dir, clientDir}) {
+        SCOPED_TRACE(journalDir.toStdString());
+        const QVector<store::journal::Entry> rows = journalRowsAfter(journalDir, 0);
+        ASSERT_FALSE(rows.isEmpty());
+        for (const store::journal::Entry &e : rows) {
+            EXPECT_EQ(e.user, actor) << e.seq << " " << e.table.toStdString();
+            EXPECT_EQ(e.terminal, QSysInfo::machineHostName()) << e.seq;
+        }
+    }
 }
 
 // Another station enters lines: the refusal speaks of the import, not of

@@ -37,7 +37,7 @@ protected:
                 YesPrompts yes;
                 RecordingSysLog log;
                 const int fd = ready[1];
-                app::TDatamodule1 module(session, yes, log, nullptr, [fd]() -> QDateTime {
+                app::TDatamodule1 module(session, yes, log, [fd]() -> QDateTime {
                     const char c = 'r';
                     if (write(fd, &c, 1) != 1)
                         _exit(5);

@@ -30,7 +30,7 @@ protected:
         session = install.session();
         addYear(QStringLiteral("2024"), true);
         session.fiscalYear = QStringLiteral("2024");
-        dataModule = std::make_unique<app::TDatamodule1>(session, prompts, sysLog, nullptr, [this] { return now; });
+        dataModule = std::make_unique<app::TDatamodule1>(session, prompts, sysLog, [this] { return now; });
     }
 
     void addYear(const QString &year, bool current, bool withRegisterTable = true)

@@ -93,7 +93,7 @@ protected:
     ScriptedPrompts prompts;
     test::RecordingSysLog sysLog;
     QDateTime now{QDate(2024, 3, 15), QTime(10, 30, 5)};
-    RegisterRules rules{session, prompts, sysLog, nullptr, [this] { return now; }};
+    RegisterRules rules{session, prompts, sysLog, [this] { return now; }};
     store::Table kassen;
     store::Table m_gesch;
 };

@@ -204,7 +204,7 @@ TEST_F(JournalAdminTest, AMissingOrEmptiedJournalIsRefusedUntilBegunAnew)
         if (store::journal::exists(clientDir))
             ASSERT_TRUE(QFile::remove(clientDir + "/" + store::tables::kJournal));
         store::journal::createIfMissing(clientDir);
-        store::journal::appendEvent(clientDir, {});
+        store::journal::appendEvent(clientDir, {}, nullptr);
         c.remove();
 
         const AdminRun add = runAdmin({"register", "add", "--dir", inst.programDir(), "--client", "9996"});

@@ -29,8 +29,9 @@ protected:
         // A client gets its journal with its tables; a folder made by hand here would not.
         store::journal::createIfMissing(clientDir);
         ASSERT_TRUE(store::journal::readAll(clientDir).isEmpty());
-        store::journal::setActor(QStringLiteral("KA"), QStringLiteral("00001234"));
-        store::Table one, two, konten;
+        session.setActor(QStringLiteral("KA"), QStringLiteral("00001234"));
+        session.activate();
+        store::Table one(&session), two(&session), konten(&session);
         open(one, store::tables::bookingTable(QStringLiteral("0001")), store::tables::buchungen());
         open(two, store::tables::bookingTable(QStringLiteral("0002")), store::tables::buchungen());
         addLine(one, QStringLiteral("Porto"), 12.5);
@@ -69,6 +70,7 @@ protected:
 
     TempInstallation inst;
     QString clientDir;
+    store::Session session;
 };
 
 } // namespace quendo::test

@@ -24,7 +24,8 @@ protected:
         ASSERT_TRUE(journal::createIfMissing(dir));
         createTable(dir, tables::bookingTable("0001"), tables::buchungen());
         createTable(dir, tables::kKonten, tables::konten());
-        journal::setActor("KA", "00001234");
+        session.setActor("KA", "00001234");
+        session.activate();
     }
 
     void open(Table &t, const QString &name)
@@ -49,11 +50,12 @@ protected:
 
     QTemporaryDir m_tmp;
     QString dir;
+    Session session;
 };
 
 TEST_F(JournalTest, InsertChangeDeleteOfALineEachWriteOneChainedRow)
 {
-    Table t;
+    Table t(&session);
     open(t, tables::bookingTable("0001"));
     addLine(t, "Porto", 12.5);
     t.edit();
@@ -85,6 +87,63 @@ TEST_F(JournalTest, InsertChangeDeleteOfALineEachWriteOneChainedRow)
     const auto v = journal::verify(e);
     EXPECT_TRUE(v.ok()) << v.problem.toStdString();
     EXPECT_EQ(v.count, 3);
+}
+
+// Two sessions in one process: every row names the actor of the session of
+// the table that wrote it, as the actor is when the row is written (a login
+// comes after tables were opened). A table of no session names nobody.
+TEST_F(JournalTest, EachSessionJournalsItsOwnActor)
+{
+    const QString host = Session().actorTerminal();
+    ASSERT_FALSE(host.isEmpty());
+    Session admin;
+    admin.setActor("quendo-admin (root)", "host");
+    admin.activate();
+    Table lines(&session), writer(&admin), konten(&admin), none;
+    open(lines, tables::bookingTable("0001"));
+    writer.setWriteOnly(true);
+    open(writer, tables::bookingTable("0001"));
+    open(konten, tables::kKonten);
+    open(none, tables::kKonten);
+
+    addLine(lines, "Porto", 1.0);
+    {
+        Transaction tx({&lines, &konten});
+        addLine(lines, "Tinte", 2.0);
+        konten.append();
+        konten.fieldByName("KTONR").setInteger(1000);
+        ASSERT_TRUE(konten.post());
+        tx.commit();
+    }
+    {
+        BulkWrite bulk(writer, "gesperrt");
+        QVector<Value> fresh(writer.fieldCount());
+        fresh[writer.fieldPosition("BuchungsText")] = Value{QString("neu")};
+        EXPECT_EQ(bulk.write(fresh), BulkWrite::Outcome::Inserted);
+    }
+    session.setActor("KB", QString());
+    addLine(lines, "Papier", 3.0);
+    none.append();
+    none.fieldByName("KTONR").setInteger(2000);
+    ASSERT_TRUE(none.post());
+    journal::appendEvent(dir, {}, &admin);
+
+    const struct
+    {
+        const char *user;
+        QString terminal;
+    } expected[] = {
+        {"KA", "00001234"}, {"KA", "00001234"}, {"quendo-admin (root)", "host"}, {"quendo-admin (root)", "host"},
+        {"KB", host},       {"", host},         {"quendo-admin (root)", "host"},
+    };
+    const auto e = entries();
+    ASSERT_EQ(e.size(), std::size(expected));
+    for (int i = 0; i < e.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(e[i].user, expected[i].user);
+        EXPECT_EQ(e[i].terminal, expected[i].terminal);
+    }
+    EXPECT_TRUE(journal::verify(e).ok());
 }
 
 TEST_F(JournalTest, RolledBackTransactionAndFailedPostLeaveNoRow)
@@ -398,7 +457,7 @@ TEST_F(JournalTest, LinesOfATablePutAsideAreJournaledAsDeletedUnderTheirName)
         addLine(t, "b", 2.0);
     }
     renameTable(dir, tables::bookingTable("0001"), ".loeschen-Kasse_Bu0001.DB");
-    EXPECT_EQ(journal::removeAllJournaled(dir, ".loeschen-Kasse_Bu0001.DB", tables::bookingTable("0001")), 2);
+    EXPECT_EQ(journal::removeAllJournaled(dir, ".loeschen-Kasse_Bu0001.DB", tables::bookingTable("0001"), &session), 2);
     const auto e = entries();
     ASSERT_EQ(e.size(), 4);
     EXPECT_EQ(e[2].action, "Gelöscht");
@@ -489,7 +548,7 @@ TEST_F(JournalTest, OnlyAMissingOrEmptyJournalIsBegunAnew)
         addLine(t, "Porto", 1);
     }
     EXPECT_FALSE(journal::isMissingOrEmpty(dir));
-    EXPECT_THROW(journal::startNew(dir, "neu"), StoreError);
+    EXPECT_THROW(journal::startNew(dir, "neu", &session), StoreError);
     const journal::Anchor before{1, journal::current(dir).chain, "Sicherung",
                                  QDateTime::currentDateTimeUtc().addSecs(-60)};
 
@@ -499,8 +558,9 @@ TEST_F(JournalTest, OnlyAMissingOrEmptyJournalIsBegunAnew)
     EXPECT_TRUE(journal::isMissingOrEmpty(dir));
     EXPECT_EQ(journal::current(dir).seq, 0);
 
-    journal::setActor("quendo-admin (root)", "host");
-    const journal::Entry first = journal::startNew(dir, "Das vorige Journal fehlte.");
+    Session admin;
+    admin.setActor("quendo-admin (root)", "host");
+    const journal::Entry first = journal::startNew(dir, "Das vorige Journal fehlte.", &admin);
     const QVector<journal::Entry> all = entries();
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all.at(0).seq, 1);
@@ -537,7 +597,7 @@ TEST_F(JournalTest, ARestoreRowExcusesOnlyWhatLayBeyondTheRestoredRows)
     tamper("DELETE FROM data WHERE LFDNR>=3");
     journal::Entry restore;
     restore.action = journal::restoreAction();
-    journal::appendEvent(dir, restore);
+    journal::appendEvent(dir, restore, &session);
     const QVector<journal::Entry> restored = entries();
     ASSERT_TRUE(journal::verify(restored).ok());
     EXPECT_EQ(journal::checkAnchor(restored, beyond), QString());

@@ -42,7 +42,8 @@ const QTemporaryDir *masterInstallation()
         try {
             app::installation::initInstallation(master.path() + QStringLiteral("/prog"),
                                                 {QString::fromLatin1(TempInstallation::kAdminKbz),
-                                                 QString::fromLatin1(TempInstallation::kAdminPassword)});
+                                                 QString::fromLatin1(TempInstallation::kAdminPassword)},
+                                                nullptr);
             return true;
         } catch (const std::exception &e) {
             ADD_FAILURE() << "installation not created: " << e.what();

@@ -37,7 +37,7 @@ protected:
         app::LoginLogic login(s, prompts, sysLog);
         if (login.OKBtnClick(kbz, password) != app::LoginLogic::State::LoggedIn)
             return false;
-        app::releasePresence(inst.programDir(), kbz);
+        app::releasePresence(inst.programDir(), kbz, nullptr);
         app::ClientChoiceLogic choice(s, prompts, app::ClientChoiceLogic::Mode::StartUp);
         choice.FormCreate();
         choice.SetStation(enr);

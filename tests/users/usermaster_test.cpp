@@ -119,7 +119,7 @@ TEST_F(UserMasterTest, PasswordIsStoredOnlyAsANewHashAndNeverRequiredTwice)
 {
     app::SessionContext login = freshSession();
     const auto loginWith = [&](const QString &kbz, const QString &password) {
-        app::releasePresence(inst.programDir(), kbz);
+        app::releasePresence(inst.programDir(), kbz, nullptr);
         app::LoginLogic logic(login, prompts, sysLog);
         return logic.OKBtnClick(kbz, password) == app::LoginLogic::State::LoggedIn;
     };

@@ -44,12 +44,12 @@ void installBackupCommands(quendo::ui::CommandHost &window, app::RunContext &run
             ProgressWindow progress(QStringLiteral("Bitte warten!    Das Zurücklesen der Daten läuft ..."),
                                     window.hostWidget());
             DatabaseSession database{[&run] {
-                                         run.storeSession.deactivate();
+                                         run.session.store->deactivate();
                                          QApplication::setOverrideCursor(Qt::WaitCursor);
                                      },
                                      [&run] {
                                          QApplication::restoreOverrideCursor();
-                                         run.storeSession.activate();
+                                         run.session.store->activate();
                                      }};
             RestoreData restore(run.session, prompts, protocol, progress, database);
             QtRestoreDialogs dialogs(window.hostWidget(), run.session.programDir);

@@ -17,7 +17,7 @@ namespace {
 app::ScreenOutcome showRegisterScreen(const CommandContext &context)
 {
     app::SessionContext &session = context.run.session;
-    app::TDatamodule1 dataModule(session, context.prompts, context.sysLog, &context.run.storeSession);
+    app::TDatamodule1 dataModule(session, context.prompts, context.sysLog);
     RegisterMaster master(session, context.prompts, context.sysLog, dataModule);
     if (!master.open())
         return app::ScreenOutcome::Refused;
