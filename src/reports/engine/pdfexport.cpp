@@ -35,7 +35,7 @@ void PdfStream::addPage(const Page &page)
 {
     if (m_pages++ > 0)
         m_writer.newPage();
-    renderPage(m_painter, page, m_setup, m_target);
+    renderPage(m_painter, page, m_setup, m_target, {}, &m_texts);
 }
 
 void PdfStream::finish()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "displaylist.h"
+#include "textruncache.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -29,6 +30,8 @@ private:
     QPdfWriter m_writer;
     QPainter m_painter;
     QRectF m_target;
+    // Page after page repeats its texts: they are laid out once for the file.
+    TextRunCache m_texts;
     int m_pages = 0;
 };
 
