@@ -1,10 +1,11 @@
 #include "textruncache.h"
 
 #include <QPaintDevice>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
-#include <cmath>
+#include <algorithm>
 
 namespace quendo::reports {
 
@@ -13,7 +14,8 @@ namespace {
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::TextDontClip;
 
 // A single line as drawText sets it: line breaks and tabs become spaces.
-// Empty when the text needs drawText's other rules (several length variants).
+// plain turns false for a text with several length variants, which only
+// drawText chooses from.
 QString singleLine(const QString &text, bool *plain)
 {
     QString line = text;
@@ -52,41 +54,57 @@ int TextRunCache::fontIndex(QPainter &painter, const ReportFont &font)
 
 const TextRunCache::Layout &TextRunCache::layout(int font, const QString &text, Qt::LayoutDirection direction)
 {
-    Key key{font, text};
-    if (auto it = m_young.constFind(key); it != m_young.constEnd())
-        return *it;
-    Layout found;
-    if (auto old = m_old.find(key); old != m_old.end()) {
-        found = std::move(*old);
+    const size_t hash = qHashMulti(0, font, text);
+    const auto matches = [&](const Entry &entry) { return entry.font == font && entry.text == text; };
+    if (auto young = m_young.constFind(hash); young != m_young.constEnd() && matches(*young))
+        return young->layout;
+    Entry entry;
+    if (auto old = m_old.find(hash); old != m_old.end() && matches(*old)) {
+        entry = std::move(*old);
         m_old.erase(old);
+    } else if (m_seen.contains(hash)) {
+        entry = Entry{font, text, makeLayout(font, text, direction)};
     } else {
-        QString line = singleLine(text, &found.plain);
-        QTextLayout textLayout(line, m_fonts[std::size_t(font)].second);
-        QTextOption option;
-        option.setTextDirection(direction);
-        option.setAlignment(Qt::AlignLeft);
-        textLayout.setTextOption(option);
-        textLayout.setCacheEnabled(true);
-        textLayout.beginLayout();
-        QTextLine first = textLayout.createLine();
-        if (first.isValid()) {
-            first.setLineWidth(0x01000000);
-            first.setPosition(QPointF(0, 0));
-            // Unrounded, unlike QTextLine::height(): drawText centres by it.
-            found.height = first.ascent() + first.descent();
-            found.advance = first.horizontalAdvance();
-        }
-        if (textLayout.createLine().isValid())
-            found.plain = false; // more than one line: drawText stacks them
-        textLayout.endLayout();
-        if (found.plain && first.isValid())
-            found.runs = first.glyphRuns();
+        if (m_seen.size() >= 8 * m_maxTexts)
+            m_seen.clear();
+        m_seen.insert(hash);
+        m_passing = makeLayout(font, text, direction);
+        return m_passing;
     }
-    if (m_young.size() >= kMaxTexts / 2) {
+    if (m_young.size() >= std::max(1, m_maxTexts / 2)) {
         m_old = std::move(m_young);
         m_young.clear();
     }
-    return *m_young.insert(std::move(key), std::move(found));
+    // A text of the same hash gives way.
+    return (m_young[hash] = std::move(entry)).layout;
+}
+
+TextRunCache::Layout TextRunCache::makeLayout(int font, const QString &text, Qt::LayoutDirection direction) const
+{
+    Layout laid;
+    QTextLayout textLayout(singleLine(text, &laid.plain), m_fonts[std::size_t(font)].second);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    textLayout.setTextOption(option);
+    textLayout.setCacheEnabled(true);
+    textLayout.beginLayout();
+    QTextLine first = textLayout.createLine();
+    if (first.isValid()) {
+        first.setLineWidth(0x01000000);
+        first.setPosition(QPointF(0, 0));
+        // Unrounded, unlike QTextLine::height(): drawText centres by it.
+        laid.height = first.ascent() + first.descent();
+        laid.advance = first.horizontalAdvance();
+    }
+    if (textLayout.createLine().isValid())
+        laid.plain = false; // more than one line: drawText stacks them
+    textLayout.endLayout();
+    if (laid.plain && first.isValid()) {
+        for (const QGlyphRun &run : first.glyphRuns())
+            laid.runs.push_back(Run{run.rawFont(), run.glyphIndexes(), run.positions()});
+    }
+    return laid;
 }
 
 void TextRunCache::draw(QPainter &painter, const ReportFont &font, const QColor &color, const QRectF &rect,
@@ -114,19 +132,20 @@ void TextRunCache::draw(QPainter &painter, const ReportFont &font, const QColor 
     else if (alignment & Qt::AlignHCenter)
         xoff = (rect.width() - laid.advance) / 2;
     const QPointF origin(rect.x() + xoff, rect.y() + yoff);
-    for (const QGlyphRun &run : laid.runs)
+    for (const Run &run : laid.runs)
         add(painter, run, origin, color);
 }
 
-void TextRunCache::add(QPainter &painter, const QGlyphRun &run, const QPointF &origin, const QColor &color)
+void TextRunCache::add(QPainter &painter, const Run &run, const QPointF &origin, const QColor &color)
 {
-    const QRawFont font = run.rawFont();
-    if (!m_glyphs.isEmpty() && (font != m_runFont || color != m_runColor))
+    if (!m_glyphs.isEmpty() && (run.font != m_runFont || color != m_runColor))
         flush(painter);
-    m_runFont = font;
-    m_runColor = color;
-    m_glyphs += run.glyphIndexes();
-    for (const QPointF &position : run.positions())
+    if (m_glyphs.isEmpty()) {
+        m_runFont = run.font;
+        m_runColor = color;
+    }
+    m_glyphs += run.glyphs;
+    for (const QPointF &position : run.positions)
         m_positions.append(origin + position);
 }
 
@@ -134,12 +153,15 @@ void TextRunCache::flush(QPainter &painter)
 {
     if (m_glyphs.isEmpty())
         return;
-    QGlyphRun run;
-    run.setRawFont(m_runFont);
-    run.setGlyphIndexes(m_glyphs);
-    run.setPositions(m_positions);
-    painter.setPen(m_runColor);
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    {
+        QGlyphRun run;
+        run.setRawFont(m_runFont);
+        run.setGlyphIndexes(m_glyphs);
+        run.setPositions(m_positions);
+        painter.setPen(m_runColor);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    // The run is gone, so the lists keep their room for the next one.
     m_glyphs.clear();
     m_positions.clear();
 }

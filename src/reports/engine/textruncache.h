@@ -4,12 +4,12 @@
 
 #include <QColor>
 #include <QFont>
-#include <QGlyphRun>
 #include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRawFont>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -26,11 +26,13 @@ namespace quendo::reports {
 // Texts drawn one after the other in one font and colour reach the device as
 // one run of glyphs, which keeps a PDF page's content short.
 //
-// The layouts belong to the painter's device and transformation; use one
-// cache for one painter whose device and scale stay as they are.
+// The layouts belong to the painter's device: use one cache for one device.
 class TextRunCache
 {
 public:
+    // maxTexts: how many laid-out texts are kept at most.
+    explicit TextRunCache(int maxTexts = 8192) : m_maxTexts(maxTexts) {}
+
     // Draws text in rect like painter.drawText(rect, alignment |
     // Qt::TextSingleLine | Qt::TextDontClip, text) in the font of the page
     // (see pageFont) and this colour. The glyphs may wait for flush().
@@ -40,36 +42,44 @@ public:
     // over them and at the end of the page.
     void flush(QPainter &painter);
 
-    // How many laid-out texts are held at most, over both generations.
-    static constexpr int kMaxTexts = 8192;
-
 private:
+    struct Run
+    {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions; // from the line's top-left corner
+    };
     struct Layout
     {
-        QList<QGlyphRun> runs; // positioned from the line's top-left corner
+        std::vector<Run> runs;
         double height = 0;
         double advance = 0;
         bool plain = true; // false: only drawText itself draws it right
     };
-    struct Key
+    struct Entry
     {
-        int font;
+        int font = -1;
         QString text;
-        friend bool operator==(const Key &, const Key &) = default;
-        friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text); }
+        Layout layout;
     };
 
     int fontIndex(QPainter &painter, const ReportFont &font);
     const Layout &layout(int font, const QString &text, Qt::LayoutDirection direction);
-    void add(QPainter &painter, const QGlyphRun &run, const QPointF &origin, const QColor &color);
+    Layout makeLayout(int font, const QString &text, Qt::LayoutDirection direction) const;
+    void add(QPainter &painter, const Run &run, const QPointF &origin, const QColor &color);
 
+    const int m_maxTexts;
     // The page fonts met so far, bound to the painter's device.
     std::vector<std::pair<ReportFont, QFont>> m_fonts;
-    // Two generations: when the young one is full it becomes the old one,
-    // and a text found in the old one moves back, so texts that recur stay
-    // while texts met once (booking texts, voucher numbers) drop out.
-    QHash<Key, Layout> m_young;
-    QHash<Key, Layout> m_old;
+    // Layouts by the hash of font and text. A text is kept once it is met a
+    // second time, so the many texts printed once (booking texts, voucher
+    // numbers) pass by without filling the cache. Two generations: when the
+    // young one is full it becomes the old one, and a text found in the old
+    // one moves back, so the texts that keep recurring stay.
+    QHash<size_t, Entry> m_young;
+    QHash<size_t, Entry> m_old;
+    QSet<size_t> m_seen;
+    Layout m_passing; // the last text not kept
 
     // The glyphs waiting to be drawn, all in one font and colour.
     QRawFont m_runFont;
