@@ -1,7 +1,7 @@
 #include "textruncache.h"
 
-#include <QPaintDevice>
 #include <QGlyphRun>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 
