@@ -9,6 +9,10 @@
 // writes LINES lines into the register NUMMER of a client folder (its
 // tables made when missing), in one transaction, for measuring quendo-admin
 // on a large register.
+//   register_scale_bench --client ROOT LINES
+// builds the benchmark's client folder under ROOT, kept, so that one job can
+// be run again and again (and profiled) with
+//   register_scale_bench --peak JOB ROOT
 
 #include "app/collectedprotocol.h"
 #include "app/prompts.h"
@@ -148,37 +152,40 @@ app::SessionContext sessionFor(const QString &root)
     return session;
 }
 
-// A client folder with the register (closed, so it may be exported), its
-// lines and split lines, and the accounts they use; built once per size.
+// A client folder under root with the register (closed, so it may be
+// exported), its lines and split lines, and the accounts they use.
+void makeClient(const app::SessionContext &session, int count)
+{
+    QDir().mkpath(session.clientDir);
+    const QString dir = session.clientDir;
+    addRows(
+        dir, tables::kKonten, tables::konten(),
+        [](store::Table &t, int k) {
+            t.fieldByName(QStringLiteral("KTONR")).setInteger(4000 + k * 10);
+            t.fieldByName(QStringLiteral("LBZ1")).setString(QStringLiteral("Konto %1").arg(4000 + k * 10));
+        },
+        kAccounts);
+    addRows(
+        dir, tables::registerTable(session.fiscalYear), tables::kassen(),
+        [&session](store::Table &t, int) {
+            t.fieldByName(QStringLiteral("Nummer")).setString(kNummer);
+            t.fieldByName(QStringLiteral("Beschreibung")).setString(QStringLiteral("Hauptkasse"));
+            t.fieldByName(QStringLiteral("Vortrag")).setFloat(session.currentRegister.vortrag);
+            t.fieldByName(QStringLiteral("Abschluss")).setBoolean(true);
+        },
+        1);
+    store::createTable(dir, tables::bookingTable(kNummer), tables::buchungen());
+    store::createTable(dir, tables::splitTable(kNummer), tables::buchungen());
+    fillRegister(dir, kNummer, count);
+}
+
+// Such a client in a temporary folder, built once per size.
 struct ScaleClient
 {
     QTemporaryDir root;
     app::SessionContext session;
 
-    explicit ScaleClient(int count) : session(sessionFor(root.path()))
-    {
-        QDir().mkpath(session.clientDir);
-        const QString dir = session.clientDir;
-        addRows(
-            dir, tables::kKonten, tables::konten(),
-            [](store::Table &t, int k) {
-                t.fieldByName(QStringLiteral("KTONR")).setInteger(4000 + k * 10);
-                t.fieldByName(QStringLiteral("LBZ1")).setString(QStringLiteral("Konto %1").arg(4000 + k * 10));
-            },
-            kAccounts);
-        addRows(
-            dir, tables::registerTable(session.fiscalYear), tables::kassen(),
-            [this](store::Table &t, int) {
-                t.fieldByName(QStringLiteral("Nummer")).setString(kNummer);
-                t.fieldByName(QStringLiteral("Beschreibung")).setString(QStringLiteral("Hauptkasse"));
-                t.fieldByName(QStringLiteral("Vortrag")).setFloat(session.currentRegister.vortrag);
-                t.fieldByName(QStringLiteral("Abschluss")).setBoolean(true);
-            },
-            1);
-        store::createTable(dir, tables::bookingTable(kNummer), tables::buchungen());
-        store::createTable(dir, tables::splitTable(kNummer), tables::buchungen());
-        fillRegister(dir, kNummer, count);
-    }
+    explicit ScaleClient(int count) : session(sessionFor(root.path())) { makeClient(session, count); }
 };
 
 ScaleClient &client(int count)
@@ -360,6 +367,10 @@ int main(int argc, char **argv)
     if (args.value(1) == QLatin1String("--peak") && args.size() == 4) {
         jobs().at(args.at(2))(sessionFor(args.at(3)));
         std::printf("%lld\n", ownPeakKilobytes());
+        return 0;
+    }
+    if (args.value(1) == QLatin1String("--client") && args.size() == 4) {
+        makeClient(sessionFor(args.at(2)), args.at(3).toInt());
         return 0;
     }
     if (args.value(1) == QLatin1String("--fill") && args.size() == 5) {

@@ -1,5 +1,7 @@
 #include "pagerenderer.h"
 
+#include "textruncache.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -19,7 +21,7 @@ int textFlags(Qt::Alignment alignment)
 } // namespace
 
 void renderPage(QPainter &painter, const Page &page, const PageSetup &setup, const QRectF &target,
-                const QVector<int> &highlighted)
+                const QVector<int> &highlighted, TextRunCache *texts)
 {
     QPaintDevice *device = painter.device();
     const QRectF area = target.isEmpty() ? QRectF(0, 0, device->width(), device->height()) : target;
@@ -31,9 +33,6 @@ void renderPage(QPainter &painter, const Page &page, const PageSetup &setup, con
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    // Fonts are given in points; at this scale one unit is a millimetre, so
-    // the pixel size of a font is its point size in millimetres. The device's
-    // own resolution must not enter a second time.
     QFont lastFont;
     bool haveFont = false;
     for (int i = 0; i < page.items.size(); ++i) {
@@ -42,24 +41,37 @@ void renderPage(QPainter &painter, const Page &page, const PageSetup &setup, con
         case PageItem::Kind::Text: {
             if (item.text.isEmpty())
                 break;
-            QFont font = item.font.toQFont();
-            font.setPointSizeF(item.font.pointSize * kMmPerInch / device->logicalDpiY());
+            const bool marked = highlighted.contains(i);
+            if (texts && !marked) {
+                texts->draw(painter, item.font, item.color, item.rect, item.alignment, item.text);
+                break;
+            }
+            if (texts)
+                texts->flush(painter);
+            const QFont font = pageFont(item.font, *device);
             if (!haveFont || font != lastFont) {
                 painter.setFont(font);
                 lastFont = font;
                 haveFont = true;
             }
-            if (highlighted.contains(i))
+            if (marked)
                 painter.fillRect(item.rect, QColor(255, 235, 59));
             painter.setPen(item.color);
             painter.drawText(item.rect, textFlags(item.alignment), item.text);
             break;
         }
         case PageItem::Kind::Line:
+            if (texts)
+                texts->flush(painter);
             painter.setPen(QPen(item.color, item.penWidth));
             painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
             break;
         case PageItem::Kind::Box:
+            // A box without border and fill (an unshaded row) leaves no mark.
+            if (item.penWidth <= 0 && !item.fill.isValid())
+                break;
+            if (texts)
+                texts->flush(painter);
             painter.setPen(item.penWidth > 0 ? QPen(item.color, item.penWidth) : QPen(Qt::NoPen));
             painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
             painter.drawRect(item.rect);
@@ -67,6 +79,8 @@ void renderPage(QPainter &painter, const Page &page, const PageSetup &setup, con
             break;
         }
     }
+    if (texts)
+        texts->flush(painter);
     painter.restore();
 }
 

@@ -6,11 +6,42 @@
 #include <QPageLayout>
 #include <QPageSize>
 
+#include <atomic>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace quendo::reports {
 
 namespace {
 constexpr int kPdfResolution = 600;
+
+std::atomic<int> keptMemoryUsers{0};
 } // namespace
+
+KeptFreedMemory::KeptFreedMemory()
+{
+#ifdef __GLIBC__
+    if (keptMemoryUsers++ == 0) {
+        // Large blocks come from the heap, and the heap's free top is kept.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // the most it takes
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    }
+#endif
+}
+
+KeptFreedMemory::~KeptFreedMemory()
+{
+#ifdef __GLIBC__
+    if (--keptMemoryUsers == 0) {
+        // The allocator's own starting values.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+    }
+#endif
+}
 
 PdfStream::PdfStream(const QString &path, const QString &title, const PageSetup &setup)
     : m_path(path), m_setup(setup), m_writer(path)
@@ -35,7 +66,7 @@ void PdfStream::addPage(const Page &page)
 {
     if (m_pages++ > 0)
         m_writer.newPage();
-    renderPage(m_painter, page, m_setup, m_target);
+    renderPage(m_painter, page, m_setup, m_target, {}, &m_texts);
 }
 
 void PdfStream::finish()
