@@ -18,7 +18,16 @@ if command -v ccache >/dev/null; then
   export CCACHE_DEPEND=1
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQUENDO_SANITIZE=ON -DQUENDO_TESTS=ON -DQUENDO_BENCH=ON \
+# Ninja keeps both cores busy to the end of the build; a folder configured
+# earlier with another generator is configured anew.
+generator=()
+if command -v ninja >/dev/null; then
+  generator=(-G Ninja)
+  if [ -f build-test/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' build-test/CMakeCache.txt; then
+    rm -rf build-test/CMakeCache.txt build-test/CMakeFiles
+  fi
+fi
+cmake "${generator[@]}" -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQUENDO_SANITIZE=ON -DQUENDO_TESTS=ON -DQUENDO_BENCH=ON \
   "${launcher[@]}"
 cmake --build build-test -j"$(nproc)"
 
