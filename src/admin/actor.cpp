@@ -3,7 +3,6 @@
 #include "store/session.h"
 
 #include <QFile>
-#include <QSysInfo>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -32,7 +31,7 @@ QString actorName()
 std::shared_ptr<store::Session> actorStoreSession()
 {
     auto session = std::make_shared<store::Session>();
-    session->setActor(actorName(), QSysInfo::machineHostName());
+    session->setActor(actorName(), QString()); // the terminal: this host
     session->activate();
     return session;
 }
