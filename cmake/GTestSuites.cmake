@@ -8,16 +8,21 @@
 # nothing.
 set(QUENDO_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesList.cmake)
 
+#
+# A second call for the same executable needs its own LIST name; ONLY (a
+# regular expression) picks the suites it registers.
 function(quendo_gtest_suites target)
-  cmake_parse_arguments(ARG "" "PREFIX" "ENVIRONMENT" ${ARGN})
-  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
-  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  cmake_parse_arguments(ARG "" "PREFIX;LIST;ONLY" "ENVIRONMENT" ${ARGN})
+  set(list_name "${target}_suites${ARG_LIST}")
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${list_name}.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${list_name}_include.cmake")
   string(REPLACE ";" "|" environment "${ARG_ENVIRONMENT}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -DEXECUTABLE=$<TARGET_FILE:${target}>
       -DLIST_FILE=${list_file}
       -DPREFIX=${ARG_PREFIX}
+      "-DONLY=${ARG_ONLY}"
       "-DENVIRONMENT=${environment}"
       -P ${QUENDO_GTEST_SUITES_SCRIPT}
     BYPRODUCTS ${list_file}

@@ -1,5 +1,6 @@
 # Writes one add_test per suite of a GoogleTest executable (see GTestSuites.cmake).
-# In: EXECUTABLE, LIST_FILE, PREFIX, ENVIRONMENT ("|"-separated NAME=VALUE).
+# In: EXECUTABLE, LIST_FILE, PREFIX, ENVIRONMENT ("|"-separated NAME=VALUE),
+# ONLY (a regular expression the suite names must match; empty: every suite).
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
 set(ENV{QT_QPA_PLATFORM} offscreen)
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
@@ -16,6 +17,9 @@ foreach(line IN LISTS lines)
   # suite carries a comment after it.
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
+    if(ONLY AND NOT suite MATCHES "${ONLY}")
+      continue()
+    endif()
     string(APPEND content
       "add_test([=[${PREFIX}${suite}]=] \"${EXECUTABLE}\" [=[--gtest_filter=${suite}.*]=])\n"
       "set_tests_properties([=[${PREFIX}${suite}]=] PROPERTIES ENVIRONMENT [=[${environment}]=])\n")

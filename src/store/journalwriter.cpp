@@ -1,5 +1,8 @@
 #include "journalwriter.h"
 
+#include "server/pgconnection.h"
+#include "server/serverjournal.h"
+
 #include "session.h"
 #include "sqlitefile.h"
 #include "sqlnames.h"
@@ -101,6 +104,8 @@ void appendField(QString &out, const Binding &b, const FieldDef &field, int i, c
         appendEscaped(out, formatValue(field, v));
 }
 
+} // namespace
+
 // The moment in UTC and local time. A save writes thousands of rows within
 // a few milliseconds; the texts are made once per millisecond, as turning a
 // moment into local time asks the system for the time zone every time.
@@ -130,8 +135,6 @@ void nameActor(const Session *session, Entry &e)
     e.user = actor.actorUser();
     e.terminal = actor.actorTerminal();
 }
-
-} // namespace
 
 std::optional<Binding> bindingFor(const QString &dir, const QString &tableName, const QVector<FieldDef> &fields)
 {
@@ -255,6 +258,22 @@ void Table::Impl::journaled(const std::function<void()> &change, const QVector<F
 
 void Table::Impl::withJournal(const std::function<void()> &work)
 {
+    if (server) {
+        server::Connection &c = server::connection();
+        if (c.inTransaction()) {
+            work();
+            return;
+        }
+        c.begin(path);
+        try {
+            work();
+            c.commit(path);
+        } catch (...) {
+            c.rollback();
+            throw;
+        }
+        return;
+    }
     if (sqlite3_get_autocommit(db) == 0) {
         // Inside a transaction the journal lands with everything else.
         if (journalSchema.isEmpty())
@@ -271,6 +290,10 @@ void Table::Impl::withJournal(const std::function<void()> &work)
 void Table::Impl::writeJournal(const QVector<FieldDef> &fields, journal::Action action, const QVector<Value> *before,
                                const QVector<Value> *after)
 {
+    if (server) {
+        server::appendJournal(*journal, session, fields, action, before, after);
+        return;
+    }
     journal::append(
         db, [this](const QString &sql) { return statement(sql); }, journalSchema, *journal, session, fields, action,
         before, after);

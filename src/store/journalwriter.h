@@ -49,6 +49,12 @@ inline bool differs(const Value &a, const Value &b)
 // open there): committed when work returns, rolled back when it throws.
 void inOwnTransaction(sqlite3 *db, const QString &path, const std::function<void()> &work);
 
+// The moment of a journal row in UTC and in local time, as stored.
+void stamp(QString &utc, QString &local);
+// The user and terminal a journal row names: the actor of session, or
+// without one an empty user at this machine.
+void nameActor(const Session *session, Entry &e);
+
 // The journal's columns in table order, quoted for SQL.
 const QString &columnList();
 

@@ -2,6 +2,8 @@
 
 #include "tableimpl.h"
 
+#include "database.h"
+#include "server/pgconnection.h"
 #include "session.h"
 #include "sqlitefile.h"
 #include "sqlnames.h"
@@ -55,9 +57,15 @@ void Table::open()
     if (m_session && !m_session->isActive())
         throw StoreError(StoreError::Kind::BadState, path(), QStringLiteral("Die Datenbanksitzung ist nicht aktiv"));
     auto impl = std::make_unique<Impl>(resolvePath(m_dir, m_name), m_session);
-    impl->own = openTableFile(impl->path);
-    impl->db = impl->own.get();
-    TableDef def = readDefinition(impl->db, impl->schema, impl->path);
+    TableDef def;
+    if (onServer()) {
+        impl->server = std::make_unique<server::ServerTable>(m_dir, m_name, impl->path);
+        def = impl->server->definition();
+    } else {
+        impl->own = openTableFile(impl->path);
+        impl->db = impl->own.get();
+        def = readDefinition(impl->db, impl->schema, impl->path);
+    }
     QStringList cols;
     for (int i = 0; i < def.fields.size(); ++i) {
         cols.append(quoteIdentifier(def.fields.at(i).name));
@@ -93,6 +101,18 @@ QVector<DataSet::Row> Table::loadRows()
 {
     if (m_writeOnly)
         return {};
+    if (d->server) {
+        // Filter and order as the in-memory tables apply them, so both
+        // backends show the same rows in the same order.
+        QVector<Row> rows;
+        const FilterExpr *f = activeFilter();
+        for (auto &[rowId, values] : d->server->rows())
+            if (!f || f->matches(values))
+                rows.append(Row{rowId, std::move(values)});
+        if (!orderFields().isEmpty())
+            sortRows(rows);
+        return rows;
+    }
     QString sql = QStringLiteral("SELECT rowid,") + d->columnList + QStringLiteral(" FROM ") + d->data();
     QVector<Value> params;
     if (const FilterExpr *f = activeFilter())
@@ -121,6 +141,12 @@ QVector<DataSet::Row> Table::loadRows()
 
 std::optional<DataSet::Row> Table::rereadRow(const Row &row)
 {
+    if (d->server) {
+        std::optional<QVector<Value>> values = d->server->row(row.rowId);
+        if (!values)
+            return std::nullopt;
+        return Row{row.rowId, std::move(*values)};
+    }
     sqlite3_stmt *stmt = d->cached(d->rereadStmt, d->rereadSql);
     StmtReset reset(stmt);
     bindInt64(stmt, 1, row.rowId, d->path);
@@ -139,6 +165,10 @@ void Table::storeInsert(Row &row)
 
 void Table::insertRow(Row &row)
 {
+    if (d->server) {
+        row.rowId = d->server->insert(row.values);
+        return;
+    }
     const int n = fieldCount();
     QByteArray pattern(n, '0');
     for (int i = 0; i < n; ++i)
@@ -197,6 +227,11 @@ void Table::storeUpdate(const Row &before, const Row &after)
 void Table::updateRow(const Row &before, const Row &after)
 {
     const QVector<int> changed = changedFields(before.values, after.values);
+    if (d->server) {
+        requireOneChange(d->server->update(before.rowId, changed, after.values),
+                         QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht und kann nicht gespeichert werden"));
+        return;
+    }
     QStringList sets;
     for (int i : changed)
         sets.append(quoteIdentifier(fieldDefs().at(i).name) + QStringLiteral("=?"));
@@ -208,14 +243,14 @@ void Table::updateRow(const Row &before, const Row &after)
         bindValue(stmt, k++, after.values.at(i), d->path);
     bindInt64(stmt, k, before.rowId, d->path);
     step(stmt, d->path, QStringLiteral("Datensatz speichern"));
-    requireOneChange(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht und kann nicht gespeichert werden"));
+    requireOneChange(sqlite3_changes64(d->db), QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht und kann nicht gespeichert werden"));
 }
 
 // A write by row id that touched nothing means the row is gone: reporting
 // success would lose the user's change without a word.
-void Table::requireOneChange(const QString &message)
+void Table::requireOneChange(qint64 changes, const QString &message)
 {
-    if (sqlite3_changes64(d->db) != 1)
+    if (changes != 1)
         throw StoreError(StoreError::Kind::RecordDeleted, d->path, message);
 }
 
@@ -226,20 +261,39 @@ void Table::storeDelete(const Row &row)
 
 void Table::deleteRow(const Row &row)
 {
+    const QString gone = QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht");
+    if (d->server) {
+        requireOneChange(d->server->remove(row.rowId), gone);
+        return;
+    }
     sqlite3_stmt *stmt = d->cached(d->deleteStmt, d->deleteSql);
     StmtReset reset(stmt);
     bindInt64(stmt, 1, row.rowId, d->path);
     step(stmt, d->path, QStringLiteral("Datensatz löschen"));
-    requireOneChange(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht"));
+    requireOneChange(sqlite3_changes64(d->db), gone);
 }
 
 void Table::emptyTable()
 {
     ensureBrowse("Leeren");
     // Every row at once: no row may be in edit anywhere while it vanishes.
-    d->locks.lockAll(QStringLiteral("Die Tabelle kann nicht geleert werden, weil ein anderer Benutzer Datensätze bearbeitet"));
+    const QString refused = QStringLiteral("Die Tabelle kann nicht geleert werden, weil ein anderer Benutzer Datensätze bearbeitet");
+    if (d->server)
+        d->server->locks().lockAll(refused);
+    else
+        d->locks.lockAll(refused);
+    auto unlockAll = [this] {
+        if (d->server)
+            d->server->locks().unlockAll();
+        else
+            d->locks.unlockAll();
+    };
     try {
         auto empty = [this] {
+            if (d->server) {
+                d->server->removeAll();
+                return;
+            }
             sqlite3_stmt *stmt = d->statement(QStringLiteral("DELETE FROM ") + d->data());
             StmtReset reset(stmt);
             step(stmt, d->path, QStringLiteral("Tabelle leeren"));
@@ -249,7 +303,10 @@ void Table::emptyTable()
                 // Every row is journaled as deleted, read as stored (not as
                 // a filter may show it).
                 QVector<Row> stored;
-                {
+                if (d->server) {
+                    for (auto &[rowId, values] : d->server->rows())
+                        stored.append(Row{0, std::move(values)});
+                } else {
                     sqlite3_stmt *all = d->statement(QStringLiteral("SELECT ") + d->columnList + QStringLiteral(" FROM ")
                                                      + d->data() + QStringLiteral(" ORDER BY rowid"));
                     StmtReset reset(all);
@@ -264,21 +321,28 @@ void Table::emptyTable()
             empty();
         }
     } catch (...) {
-        d->locks.unlockAll();
+        unlockAll();
         throw;
     }
-    d->locks.unlockAll();
+    unlockAll();
     refresh();
 }
 
 void Table::lockRow(qint64 rowId)
 {
-    d->locks.lock(rowId);
+    if (d->server)
+        d->server->locks().lock(rowId);
+    else
+        d->locks.lock(rowId);
 }
 
 void Table::unlockRow(qint64 rowId)
 {
-    if (d)
+    if (!d)
+        return;
+    if (d->server)
+        d->server->locks().unlock(rowId);
+    else
         d->locks.unlock(rowId);
 }
 

@@ -54,7 +54,7 @@ protected:
     std::optional<Row> rereadRow(const Row &row) override;
 
 private:
-    void requireOneChange(const QString &message);
+    void requireOneChange(qint64 changes, const QString &message);
     void insertRow(Row &row);
     void updateRow(const Row &before, const Row &after);
     void deleteRow(const Row &row);

@@ -1,5 +1,8 @@
 #include "tablefiles.h"
 
+#include "database.h"
+#include "server/servercatalogue.h"
+
 #include "common/atomicfile.h"
 #include "common/filemodes.h"
 #include "common/filenames.h"
@@ -151,11 +154,15 @@ QString resolvePath(const QString &dir, const QString &name)
 
 bool tableExists(const QString &dir, const QString &tableName)
 {
+    if (onServer())
+        return server::findTable(dir, tableName).has_value();
     return QFileInfo(resolvePath(dir, withExtension(tableName))).isFile();
 }
 
 void createTable(const QString &dir, const QString &tableName, const TableDef &def)
 {
+    if (onServer())
+        return server::createTable(dir, tableName, def);
     checkPlainName(dir, tableName);
     const QString name = withExtension(tableName);
     const QString existing = resolvePath(dir, name);
@@ -186,6 +193,8 @@ void createTable(const QString &dir, const QString &tableName, const TableDef &d
 
 void deleteTable(const QString &dir, const QString &tableName)
 {
+    if (onServer())
+        return server::deleteTable(dir, tableName);
     checkPlainName(dir, tableName);
     const QString name = withExtension(tableName);
     const QString path = resolvePath(dir, name);
@@ -203,6 +212,8 @@ void deleteTable(const QString &dir, const QString &tableName)
 
 void renameTable(const QString &dir, const QString &oldName, const QString &newName)
 {
+    if (onServer())
+        return server::renameTable(dir, oldName, newName);
     checkPlainName(dir, oldName);
     checkPlainName(dir, newName);
     const QString from = withExtension(oldName);
@@ -225,6 +236,8 @@ void renameTable(const QString &dir, const QString &oldName, const QString &newN
 
 QStringList copyTables(const QString &fromDir, const QString &toDir, const QString &mask)
 {
+    if (onServer())
+        return server::copyTables(fromDir, toDir, mask);
     const QRegularExpression rx = maskPattern(mask);
     if (!QFileInfo(fromDir).isDir())
         throw StoreError(StoreError::Kind::FileOperation, fromDir, QStringLiteral("Das Quellverzeichnis existiert nicht"));
@@ -271,6 +284,13 @@ QStringList copyTables(const QString &fromDir, const QString &toDir, const QStri
 
 TableDef readTableDef(const QString &dir, const QString &tableName)
 {
+    if (onServer()) {
+        std::optional<TableDef> def = server::findTable(dir, tableName);
+        if (!def)
+            throw StoreError(StoreError::Kind::TableMissing, resolvePath(dir, withExtension(tableName)),
+                             QStringLiteral("Die Tabelle existiert nicht"));
+        return *def;
+    }
     const QString path = resolvePath(dir, withExtension(tableName));
     const sqlitefile::Connection db = sqlitefile::openTableFile(path);
     return sqlitefile::readDefinition(db.get(), QStringLiteral("main"), path);

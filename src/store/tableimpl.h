@@ -4,6 +4,7 @@
 
 #include "journalwriter.h"
 #include "rowlocks.h"
+#include "server/servertable.h"
 #include "sqlitefile.h"
 #include "table.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -45,6 +47,12 @@ struct Table::Impl
     // The statements of every post and edit, kept without a lookup by text.
     sqlite3_stmt *rereadStmt = nullptr;
     sqlite3_stmt *deleteStmt = nullptr;
+
+    // Set when the table lives on the server: every row goes through it, and
+    // none of the file members above is used.
+    std::unique_ptr<server::ServerTable> server;
+    // On the server: a Transaction over this table is open.
+    bool serverTransaction = false;
 
     // Counts clearStatements() so holders of raw statement pointers notice.
     int statementGeneration = 0;
@@ -95,7 +103,7 @@ struct Table::Impl
         return raw;
     }
 
-    bool inTransaction() const { return db != own.get(); }
+    bool inTransaction() const { return server ? serverTransaction : db != own.get(); }
 
     // During a transaction the table's schema is attached to another
     // table's connection; every statement then runs there.

@@ -1,5 +1,6 @@
 #include "transaction.h"
 
+#include "server/pgconnection.h"
 #include "sqlitefile.h"
 #include "storeerror.h"
 #include "table.h"
@@ -108,6 +109,22 @@ void Transaction::Impl::detachAll() noexcept
 void Transaction::Impl::begin()
 {
     Table::Impl *main = stores.first();
+    if (main->server) {
+        // One connection holds every table of the server: its transaction
+        // covers them and their journal rows.
+        server::Connection &c = server::connection();
+        if (c.inTransaction())
+            throw StoreError(StoreError::Kind::BadState, main->path, QStringLiteral("Die Tabelle ist bereits in einer Transaktion"));
+        for (Table::Impl *t : std::as_const(stores))
+            if (!t->server)
+                throw StoreError(StoreError::Kind::BadState, t->path,
+                                 QStringLiteral("Eine Transaktion umfasst nur Tabellen derselben Datenbank"));
+        c.begin(main->path);
+        for (Table::Impl *t : std::as_const(stores))
+            t->serverTransaction = true;
+        open = true;
+        return;
+    }
     db = main->own.get();
     try {
         for (int i = 1; i < stores.size(); ++i) {
@@ -135,6 +152,31 @@ void Transaction::Impl::finish(bool commit)
     open = false;
     Table::Impl *main = stores.first();
     std::optional<StoreError> failure;
+    if (main->server) {
+        server::Connection &c = server::connection();
+        if (commit) {
+            try {
+                c.commit(main->path);
+            } catch (const StoreError &e) {
+                failure = e;
+            }
+        }
+        for (Table::Impl *t : std::as_const(stores))
+            t->serverTransaction = false;
+        if (!commit || failure)
+            c.rollback();
+        if (commit && !failure)
+            return;
+        for (Table *t : std::as_const(tables)) {
+            t->cancel();
+            t->refresh();
+        }
+        if (failure)
+            throw StoreError(failure->kind(), failure->path(),
+                             QStringLiteral("Die Änderungen konnten nicht gespeichert werden: %1").arg(failure->message()),
+                             failure->detail());
+        return;
+    }
     if (commit) {
         try {
             journal::flushAppended(db);

@@ -1,6 +1,7 @@
 #include "storefixture.h"
 
 #include "store/rowlocks.h"
+#include "store/server/pgconnection.h"
 
 #include <sqlite3.h>
 
@@ -171,6 +172,11 @@ TEST_F(RecordLockTest, ARowDeletedElsewhereIsReportedAsDeletedNeverAsSavedOrLock
     fill(mine);
     // Another program's write that takes no row lock.
     auto deleteBehindTheBack = [this](qint64 nr) {
+        if (onServer()) {
+            server::connection().exec(QString("DELETE FROM %1 WHERE \"KTONR\"=%2").arg(server::qualifiedName(dir, "Kasse_Kto.DB")).arg(nr),
+                                      dir, "Löschen");
+            return;
+        }
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open((dir + "/Kasse_Kto.DB").toUtf8().constData(), &db), SQLITE_OK);
         const QByteArray sql = QString("DELETE FROM data WHERE KTONR=%1").arg(nr).toUtf8();
@@ -220,6 +226,7 @@ int failingLockCall(int, int, struct flock *)
 
 TEST_F(RecordLockTest, OnlyEagainAndEaccesMeanLockedEveryOtherLockFailureIsAnIoErrorWithItsErrno)
 {
+    QUENDO_TABLE_FILES_ONLY();
     Table t;
     fill(t);
     const struct

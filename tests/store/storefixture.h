@@ -1,10 +1,17 @@
 #pragma once
 
+#include "store/database.h"
 #include "store/store.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// For a test of the table files themselves (their bytes, the engine, the
+// lock calls): the run with every table on the server skips it.
+#define QUENDO_TABLE_FILES_ONLY()                                                                                                \
+    if (quendo::store::onServer())                                                                                               \
+    GTEST_SKIP() << "prüft die Tabellendateien selbst"
 
 namespace quendo::test {
 
