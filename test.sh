@@ -4,7 +4,7 @@
 # too (not run), so that they keep building.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
+tools/install-deps.sh --with-postgres
 
 # With ccache a second run on the same machine compiles only what changed.
 launcher=()
@@ -36,9 +36,19 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The tests' folders go to memory where there is room: the crash tests kill
 # processes, they do not cut the power, so nothing needs a real disk.
+testdir=""
+pgdir="$(mktemp -d /tmp/quendo-pg.XXXXXX)"
+cleanup() {
+  tools/pg-test-server.sh stop "$pgdir"
+  if [ -n "$testdir" ]; then rm -rf "$testdir"; fi
+}
+trap cleanup EXIT
 if [ -d /dev/shm ] && [ "$(df --output=avail -k /dev/shm | tail -1)" -gt 2000000 ]; then
-  TMPDIR="$(mktemp -d /dev/shm/quendo-test.XXXXXX)"
-  export TMPDIR
-  trap 'rm -rf "$TMPDIR"' EXIT
+  testdir="$(mktemp -d /dev/shm/quendo-test.XXXXXX)"
+  export TMPDIR="$testdir"
 fi
+# The store's suites run a second time on a PostgreSQL server: a throwaway
+# one in a folder of its own, stopped at the end whatever the outcome.
+QUENDO_TEST_PG="$(tools/pg-test-server.sh start "$pgdir")"
+export QUENDO_TEST_PG
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"

@@ -6,14 +6,18 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libsqlite3-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
+  libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core qt6-image-formats-plugins poppler-utils unzip
   qt6-translations-l10n
 )
-if [ "${1:-}" = "--with-gui" ]; then
-  packages+=(fonts-dejavu-core)
-fi
+for option in "$@"; do
+  case "$option" in
+  --with-gui) packages+=(fonts-dejavu-core) ;;
+  # The tests run the store on a throwaway PostgreSQL server as well.
+  --with-postgres) packages+=(postgresql-15) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

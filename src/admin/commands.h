@@ -66,6 +66,7 @@ inline constexpr const char *kExchangeUsage =
     "      gibt deren Nummer aus; eine fehlerhafte Datei wird abgewiesen, ohne etwas zu ändern";
 
 int journalCommand(const QStringList &args);
+int migrateCommand(const QStringList &args);
 
 inline constexpr const char *kJournalUsage =
     "journal verify|list|neu --dir VERZEICHNIS [--client NUMMER] [...]\n"

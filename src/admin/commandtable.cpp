@@ -86,6 +86,12 @@ const QList<Command> &commandTable()
          "quendo-admin stueckelung 187,43 0,03 --out auszahlung.pdf"},
         {"journal", kJournalUsage, journalCommand,
          "quendo-admin journal verify --dir /srv/quendo --client 1000"},
+        {"migrate",
+         "migrate --from VERZEICHNIS --to VERBINDUNG [--reverse]\n"
+         "      kopiert alle Tabellen der Installation (mit Änderungsjournalen und Vorlagen) in die\n"
+         "      PostgreSQL-Datenbank VERBINDUNG (libpq-Verbindung oder service=NAME) und prüft danach\n"
+         "      Zeilenzahlen und Journalketten; --reverse kopiert zurück in Tabellendateien",
+         migrateCommand, "quendo-admin migrate --from /srv/quendo --to service=kasse"},
         {"audit-export", kAuditExportUsage, auditExportCommand,
          "quendo-admin audit-export --dir /srv/quendo --client 1000 --year 2026 --to /media/stick/pruefung2026"},
         {"update",

@@ -10,10 +10,14 @@
 #include "console.h"
 #include "manpage.h"
 
+#include "app/environment.h"
+#include "app/programsettings.h"
+#include "store/database.h"
 #include "store/installationvfs.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <cstdio>
@@ -63,6 +67,22 @@ int main(int argc, char *argv[])
     // Journals of an interrupted save name their files relative to the
     // program folder, so that every workstation can roll them back.
     quendo::store::setInstallationRoot(installationDir(name, args));
+    // Where the tables live: --db, QUENDO_DB or the installation's setting.
+    {
+        const QString dir = installationDir(name, args);
+        const quendo::app::DirectoryResult database = quendo::app::databaseFrom(
+            args, QProcessEnvironment::systemEnvironment(),
+            dir.isEmpty() ? QString() : quendo::app::loadProgramSettings(dir).database);
+        if (!database.ok()) {
+            quendo::admin::err() << database.message << Qt::endl;
+            return quendo::admin::kExitUsage;
+        }
+        const qsizetype at = args.indexOf(QStringLiteral("--db"));
+        if (at >= 0)
+            args.remove(at, std::min<qsizetype>(2, args.size() - at));
+        args.removeIf([](const QString &a) { return a.startsWith(QStringLiteral("--db=")); });
+        quendo::store::setDatabase(database.path);
+    }
     if (name == QLatin1String("help") || name == QLatin1String("--help") || name == QLatin1String("-h")) {
         quendo::admin::printUsage(quendo::admin::out());
         return quendo::admin::kExitOk;

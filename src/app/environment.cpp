@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace quendo::app {
@@ -32,6 +33,29 @@ QString withoutTrailingSeparator(QString path)
 }
 
 } // namespace
+
+DirectoryResult databaseFrom(const QStringList &arguments, const QProcessEnvironment &environment,
+                             const QString &fromSettings)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--db") {
+            if (i + 1 >= arguments.size())
+                return failure({}, QStringLiteral("Nach --db fehlt die Verbindung zur Datenbank."));
+            return {arguments.at(i + 1).trimmed(), {}, {}};
+        }
+        if (argument.startsWith(u"--db="))
+            return {argument.mid(5).trimmed(), {}, {}};
+    }
+    if (environment.contains(QStringLiteral("QUENDO_DB")))
+        return {environment.value(QStringLiteral("QUENDO_DB")).trimmed(), {}, {}};
+    static const QRegularExpression password(QStringLiteral("(^|\\s)password\\s*=|://[^/@]*:[^/@]*@"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (password.match(fromSettings).hasMatch())
+        return failure({}, QStringLiteral("In der Einstellung Datenbank= steht ein Kennwort. Das Kennwort gehört nicht in "
+                                          "die INI-Datei, sondern in die Datei ~/.pgpass oder eine Dienstdatei."));
+    return {fromSettings.trimmed(), {}, {}};
+}
 
 DirectoryResult programDirectoryFrom(const QStringList &arguments, const QProcessEnvironment &environment)
 {

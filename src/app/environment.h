@@ -23,6 +23,14 @@ struct DirectoryResult
 DirectoryResult programDirectoryFrom(const QStringList &arguments,
                                      const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
+// Where the tables live: "--db CONNECTION" or "--db=CONNECTION" among the
+// arguments, else the environment variable QUENDO_DB, else fromSettings
+// (Datenbank= of the program settings). Empty: the table files. The INI
+// file is shared by every station and read by anyone who reads the folder:
+// a password in it is refused (it belongs in ~/.pgpass or a service file).
+DirectoryResult databaseFrom(const QStringList &arguments, const QProcessEnvironment &environment,
+                             const QString &fromSettings);
+
 // The user's private folder base + "/quendo", created (mode 0700) with its
 // parents when missing. A folder that belongs to another user or that others
 // may write into is refused.

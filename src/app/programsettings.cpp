@@ -171,6 +171,7 @@ ProgramSettings loadProgramSettings(const QString &programDir)
     settings.colorSchema = inRange(ini.integer(QStringLiteral("ColorSchema"), defaults.colorSchema), 0, 15);
     settings.tableColorSchema = inRange(ini.integer(QStringLiteral("TableColorSchema"), defaults.tableColorSchema), 0, 1);
     settings.tablePassword = ini.text(QStringLiteral("TablePassword"), defaults.tablePassword);
+    settings.database = ini.text(QStringLiteral("Datenbank"), defaults.database);
     return settings;
 }
 
@@ -196,6 +197,7 @@ bool saveProgramSettings(const QString &programDir, const ProgramSettings &setti
     ini.setInteger(QStringLiteral("ColorSchema"), settings.colorSchema);
     ini.setInteger(QStringLiteral("TableColorSchema"), settings.tableColorSchema);
     ini.setText(QStringLiteral("TablePassword"), settings.tablePassword);
+    ini.setText(QStringLiteral("Datenbank"), settings.database);
     return ini.sync();
 }
 

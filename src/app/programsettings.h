@@ -23,6 +23,9 @@ struct ProgramSettings
     int colorSchema = 0;       // 0..15
     int tableColorSchema = 0;  // 0 light blue, 1 red grid selection
     QString tablePassword = QStringLiteral("kelvor");
+    // Where the tables live: empty for the table files in the folder, else a
+    // PostgreSQL connection string or "service=NAME" (never with a password).
+    QString database;
 
     friend bool operator==(const ProgramSettings &, const ProgramSettings &) = default;
 };

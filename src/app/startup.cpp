@@ -19,6 +19,7 @@
 #include "common/dates.h"
 #include "common/privatefolder.h"
 #include "store/changejournal.h"
+#include "store/database.h"
 #include "store/installationvfs.h"
 #include "store/storeerror.h"
 #include "store/tablefiles.h"
@@ -123,7 +124,18 @@ bool StartUp::FormCreate()
         m_run.session.store->setPrivateDir(session.privateDir);
         m_run.session.store->setNetDir(session.programDir);
         store::setInstallationRoot(session.programDir);
-        m_run.session.store->addPassword(loadProgramSettings(session.programDir).tablePassword);
+        const ProgramSettings programSettings = loadProgramSettings(session.programDir);
+        const DirectoryResult database = databaseFrom(m_env.arguments, m_env.environment, programSettings.database);
+        if (!database.ok())
+            return stop(Stop::DatabaseSession, database.message);
+        store::setDatabase(database.path);
+        try {
+            store::connectDatabase();
+        } catch (const store::StoreError &e) {
+            return stop(Stop::DatabaseSession, e.message() + QStringLiteral(" (") + e.path() + QStringLiteral(")"),
+                        QStringLiteral("Die Datenbank ist nicht erreichbar: ") + e.detail());
+        }
+        m_run.session.store->addPassword(programSettings.tablePassword);
         m_run.session.store->activate();
     } catch (const store::StoreError &) {
         return stop(Stop::DatabaseSession,

@@ -19,12 +19,17 @@ BulkWrite::BulkWrite(Table &table, const QString &refusedMessage) : m_table(tabl
     m_key = table.d->autoIncPosition;
     if (m_key < 0)
         throw StoreError(StoreError::Kind::BadState, table.path(), QStringLiteral("Die Tabelle hat kein Zählerfeld"));
-    table.d->locks.lockAll(refusedMessage);
+    if (table.d->server)
+        table.d->server->locks().lockAll(refusedMessage);
+    else
+        table.d->locks.lockAll(refusedMessage);
 }
 
 BulkWrite::~BulkWrite()
 {
-    if (m_table.d)
+    if (m_table.d && m_table.d->server)
+        m_table.d->server->locks().unlockAll();
+    else if (m_table.d)
         m_table.d->locks.unlockAll();
 }
 
@@ -47,6 +52,8 @@ sqlite3_stmt *BulkWrite::statement(sqlite3_stmt *&slot, const QString &sql)
 std::optional<QVector<Value>> BulkWrite::stored(qint64 key)
 {
     Table::Impl &d = *m_table.d;
+    if (d.server)
+        return d.server->row(key);
     sqlite3_stmt *read = statement(m_read, d.rereadSql);
     StmtReset reset(read);
     bindInt64(read, 1, key, d.path);
@@ -70,6 +77,11 @@ bool BulkWrite::setField(qint64 key, int position, const Value &value)
     if (position != m_setFieldPosition) {
         m_setField = nullptr;
         m_setFieldPosition = position;
+    }
+    if (d.server) {
+        d.journaled([&] { d.server->update(key, {position}, after); }, m_table.fieldDefs(), journal::Action::Change,
+                    d.journal ? &*before : nullptr, &after);
+        return true;
     }
     // Only the one column is written, so the indexes of the others stay untouched.
     sqlite3_stmt *stmt = statement(m_setField, QStringLiteral("UPDATE ") + d.data() + QStringLiteral(" SET ") +
@@ -98,6 +110,10 @@ bool BulkWrite::remove(qint64 key)
     bool removed = false;
     d.journaled(
         [&] {
+            if (d.server) {
+                removed = d.server->remove(key) == 1;
+                return;
+            }
             sqlite3_stmt *stmt = statement(m_delete, d.deleteSql);
             StmtReset reset(stmt);
             bindInt64(stmt, 1, key, d.path);
@@ -121,7 +137,7 @@ BulkWrite::Outcome BulkWrite::write(const QVector<Value> &values)
     bool stored = false;
     bool same = true;
     std::optional<QVector<Value>> before;
-    if (key && *key > 0 && d.journal) {
+    if (key && *key > 0 && (d.journal || d.server)) {
         // The journal needs the whole stored row anyway.
         before = this->stored(*key);
         stored = before.has_value();
@@ -174,8 +190,7 @@ BulkWrite::Outcome BulkWrite::insertJournaled(const QVector<Value> &values)
     QVector<Value> inserted;
     d.journaled(
         [&] {
-            insert(values);
-            m_insertedKey = qint64(sqlite3_last_insert_rowid(d.db));
+            m_insertedKey = insert(values);
             if (d.journal) {
                 inserted = values;
                 inserted[m_key] = Value{m_insertedKey};
@@ -189,6 +204,13 @@ bool BulkWrite::update(qint64 key, const QVector<Value> &values)
 {
     Table::Impl &d = *m_table.d;
     const int n = values.size();
+    if (d.server) {
+        QVector<int> all;
+        for (int i = 0; i < n; ++i)
+            if (i != m_key)
+                all.append(i);
+        return d.server->update(key, all, values) == 1;
+    }
     if (!m_update) {
         QStringList sets;
         for (int i = 0; i < n; ++i)
@@ -208,10 +230,16 @@ bool BulkWrite::update(qint64 key, const QVector<Value> &values)
     return sqlite3_changes64(d.db) == 1;
 }
 
-void BulkWrite::insert(const QVector<Value> &values)
+qint64 BulkWrite::insert(const QVector<Value> &values)
 {
     Table::Impl &d = *m_table.d;
     const int n = values.size();
+    if (d.server) {
+        // The key is the table's to give, as below.
+        QVector<Value> row = values;
+        row[m_key] = Value{};
+        return d.server->insert(row);
+    }
     if (!m_insert) {
         QStringList names, marks;
         for (int i = 0; i < n; ++i) {
@@ -229,6 +257,7 @@ void BulkWrite::insert(const QVector<Value> &values)
         if (i != m_key)
             bindValue(m_insert, k++, values.at(i), d.path);
     step(m_insert, d.path, QStringLiteral("Datensatz anfügen"));
+    return qint64(sqlite3_last_insert_rowid(d.db));
 }
 
 } // namespace quendo::store

@@ -56,7 +56,8 @@ private:
     std::optional<QVector<Value>> stored(qint64 key);
     // False when no row has the key.
     bool update(qint64 key, const QVector<Value> &values);
-    void insert(const QVector<Value> &values);
+    // Returns the key the new row got.
+    qint64 insert(const QVector<Value> &values);
     Outcome insertJournaled(const QVector<Value> &values);
     sqlite3_stmt *statement(sqlite3_stmt *&slot, const QString &sql);
     void followRoute();

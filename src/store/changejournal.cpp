@@ -1,5 +1,9 @@
 #include "changejournal.h"
 
+#include "database.h"
+#include "server/servercatalogue.h"
+#include "server/serverjournal.h"
+
 #include "sqlitefile.h"
 #include "sqlnames.h"
 #include "tablefiles.h"
@@ -98,6 +102,8 @@ bool exists(const QString &dir)
 
 bool createIfMissing(const QString &dir)
 {
+    if (onServer())
+        return server::createIfMissing(dir, tables::kJournal, tables::journal());
     if (exists(dir))
         return false;
     const QString target = dir + QLatin1Char('/') + tables::kJournal;
@@ -120,6 +126,11 @@ bool createIfMissing(const QString &dir)
 QVector<Entry> readAll(const QString &dir)
 {
     const QString path = resolvePath(dir, tables::kJournal);
+    if (onServer()) {
+        if (!exists(dir))
+            throw StoreError(StoreError::Kind::TableMissing, path, QStringLiteral("Die Tabelle existiert nicht"));
+        return server::readJournal(dir, tables::kJournal, path, false);
+    }
     Connection db = openTableFile(path);
     QStringList cols;
     for (const QString &c : columnNames())
@@ -188,6 +199,14 @@ Anchor current(const QString &dir)
     if (!exists(dir))
         return anchor;
     const QString path = resolvePath(dir, tables::kJournal);
+    if (onServer()) {
+        const QVector<Entry> last = server::readJournal(dir, tables::kJournal, path, true);
+        if (!last.isEmpty()) {
+            anchor.seq = last.first().seq;
+            anchor.chain = last.first().chain;
+        }
+        return anchor;
+    }
     Connection db = openTableFile(path);
     Statement stmt = prepare(
         db.get(), QStringLiteral("SELECT \"LFDNR\",\"KETTE\" FROM main.data ORDER BY rowid DESC LIMIT 1"), path);

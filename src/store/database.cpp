@@ -12,6 +12,7 @@ namespace quendo::store {
 namespace {
 
 QString g_database;
+thread_local bool t_filesOnly = false;
 
 QString canonicalOrClean(const QString &dir)
 {
@@ -36,7 +37,23 @@ QString database()
 
 bool onServer()
 {
-    return !g_database.isEmpty();
+    return !g_database.isEmpty() && !t_filesOnly;
+}
+
+TableFilesOnly::TableFilesOnly() : m_before(t_filesOnly)
+{
+    t_filesOnly = true;
+}
+
+TableFilesOnly::~TableFilesOnly()
+{
+    t_filesOnly = m_before;
+}
+
+void connectDatabase()
+{
+    if (onServer())
+        server::connection();
 }
 
 QString serverSchemaOf(const QString &dir)

@@ -1,5 +1,6 @@
 #include "journalwriter.h"
 
+#include "database.h"
 #include "server/pgconnection.h"
 #include "server/serverjournal.h"
 
@@ -167,7 +168,7 @@ std::optional<Binding> bindingFor(const QString &dir, const QString &tableName, 
         b.keyFields.removeAll(-1);
     // Looked for last: most tables a program opens are not journaled at all.
     b.journalPath = resolvePath(dir, tables::kJournal);
-    if (!QFileInfo(b.journalPath).isFile())
+    if (!tableExists(dir, tables::kJournal))
         return std::nullopt;
     b.table = base;
     b.masked.fill(false, fields.size());
@@ -258,22 +259,8 @@ void Table::Impl::journaled(const std::function<void()> &change, const QVector<F
 
 void Table::Impl::withJournal(const std::function<void()> &work)
 {
-    if (server) {
-        server::Connection &c = server::connection();
-        if (c.inTransaction()) {
-            work();
-            return;
-        }
-        c.begin(path);
-        try {
-            work();
-            c.commit(path);
-        } catch (...) {
-            c.rollback();
-            throw;
-        }
-        return;
-    }
+    if (server)
+        return server::inTransaction(path, work);
     if (sqlite3_get_autocommit(db) == 0) {
         // Inside a transaction the journal lands with everything else.
         if (journalSchema.isEmpty())
@@ -443,6 +430,8 @@ Entry appendEvent(const QString &dir, const Entry &event, const Session *session
 {
     createIfMissing(dir);
     const QString path = resolvePath(dir, tables::kJournal);
+    if (onServer())
+        return server::appendEvent(path, event, session);
     Connection db = openTableFile(path);
     Entry e = event;
     inOwnTransaction(db.get(), path, [&] {
@@ -478,6 +467,20 @@ Entry appendEvent(const QString &dir, const Entry &event, const Session *session
 int removeAllJournaled(const QString &dir, const QString &tableName, const QString &journalName, const Session *session)
 {
     const QString path = resolvePath(dir, tableName);
+    if (onServer()) {
+        server::ServerTable table(dir, tableName, path);
+        const std::optional<Binding> binding = bindingFor(dir, journalName, table.definition().fields);
+        int removed = 0;
+        server::inTransaction(path, [&] {
+            const auto rows = table.rows();
+            if (binding)
+                for (const auto &row : rows)
+                    server::appendJournal(*binding, session, table.definition().fields, Action::Delete, &row.second, nullptr);
+            table.removeAll();
+            removed = int(rows.size());
+        });
+        return removed;
+    }
     Connection db = openTableFile(path);
     const TableDef def = readDefinition(db.get(), QStringLiteral("main"), path);
     const std::optional<Binding> binding = bindingFor(dir, journalName, def.fields);

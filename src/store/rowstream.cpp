@@ -1,6 +1,8 @@
 #include "rowstream.h"
 
+#include "database.h"
 #include "filterexpr.h"
+#include "server/servertable.h"
 #include "sqlitefile.h"
 #include "sqlnames.h"
 #include "storeerror.h"
@@ -25,13 +27,23 @@ struct RowStream::Impl
     Statement select; // declared after db: finalized first
     bool started = false;
     bool done = false;
+
+    // On the server: the table and its rows as of one moment, in order.
+    std::unique_ptr<server::ServerTable> server;
+    std::vector<std::pair<qint64, QVector<Value>>> serverRows;
+    size_t serverNext = 0;
 };
 
 RowStream::RowStream(const QString &dir, const QString &tableName) : d(std::make_unique<Impl>())
 {
     d->path = resolvePath(dir, tableName);
-    d->db = openTableFile(d->path);
-    d->def = readDefinition(d->db.get(), QStringLiteral("main"), d->path);
+    if (onServer()) {
+        d->server = std::make_unique<server::ServerTable>(dir, tableName, d->path);
+        d->def = d->server->definition();
+    } else {
+        d->db = openTableFile(d->path);
+        d->def = readDefinition(d->db.get(), QStringLiteral("main"), d->path);
+    }
     setIndexName({});
 }
 
@@ -100,6 +112,31 @@ void RowStream::setFilter(const QString &expression)
 // The select a Table runs to load its rows, stepped instead of collected.
 void RowStream::start()
 {
+    m_values.resize(d->def.fields.size());
+    m_readIn.fill(0, d->def.fields.size());
+    d->started = true;
+    if (d->server) {
+        // Filtered and ordered as the tables in memory do it, so a stream
+        // shows what a Table shows.
+        std::unique_ptr<FilterExpr> filter;
+        if (!d->filter.trimmed().isEmpty())
+            filter = FilterExpr::parse(d->filter, d->def.fields);
+        for (auto &row : d->server->rows())
+            if (!filter || filter->matches(row.second))
+                d->serverRows.push_back(std::move(row));
+        QVector<int> positions;
+        for (const QString &field : std::as_const(d->order))
+            positions.append(fieldPosition(field));
+        std::stable_sort(d->serverRows.begin(), d->serverRows.end(), [&](const auto &a, const auto &b) {
+            for (int p : std::as_const(positions)) {
+                const int c = compareValues(a.second.at(p), b.second.at(p), d->caseInsensitive);
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+        return;
+    }
     QStringList columns;
     for (const FieldDef &field : std::as_const(d->def.fields))
         columns.append(quoteIdentifier(field.name));
@@ -116,9 +153,6 @@ void RowStream::start()
     d->select = prepare(d->db.get(), sql, d->path);
     for (int i = 0; i < params.size(); ++i)
         bindValue(d->select.get(), i + 1, params.at(i), d->path);
-    m_values.resize(d->def.fields.size());
-    m_readIn.fill(0, d->def.fields.size());
-    d->started = true;
 }
 
 bool RowStream::next()
@@ -127,6 +161,16 @@ bool RowStream::next()
         start();
     if (d->done)
         return false;
+    if (d->server) {
+        if (d->serverNext >= d->serverRows.size()) {
+            d->done = true;
+            d->serverRows.clear();
+            return false;
+        }
+        m_rowId = d->serverRows.at(d->serverNext++).first;
+        ++m_row;
+        return true;
+    }
     sqlite3_stmt *stmt = d->select.get();
     if (step(stmt, d->path, QStringLiteral("Lesen")) != SQLITE_ROW) {
         // Ends the read transaction at once, not when the stream goes.
@@ -143,7 +187,10 @@ const Value &RowStream::value(int position) const
 {
     Value &v = m_values[position];
     if (m_readIn.at(position) != m_row) {
-        v = columnValue(d->select.get(), position + 1, d->def.fields.at(position).type);
+        if (d->server)
+            v = d->serverRows.at(d->serverNext - 1).second.at(position);
+        else
+            v = columnValue(d->select.get(), position + 1, d->def.fields.at(position).type);
         m_readIn[position] = m_row;
     }
     return v;

@@ -131,7 +131,9 @@ bool copyRegularFile(const QString &source, const QString &target)
     return ok;
 }
 
-QRegularExpression maskPattern(const QString &mask)
+} // namespace
+
+QRegularExpression tableMask(const QString &mask)
 {
     QString rx;
     for (QChar c : mask) {
@@ -144,8 +146,6 @@ QRegularExpression maskPattern(const QString &mask)
     }
     return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption);
 }
-
-} // namespace
 
 QString resolvePath(const QString &dir, const QString &name)
 {
@@ -238,7 +238,7 @@ QStringList copyTables(const QString &fromDir, const QString &toDir, const QStri
 {
     if (onServer())
         return server::copyTables(fromDir, toDir, mask);
-    const QRegularExpression rx = maskPattern(mask);
+    const QRegularExpression rx = tableMask(mask);
     if (!QFileInfo(fromDir).isDir())
         throw StoreError(StoreError::Kind::FileOperation, fromDir, QStringLiteral("Das Quellverzeichnis existiert nicht"));
     if (!common::makeFolders(toDir))

@@ -2,6 +2,7 @@
 
 #include "fielddef.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,9 @@ void renameTable(const QString &dir, const QString &oldName, const QString &newN
 // files of the same name each in one step, as createTable does. Lock files
 // and journals are not copied. Returns the names copied.
 QStringList copyTables(const QString &fromDir, const QString &toDir, const QString &mask = QStringLiteral("*.*"));
+
+// The names a mask such as "Kasse*.*" stands for ("*" and "?", letter case ignored).
+QRegularExpression tableMask(const QString &mask);
 
 // Structure of an existing table file.
 TableDef readTableDef(const QString &dir, const QString &tableName);

@@ -47,6 +47,41 @@ TEST_F(EnvironmentTest, ProgramDirectoryFromArgumentOrEnvironment)
               dir.path());
 }
 
+TEST_F(EnvironmentTest, DatabaseFromArgumentEnvironmentOrSettingAndNeverAPasswordInTheSetting)
+{
+    const QString program = QStringLiteral("quendo");
+    QProcessEnvironment withVariable;
+    withVariable.insert(QStringLiteral("QUENDO_DB"), QStringLiteral("service=umgebung"));
+    const QProcessEnvironment none;
+    const struct
+    {
+        QStringList arguments;
+        const QProcessEnvironment &environment;
+        QString setting;
+        QString expected; // empty with error: refused
+        bool error;
+    } cases[] = {
+        {{program}, none, {}, {}, false},
+        {{program}, none, QStringLiteral("service=kasse"), QStringLiteral("service=kasse"), false},
+        {{program}, withVariable, QStringLiteral("service=kasse"), QStringLiteral("service=umgebung"), false},
+        {{program, QStringLiteral("--db"), QStringLiteral("host=a dbname=b")}, withVariable, {}, QStringLiteral("host=a dbname=b"), false},
+        {{program, QStringLiteral("--db=service=x")}, withVariable, {}, QStringLiteral("service=x"), false},
+        {{program, QStringLiteral("--db")}, none, {}, {}, true},
+        {{program}, none, QStringLiteral("host=db user=kasse password=geheim"), {}, true},
+        {{program}, none, QStringLiteral("postgresql://kasse:geheim@db/kasse"), {}, true},
+        {{program}, none, QStringLiteral("postgresql://kasse@db/kasse"), QStringLiteral("postgresql://kasse@db/kasse"), false},
+    };
+    for (const auto &c : cases) {
+        const DirectoryResult r = databaseFrom(c.arguments, c.environment, c.setting);
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + " | " + c.setting.toStdString());
+        EXPECT_EQ(!r.ok(), c.error) << r.message.toStdString();
+        if (!c.error)
+            EXPECT_EQ(r.path, c.expected);
+        // A refused setting's message never repeats the password.
+        EXPECT_FALSE(r.message.contains(QStringLiteral("geheim")));
+    }
+}
+
 TEST_F(EnvironmentTest, ProgramDirectoryMissingOrAbsentIsAnError)
 {
     const QString program = QStringLiteral("quendo");

@@ -1,5 +1,6 @@
 #include "storefixture.h"
 
+#include "store/database.h"
 #include "store/bulkwrite.h"
 #include "store/changejournal.h"
 #include "store/tables.h"
@@ -387,6 +388,9 @@ TEST_F(JournalTest, VerifyFindsTheFirstAlteredMissingOrMovedRow)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        // On the server a row keeps its row id when copied back.
+        if (onServer() && QByteArray(c.what) == "moved to the end")
+            continue;
         QTemporaryDir fresh;
         dir = fresh.path();
         ASSERT_TRUE(journal::createIfMissing(dir));
@@ -507,15 +511,9 @@ TEST_F(JournalTest, AnchorsRevealACutTailAndARechainedJournal)
     for (const journal::Anchor &a : found)
         EXPECT_EQ(journal::checkAnchor(entries(), a), QString()) << a.source.toStdString();
 
-    const QByteArray backup = [this] {
-        QFile f(dir + "/" + tables::kJournal);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    auto restore = [&] {
-        QFile f(dir + "/" + tables::kJournal);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(backup);
-    };
+    QTemporaryDir aside;
+    copyTables(dir, aside.path(), tables::kJournal);
+    auto restore = [&] { copyTables(aside.path(), dir, tables::kJournal); };
     struct Case
     {
         const char *what;
@@ -554,7 +552,7 @@ TEST_F(JournalTest, OnlyAMissingOrEmptyJournalIsBegunAnew)
 
     tamper("DELETE FROM data");
     EXPECT_TRUE(journal::isMissingOrEmpty(dir));
-    ASSERT_TRUE(QFile::remove(dir + "/" + tables::kJournal));
+    deleteTable(dir, tables::kJournal);
     EXPECT_TRUE(journal::isMissingOrEmpty(dir));
     EXPECT_EQ(journal::current(dir).seq, 0);
 

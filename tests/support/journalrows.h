@@ -1,7 +1,11 @@
 #pragma once
 
 #include "store/changejournal.h"
+#include "store/database.h"
+#include "store/server/pgconnection.h"
 #include "store/tables.h"
+
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -24,6 +28,17 @@ inline qint64 journalEnd(const QString &dir)
 // someone tampering with it would.
 inline void tamperJournal(const QString &dir, const char *sql)
 {
+    if (store::onServer()) {
+        // The same statement on the server: the table "data" is the
+        // journal's table there, and the column names keep their case.
+        QString text = QString::fromUtf8(sql);
+        text.replace(QRegularExpression(QStringLiteral("\\bdata\\b")), store::server::qualifiedName(dir, store::tables::kJournal));
+        for (const store::FieldDef &column : store::tables::journal().fields)
+            text.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(column.name)),
+                         QLatin1Char('"') + column.name + QLatin1Char('"'));
+        ASSERT_NO_THROW(store::server::connection().exec(text, dir, QStringLiteral("Ändern")));
+        return;
+    }
     sqlite3 *db = nullptr;
     const QString path = dir + QLatin1Char('/') + store::tables::kJournal;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);

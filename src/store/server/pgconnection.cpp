@@ -105,8 +105,10 @@ Connection::Connection(const QString &conninfo)
     }
     m_conninfoForErrors = describeTarget(m_conn);
     // Notices (a schema that already exists, ...) are no business of the user.
-    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
-    Result r(PQexec(m_conn, "SET client_encoding='UTF8'; SET standard_conforming_strings=on; SET extra_float_digits=3"));
+    PQsetNoticeProcessor(
+        m_conn, [](void *, const char *) {}, nullptr);
+    Result r(
+        PQexec(m_conn, "SET client_encoding='UTF8'; SET standard_conforming_strings=on; SET extra_float_digits=3"));
 }
 
 Connection::~Connection()
@@ -118,7 +120,8 @@ void Connection::raise(pg_result *res, const QString &path, const QString &opera
 {
     const QByteArray state = res ? QByteArray(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QByteArray();
     QString detail = QStringLiteral("PostgreSQL %1: %2")
-                         .arg(QString::fromLatin1(state), QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed());
+                         .arg(QString::fromLatin1(state),
+                              QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed());
     if (!sql.isEmpty())
         detail += QStringLiteral(" | ") + QString::fromUtf8(sql);
     PQclear(res);
@@ -126,23 +129,29 @@ void Connection::raise(pg_result *res, const QString &path, const QString &opera
     const QString where = path.isEmpty() ? m_conninfoForErrors : path;
     if (state == "23505")
         throw StoreError(K::KeyViolation, where,
-                         QStringLiteral("Schlüsselverletzung: der Schlüssel ist bereits vorhanden (%1)").arg(operation), detail);
+                         QStringLiteral("Schlüsselverletzung: der Schlüssel ist bereits vorhanden (%1)").arg(operation),
+                         detail);
     if (state == "23502")
         throw StoreError(K::RequiredField, where, QStringLiteral("Pflichtfeld ohne Wert (%1)").arg(operation), detail);
     if (state == "42P01" || state == "3F000")
-        throw StoreError(K::TableMissing, where, QStringLiteral("Die Tabelle kann nicht geöffnet werden (%1)").arg(operation), detail);
+        throw StoreError(K::TableMissing, where,
+                         QStringLiteral("Die Tabelle kann nicht geöffnet werden (%1)").arg(operation), detail);
     if (state.startsWith("22"))
-        throw StoreError(K::BadValue, where, QStringLiteral("Der Wert passt nicht zum Feld (%1)").arg(operation), detail);
-    if (state == "40001" || state == "40P01" || state == "55P03")
-        throw StoreError(K::TableBusy, where,
-                         QStringLiteral("Die Tabelle wird gerade von einem anderen Arbeitsplatz geschrieben (%1)").arg(operation),
+        throw StoreError(K::BadValue, where, QStringLiteral("Der Wert passt nicht zum Feld (%1)").arg(operation),
                          detail);
+    if (state == "40001" || state == "40P01" || state == "55P03")
+        throw StoreError(
+            K::TableBusy, where,
+            QStringLiteral("Die Tabelle wird gerade von einem anderen Arbeitsplatz geschrieben (%1)").arg(operation),
+            detail);
     if (state.startsWith("08") || PQstatus(m_conn) != CONNECTION_OK)
-        throw StoreError(K::Io, where, QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen (%1)").arg(operation), detail);
+        throw StoreError(K::Io, where,
+                         QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen (%1)").arg(operation), detail);
     throw StoreError(K::Io, where, QStringLiteral("Fehler beim Zugriff auf die Tabelle (%1)").arg(operation), detail);
 }
 
-Result Connection::run(const QByteArray &sql, const QVector<Value> &params, const QString &path, const QString &operation)
+Result Connection::run(const QByteArray &sql, const QVector<Value> &params, const QString &path,
+                       const QString &operation)
 {
     QVector<QByteArray> texts(params.size());
     QVector<const char *> values(params.size());
@@ -155,8 +164,8 @@ Result Connection::run(const QByteArray &sql, const QVector<Value> &params, cons
         }
     }
     pg_result *res = params.isEmpty() ? PQexec(m_conn, sql.constData())
-                                      : PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr, values.constData(),
-                                                     nullptr, nullptr, 0);
+                                      : PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr,
+                                                     values.constData(), nullptr, nullptr, 0);
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         raise(res, path, operation, sql);
@@ -179,10 +188,11 @@ Result Connection::exec(const QString &sql, const QVector<Value> &params, const 
     }
 }
 
-void Connection::begin(const QString &path)
+void Connection::begin(const QString &path, bool oneSnapshot)
 {
     ++m_transactions;
-    run(QByteArrayLiteral("BEGIN"), {}, path, QStringLiteral("Transaktion beginnen"));
+    run(oneSnapshot ? QByteArrayLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ") : QByteArrayLiteral("BEGIN"), {}, path,
+        QStringLiteral("Transaktion beginnen"));
 }
 
 void Connection::commit(const QString &path)
@@ -227,7 +237,7 @@ Connection &connection()
         return true;
     }();
     (void)forkHandled;
-    if (!onServer())
+    if (database().isEmpty())
         throw StoreError(StoreError::Kind::BadState, QString(), QStringLiteral("Es ist keine Datenbank eingestellt"));
     if (!g_connection) {
         g_connection = std::make_unique<Connection>(database());

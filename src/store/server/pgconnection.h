@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <memory>
+#include <type_traits>
 
 struct pg_conn;
 struct pg_result;
@@ -60,7 +61,9 @@ public:
         return exec(sql, {}, path, operation);
     }
 
-    void begin(const QString &path);
+    // oneSnapshot: every statement of the transaction reads the state of
+    // its first one (a copy of several tables as of one moment).
+    void begin(const QString &path, bool oneSnapshot = false);
     void commit(const QString &path);
     void rollback() noexcept;
     bool inTransaction() const;
@@ -77,6 +80,11 @@ private:
     quint64 m_transactions = 0;
 };
 
+// Runs work in the open transaction, or in one of its own on connection(),
+// committed when work returns and rolled back when it throws; returns what
+// work returns. oneSnapshot as for Connection::begin.
+template <typename F> auto inTransaction(const QString &path, F &&work, bool oneSnapshot = false);
+
 // The connection of this process to database(), made at first use. The store
 // runs on the main thread; a second thread gets a StoreError.
 Connection &connection();
@@ -89,5 +97,26 @@ QString quoted(const QString &name);
 QString qualifiedName(const QString &dir, const QString &tableName);
 // The key of a table in the catalogue of its schema: its file name in lower case.
 QString catalogueKey(const QString &tableName);
+
+template <typename F> auto inTransaction(const QString &path, F &&work, bool oneSnapshot)
+{
+    Connection &c = connection();
+    if (c.inTransaction())
+        return work();
+    c.begin(path, oneSnapshot);
+    try {
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            c.commit(path);
+        } else {
+            auto result = work();
+            c.commit(path);
+            return result;
+        }
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+}
 
 } // namespace quendo::store::server

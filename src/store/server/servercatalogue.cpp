@@ -5,6 +5,7 @@
 
 #include "store/database.h"
 #include "store/storeerror.h"
+#include "store/tablefiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,21 +16,22 @@ namespace quendo::store::server {
 
 namespace {
 
-QString withExtension(const QString &tableName)
+QString fileNameOf(const QString &tableName)
 {
     return tableName.contains(QLatin1Char('.')) ? tableName : tableName + QStringLiteral(".DB");
 }
 
 QString displayPath(const QString &dir, const QString &tableName)
 {
-    return dir + QLatin1Char('/') + withExtension(tableName);
+    return dir + QLatin1Char('/') + fileNameOf(tableName);
 }
 
-void checkPlainName(const QString &dir, const QString &name)
+void checkServerName(const QString &dir, const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
-        || name == QLatin1String("..") || catalogueKey(name).toUtf8().size() > 63)
-        throw StoreError(StoreError::Kind::FileOperation, dir + QLatin1Char('/') + name, QStringLiteral("Ungültiger Tabellenname"));
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name == QLatin1String(".") || name == QLatin1String("..") || catalogueKey(name).toUtf8().size() > 63)
+        throw StoreError(StoreError::Kind::FileOperation, dir + QLatin1Char('/') + name,
+                         QStringLiteral("Ungültiger Tabellenname"));
 }
 
 QString catalogueOf(const QString &dir)
@@ -39,8 +41,8 @@ QString catalogueOf(const QString &dir)
 
 bool catalogueExists(const QString &dir)
 {
-    const Result r = connection().exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value{catalogueOf(dir)}}, dir,
-                                       QStringLiteral("Tabellen suchen"));
+    const Result r = connection().exec(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {Value{catalogueOf(dir)}},
+                                       dir, QStringLiteral("Tabellen suchen"));
     return r.bytes(0, 0) == "t";
 }
 
@@ -50,28 +52,21 @@ void ensureCatalogue(const QString &dir)
         return;
     // Two stations making the first table of a folder at once: the second
     // waits for the first instead of failing on the schema's name.
-    Connection &c = connection();
-    const bool own = !c.inTransaction();
-    if (own)
-        c.begin(dir);
-    try {
+    inTransaction(dir, [&] {
+        Connection &c = connection();
         c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1))"), {Value{serverSchemaOf(dir)}}, dir,
                QStringLiteral("Tabelle anlegen"));
-        c.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quoted(serverSchemaOf(dir)), dir, QStringLiteral("Tabelle anlegen"));
-        c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + catalogueOf(dir)
-                   + QStringLiteral("(key text PRIMARY KEY, name text NOT NULL, fields text NOT NULL, indexes text NOT NULL, "
-                                  "last_rowid bigint NOT NULL DEFAULT 0)"),
+        c.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quoted(serverSchemaOf(dir)), dir,
+               QStringLiteral("Tabelle anlegen"));
+        c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + catalogueOf(dir) +
+                   QStringLiteral(
+                       "(key text PRIMARY KEY, name text NOT NULL, fields text NOT NULL, indexes text NOT NULL, "
+                       "last_rowid bigint NOT NULL DEFAULT 0)"),
                dir, QStringLiteral("Tabelle anlegen"));
-        if (own)
-            c.commit(dir);
-    } catch (...) {
-        if (own)
-            c.rollback();
-        throw;
-    }
+    });
 }
 
-QString sqlType(FieldType type)
+QString serverType(FieldType type)
 {
     switch (type) {
     case FieldType::Integer:
@@ -87,9 +82,9 @@ QString sqlType(FieldType type)
     }
 }
 
-bool isText(FieldType type)
+bool isTextColumn(FieldType type)
 {
-    return sqlType(type) == QLatin1String("text");
+    return serverType(type) == QLatin1String("text");
 }
 
 QString fieldsJson(const TableDef &def)
@@ -117,8 +112,8 @@ TableDef definitionOf(const QString &fields, const QString &indexes)
     TableDef def;
     for (const QJsonValue v : QJsonDocument::fromJson(fields.toUtf8()).array()) {
         const QJsonObject o = v.toObject();
-        def.fields.append(FieldDef{o.value("name").toString(), FieldType(o.value("type").toInt()), o.value("size").toInt(),
-                                   o.value("required").toBool()});
+        def.fields.append(FieldDef{o.value("name").toString(), FieldType(o.value("type").toInt()),
+                                   o.value("size").toInt(), o.value("required").toBool()});
     }
     for (const QJsonValue v : QJsonDocument::fromJson(indexes.toUtf8()).array()) {
         const QJsonObject o = v.toObject();
@@ -142,31 +137,13 @@ const FieldDef *fieldNamed(const TableDef &def, const QString &name)
     return nullptr;
 }
 
-// Runs work in the open transaction, or in one of its own.
-template <typename F> auto inTransaction(const QString &path, F &&work, bool oneSnapshot = false)
-{
-    Connection &c = connection();
-    if (c.inTransaction())
-        return work(c);
-    c.begin(path);
-    if (oneSnapshot)
-        c.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"), path, QStringLiteral("Transaktion beginnen"));
-    try {
-        auto result = work(c);
-        c.commit(path);
-        return result;
-    } catch (...) {
-        c.rollback();
-        throw;
-    }
-}
-
 void makeTable(Connection &c, const QString &dir, const QString &tableName, const TableDef &def)
 {
     const QString path = displayPath(dir, tableName);
     const QString operation = QStringLiteral("Tabelle anlegen");
     if (def.fields.isEmpty())
-        throw StoreError(StoreError::Kind::FileOperation, path, QStringLiteral("Tabelle ohne Felder kann nicht angelegt werden"));
+        throw StoreError(StoreError::Kind::FileOperation, path,
+                         QStringLiteral("Tabelle ohne Felder kann nicht angelegt werden"));
     const QString table = qualifiedName(dir, tableName);
     const QString rowId = rowIdColumn(def);
     QStringList columns;
@@ -176,55 +153,49 @@ void makeTable(Connection &c, const QString &dir, const QString &tableName, cons
         rowIdDone = true;
     }
     for (const FieldDef &f : def.fields) {
-        QString col = quoted(f.name) + QLatin1Char(' ') + sqlType(f.type);
+        QString col = quoted(f.name) + QLatin1Char(' ') + serverType(f.type);
         if (!rowIdDone && f.type == FieldType::AutoInc) {
             col += QStringLiteral(" PRIMARY KEY");
             rowIdDone = true;
         }
         columns.append(col);
     }
-    c.exec(QStringLiteral("CREATE TABLE ") + table + QLatin1Char('(') + columns.join(QLatin1Char(',')) + QLatin1Char(')'), path, operation);
+    c.exec(QStringLiteral("CREATE TABLE ") + table + QLatin1Char('(') + columns.join(QLatin1Char(',')) +
+               QLatin1Char(')'),
+           path, operation);
     for (const IndexDef &idx : def.indexes) {
         QStringList cols;
         for (const QString &name : idx.fields) {
             const FieldDef *f = fieldNamed(def, name);
             if (!f)
-                throw StoreError(StoreError::Kind::FieldMissing, path, QStringLiteral("Index %1: Feld %2 nicht vorhanden").arg(idx.name, name));
+                throw StoreError(StoreError::Kind::FieldMissing, path,
+                                 QStringLiteral("Index %1: Feld %2 nicht vorhanden").arg(idx.name, name));
             // Without letter case as the files compare: ASCII letters only.
-            cols.append(idx.caseInsensitive && isText(f->type) ? QStringLiteral("lower(%1 COLLATE \"C\")").arg(quoted(f->name))
-                                                               : quoted(f->name));
+            cols.append(idx.caseInsensitive && isTextColumn(f->type)
+                            ? QStringLiteral("lower(%1 COLLATE \"C\")").arg(quoted(f->name))
+                            : quoted(f->name));
         }
-        if (idx.fields.size() == 1 && fieldNamed(def, idx.fields.first())->name.compare(rowId, Qt::CaseInsensitive) == 0)
+        if (idx.fields.size() == 1 &&
+            fieldNamed(def, idx.fields.first())->name.compare(rowId, Qt::CaseInsensitive) == 0)
             continue; // the row number is indexed already
         c.exec(QStringLiteral("CREATE %1INDEX ON %2(%3)")
-                   .arg(idx.primary || idx.unique ? QStringLiteral("UNIQUE ") : QString(), table, cols.join(QLatin1Char(','))),
+                   .arg(idx.primary || idx.unique ? QStringLiteral("UNIQUE ") : QString(), table,
+                        cols.join(QLatin1Char(','))),
                path, operation);
     }
-    c.exec(QStringLiteral("INSERT INTO ") + catalogueOf(dir) + QStringLiteral("(key,name,fields,indexes) VALUES($1,$2,$3,$4)"),
-           {Value{catalogueKey(tableName)}, Value{withExtension(tableName)}, Value{fieldsJson(def)}, Value{indexesJson(def)}}, path,
-           operation);
+    c.exec(
+        QStringLiteral("INSERT INTO ") + catalogueOf(dir) +
+            QStringLiteral("(key,name,fields,indexes) VALUES($1,$2,$3,$4)"),
+        {Value{catalogueKey(tableName)}, Value{fileNameOf(tableName)}, Value{fieldsJson(def)}, Value{indexesJson(def)}},
+        path, operation);
 }
 
 void dropTable(Connection &c, const QString &dir, const QString &tableName)
 {
     const QString path = displayPath(dir, tableName);
     c.exec(QStringLiteral("DROP TABLE ") + qualifiedName(dir, tableName), path, QStringLiteral("Tabelle löschen"));
-    c.exec(QStringLiteral("DELETE FROM ") + catalogueOf(dir) + QStringLiteral(" WHERE key=$1"), {Value{catalogueKey(tableName)}}, path,
-           QStringLiteral("Tabelle löschen"));
-}
-
-QRegularExpression maskPattern(const QString &mask)
-{
-    QString rx;
-    for (QChar ch : mask) {
-        if (ch == QLatin1Char('*'))
-            rx += QStringLiteral(".*");
-        else if (ch == QLatin1Char('?'))
-            rx += QLatin1Char('.');
-        else
-            rx += QRegularExpression::escape(QString(ch));
-    }
-    return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption);
+    c.exec(QStringLiteral("DELETE FROM ") + catalogueOf(dir) + QStringLiteral(" WHERE key=$1"),
+           {Value{catalogueKey(tableName)}}, path, QStringLiteral("Tabelle löschen"));
 }
 
 } // namespace
@@ -236,7 +207,63 @@ QString catalogueName(const QString &dir)
 
 QString columnType(FieldType type)
 {
-    return sqlType(type);
+    return serverType(type);
+}
+
+void insertRows(const QString &dir, const QString &tableName, const TableDef &def,
+                const std::vector<std::pair<qint64, QVector<Value>>> &rows, qint64 lastRowId)
+{
+    Connection &c = connection();
+    const QString path = displayPath(dir, tableName);
+    const QString rowId = rowIdColumn(def);
+    const bool separateRowId = rowId == QLatin1String("_rowid");
+    int rowIdField = -1;
+    QStringList names;
+    if (separateRowId)
+        names.append(QStringLiteral("_rowid"));
+    for (int i = 0; i < def.fields.size(); ++i) {
+        names.append(quoted(def.fields.at(i).name));
+        if (!separateRowId && rowIdField < 0 && def.fields.at(i).type == FieldType::AutoInc)
+            rowIdField = i;
+    }
+    const int perRow = int(names.size());
+    // Many rows per statement, within the server's limit of parameters.
+    const int rowsPerInsert = std::max(1, 30000 / perRow);
+    const QString head = QStringLiteral("INSERT INTO ") + qualifiedName(dir, tableName) + QLatin1Char('(') +
+                         names.join(QLatin1Char(',')) + QStringLiteral(") VALUES");
+    for (size_t start = 0; start < rows.size(); start += rowsPerInsert) {
+        const size_t end = std::min(rows.size(), start + size_t(rowsPerInsert));
+        QString sql = head;
+        QVector<Value> params;
+        params.reserve(int(end - start) * perRow);
+        for (size_t r = start; r < end; ++r) {
+            const auto &[id, values] = rows.at(r);
+            QStringList marks;
+            if (separateRowId) {
+                params.append(Value{id});
+                marks.append(QStringLiteral("$%1::bigint").arg(params.size()));
+            }
+            for (int i = 0; i < def.fields.size(); ++i) {
+                params.append(i == rowIdField ? Value{id} : values.at(i));
+                marks.append(QStringLiteral("$%1::%2").arg(params.size()).arg(serverType(def.fields.at(i).type)));
+            }
+            sql += (r == start ? QStringLiteral("(") : QStringLiteral(",(")) + marks.join(QLatin1Char(',')) +
+                   QLatin1Char(')');
+        }
+        c.exec(sql, params, path, QStringLiteral("Tabelle kopieren"));
+    }
+    c.exec(QStringLiteral("UPDATE ") + catalogueOf(dir) + QStringLiteral(" SET last_rowid=GREATEST($2::bigint,") +
+               QStringLiteral("(SELECT COALESCE(max(%1),0) FROM %2)) WHERE key=$1")
+                   .arg(quoted(rowId), qualifiedName(dir, tableName)),
+           {Value{catalogueKey(tableName)}, Value{lastRowId}}, path, QStringLiteral("Tabelle kopieren"));
+}
+
+qint64 lastRowId(const QString &dir, const QString &tableName)
+{
+    const Result r = connection().exec(
+        QStringLiteral("SELECT last_rowid FROM ") + catalogueOf(dir) + QStringLiteral(" WHERE key=$1"),
+        {Value{catalogueKey(tableName)}}, displayPath(dir, tableName), QStringLiteral("Lesen"));
+    return r.rows() ? r.int64(0, 0) : 0;
 }
 
 QString rowIdColumn(const TableDef &def)
@@ -251,9 +278,9 @@ std::optional<TableDef> findTable(const QString &dir, const QString &tableName)
 {
     if (!catalogueExists(dir))
         return std::nullopt;
-    const Result r = connection().exec(QStringLiteral("SELECT fields, indexes FROM ") + catalogueOf(dir) + QStringLiteral(" WHERE key=$1"),
-                                       {Value{catalogueKey(tableName)}}, displayPath(dir, tableName),
-                                       QStringLiteral("Felddefinitionen lesen"));
+    const Result r = connection().exec(
+        QStringLiteral("SELECT fields, indexes FROM ") + catalogueOf(dir) + QStringLiteral(" WHERE key=$1"),
+        {Value{catalogueKey(tableName)}}, displayPath(dir, tableName), QStringLiteral("Felddefinitionen lesen"));
     if (r.rows() == 0)
         return std::nullopt;
     return definitionOf(r.text(0, 0), r.text(0, 1));
@@ -263,8 +290,9 @@ QStringList tableNames(const QString &dir)
 {
     if (!catalogueExists(dir))
         return {};
-    const Result r = connection().exec(QStringLiteral("SELECT name FROM ") + catalogueOf(dir) + QStringLiteral(" ORDER BY key"), dir,
-                                       QStringLiteral("Tabellen suchen"));
+    const Result r =
+        connection().exec(QStringLiteral("SELECT name FROM ") + catalogueOf(dir) + QStringLiteral(" ORDER BY key"), dir,
+                          QStringLiteral("Tabellen suchen"));
     QStringList names;
     for (int i = 0; i < r.rows(); ++i)
         names.append(r.text(i, 0));
@@ -273,14 +301,16 @@ QStringList tableNames(const QString &dir)
 
 void createTable(const QString &dir, const QString &tableName, const TableDef &def)
 {
-    checkPlainName(dir, tableName);
+    checkServerName(dir, tableName);
     ensureCatalogue(dir);
     const QString path = displayPath(dir, tableName);
-    inTransaction(path, [&](Connection &c) {
+    inTransaction(path, [&] {
+        Connection &c = connection();
         if (findTable(dir, tableName)) {
             // Nobody may have a row of the old table in edit while it goes.
             ServerLocks locks(qualifiedName(dir, tableName), path);
-            locks.lockAll(QStringLiteral("Die Tabelle kann nicht ersetzt werden, weil ein anderer Benutzer Datensätze bearbeitet"));
+            locks.lockAll(QStringLiteral(
+                "Die Tabelle kann nicht ersetzt werden, weil ein anderer Benutzer Datensätze bearbeitet"));
             try {
                 dropTable(c, dir, tableName);
                 makeTable(c, dir, tableName, def);
@@ -292,73 +322,93 @@ void createTable(const QString &dir, const QString &tableName, const TableDef &d
         } else {
             makeTable(c, dir, tableName, def);
         }
-        return 0;
+    });
+}
+
+bool createIfMissing(const QString &dir, const QString &tableName, const TableDef &def)
+{
+    checkServerName(dir, tableName);
+    ensureCatalogue(dir);
+    return inTransaction(displayPath(dir, tableName), [&] {
+        Connection &c = connection();
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1))"), {Value{qualifiedName(dir, tableName)}},
+               displayPath(dir, tableName), QStringLiteral("Tabelle anlegen"));
+        if (findTable(dir, tableName))
+            return false;
+        makeTable(c, dir, tableName, def);
+        return true;
     });
 }
 
 void deleteTable(const QString &dir, const QString &tableName)
 {
-    checkPlainName(dir, tableName);
+    checkServerName(dir, tableName);
     const QString path = displayPath(dir, tableName);
     if (!findTable(dir, tableName))
         throw StoreError(StoreError::Kind::TableMissing, path, QStringLiteral("Die Tabelle existiert nicht"));
-    inTransaction(path, [&](Connection &c) {
+    inTransaction(path, [&] {
+        Connection &c = connection();
         dropTable(c, dir, tableName);
-        return 0;
     });
 }
 
 void renameTable(const QString &dir, const QString &oldName, const QString &newName)
 {
-    checkPlainName(dir, oldName);
-    checkPlainName(dir, newName);
+    checkServerName(dir, oldName);
+    checkServerName(dir, newName);
     const QString path = displayPath(dir, oldName);
     if (!findTable(dir, oldName))
         throw StoreError(StoreError::Kind::TableMissing, path, QStringLiteral("Die Tabelle existiert nicht"));
     if (findTable(dir, newName))
         throw StoreError(StoreError::Kind::FileOperation, displayPath(dir, newName),
                          QStringLiteral("Eine Tabelle dieses Namens existiert bereits"));
-    inTransaction(path, [&](Connection &c) {
-        c.exec(QStringLiteral("ALTER TABLE ") + qualifiedName(dir, oldName) + QStringLiteral(" RENAME TO ") + quoted(catalogueKey(newName)),
+    inTransaction(path, [&] {
+        Connection &c = connection();
+        c.exec(QStringLiteral("ALTER TABLE ") + qualifiedName(dir, oldName) + QStringLiteral(" RENAME TO ") +
+                   quoted(catalogueKey(newName)),
                path, QStringLiteral("Tabelle umbenennen"));
         c.exec(QStringLiteral("UPDATE ") + catalogueOf(dir) + QStringLiteral(" SET key=$1, name=$2 WHERE key=$3"),
-               {Value{catalogueKey(newName)}, Value{withExtension(newName)}, Value{catalogueKey(oldName)}}, path,
+               {Value{catalogueKey(newName)}, Value{fileNameOf(newName)}, Value{catalogueKey(oldName)}}, path,
                QStringLiteral("Tabelle umbenennen"));
-        return 0;
     });
 }
 
 QStringList copyTables(const QString &fromDir, const QString &toDir, const QString &mask)
 {
-    const QRegularExpression rx = maskPattern(mask);
+    const QRegularExpression rx = tableMask(mask);
     QStringList copied;
     const QStringList names = tableNames(fromDir);
     if (names.isEmpty() && !catalogueExists(fromDir))
-        throw StoreError(StoreError::Kind::FileOperation, fromDir, QStringLiteral("Das Quellverzeichnis existiert nicht"));
+        throw StoreError(StoreError::Kind::FileOperation, fromDir,
+                         QStringLiteral("Das Quellverzeichnis existiert nicht"));
     ensureCatalogue(toDir);
     // One transaction: every table is read as of one moment and the copies
     // land together or not at all.
-    inTransaction(toDir, [&](Connection &c) {
-        for (const QString &name : names) {
-            if (!rx.match(name).hasMatch())
-                continue;
-            const TableDef def = *findTable(fromDir, name);
-            server::createTable(toDir, name, def);
-            QStringList cols;
-            if (rowIdColumn(def) == QLatin1String("_rowid"))
-                cols.append(QStringLiteral("_rowid"));
-            for (const FieldDef &f : def.fields)
-                cols.append(quoted(f.name));
-            const QString list = cols.join(QLatin1Char(','));
-            c.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3").arg(qualifiedName(toDir, name), list, qualifiedName(fromDir, name)),
-                   displayPath(toDir, name), QStringLiteral("Tabelle kopieren"));
-            c.exec(QStringLiteral("UPDATE %1 SET last_rowid=(SELECT last_rowid FROM %2 WHERE key=$1) WHERE key=$1")
-                       .arg(catalogueOf(toDir), catalogueOf(fromDir)),
-                   {Value{catalogueKey(name)}}, displayPath(toDir, name), QStringLiteral("Tabelle kopieren"));
-            copied.append(name);
-        }
-        return 0;
-    }, true);
+    inTransaction(
+        toDir,
+        [&] {
+            Connection &c = connection();
+            for (const QString &name : names) {
+                if (!rx.match(name).hasMatch())
+                    continue;
+                const TableDef def = *findTable(fromDir, name);
+                server::createTable(toDir, name, def);
+                QStringList cols;
+                if (rowIdColumn(def) == QLatin1String("_rowid"))
+                    cols.append(QStringLiteral("_rowid"));
+                for (const FieldDef &f : def.fields)
+                    cols.append(quoted(f.name));
+                const QString list = cols.join(QLatin1Char(','));
+                c.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3")
+                           .arg(qualifiedName(toDir, name), list, qualifiedName(fromDir, name)),
+                       displayPath(toDir, name), QStringLiteral("Tabelle kopieren"));
+                c.exec(QStringLiteral("UPDATE %1 SET last_rowid=(SELECT last_rowid FROM %2 WHERE key=$1) WHERE key=$1")
+                           .arg(catalogueOf(toDir), catalogueOf(fromDir)),
+                       {Value{catalogueKey(name)}}, displayPath(toDir, name), QStringLiteral("Tabelle kopieren"));
+                copied.append(name);
+            }
+        },
+        true);
     return copied;
 }
 

@@ -6,6 +6,12 @@
 // case as the files do.
 
 #include "store/fielddef.h"
+#include "store/value.h"
+
+#include <QVector>
+
+#include <utility>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +29,9 @@ QStringList tableNames(const QString &dir);
 // is replaced in one step and refused while a row of it is in edit.
 void createTable(const QString &dir, const QString &tableName, const TableDef &def);
 void deleteTable(const QString &dir, const QString &tableName);
+// Creates the table unless it exists (never replaced): of two stations
+// creating it at once, one makes it and the other finds it. True when made.
+bool createIfMissing(const QString &dir, const QString &tableName, const TableDef &def);
 void renameTable(const QString &dir, const QString &oldName, const QString &newName);
 QStringList copyTables(const QString &fromDir, const QString &toDir, const QString &mask);
 
@@ -33,6 +42,13 @@ QStringList copyTables(const QString &fromDir, const QString &toDir, const QStri
 QString catalogueName(const QString &dir);
 // The server's column type of a field type.
 QString columnType(FieldType type);
+
+// Adds rows with their row ids (as copied from elsewhere, not journaled) and
+// lets later numbers follow lastRowId; in the caller's transaction.
+void insertRows(const QString &dir, const QString &tableName, const TableDef &def,
+                const std::vector<std::pair<qint64, QVector<Value>>> &rows, qint64 lastRowId);
+// The last row id given in the table.
+qint64 lastRowId(const QString &dir, const QString &tableName);
 
 // The column that numbers the rows: the first auto-increment field, else "_rowid".
 QString rowIdColumn(const TableDef &def);

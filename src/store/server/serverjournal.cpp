@@ -29,48 +29,97 @@ QHash<QString, Last> &lastWritten()
 
 } // namespace
 
-void appendJournal(const journal::Binding &binding, const Session *session, const QVector<FieldDef> &fields,
-                   journal::Action action, const QVector<Value> *before, const QVector<Value> *after)
+namespace {
+
+// Chains e to the journal's last row and inserts it; e carries everything
+// but its number and chain value.
+void appendEntry(const QString &journalPath, journal::Entry &e)
 {
     Connection &c = connection();
-    const QFileInfo where(binding.journalPath);
-    const QString dir = where.absolutePath();
-    const QString table = qualifiedName(dir, where.fileName());
-    const QString &path = binding.journalPath;
+    const QFileInfo where(journalPath);
+    const QString table = qualifiedName(where.absolutePath(), where.fileName());
     Last &last = lastWritten()[table];
     if (last.transaction != c.transactionNumber()) {
         // Stations append one after the other: the lock is held to the end
         // of the transaction, so the row read here stays the last one.
-        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1))"), {Value{table}}, path,
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1))"), {Value{table}}, journalPath,
                QStringLiteral("Änderungsjournal schreiben"));
-        const Result r = c.exec(QStringLiteral("SELECT \"LFDNR\",\"KETTE\" FROM ") + table + QStringLiteral(" ORDER BY ")
-                                    + quoted(rowIdColumn(tables::journal())) + QStringLiteral(" DESC LIMIT 1"),
-                                path, QStringLiteral("Änderungsjournal lesen"));
+        const Result r =
+            c.exec(QStringLiteral("SELECT \"LFDNR\",\"KETTE\" FROM ") + table + QStringLiteral(" ORDER BY ") +
+                       quoted(rowIdColumn(tables::journal())) + QStringLiteral(" DESC LIMIT 1"),
+                   journalPath, QStringLiteral("Änderungsjournal lesen"));
         last.transaction = c.transactionNumber();
         last.seq = r.rows() ? r.int64(0, 0) : 0;
         last.chain = r.rows() ? r.bytes(0, 1) : QByteArray();
     }
-    journal::Entry e;
     e.seq = last.seq + 1;
-    journal::stamp(e.utc, e.local);
-    journal::nameActor(session, e);
-    journal::describe(binding, fields, action, before, after, e);
     const journal::ChainedFields texts = journal::chainedFields(e);
     const QByteArray chain = journal::chainOf(last.chain, e.seq, texts);
+    e.chain = QString::fromLatin1(chain);
     QVector<Value> params;
-    params.reserve(12);
+    params.reserve(13);
+    params.append(Value{catalogueKey(where.fileName())});
     params.append(Value{e.seq});
     for (const QByteArray &t : texts)
         params.append(Value{QString::fromUtf8(t)});
-    params.append(Value{QString::fromLatin1(chain)});
-    QString marks;
-    for (int i = 1; i <= params.size(); ++i)
-        marks += (i > 1 ? QStringLiteral(",$") : QStringLiteral("$")) + QString::number(i);
-    c.exec(QStringLiteral("INSERT INTO ") + table + QLatin1Char('(') + journal::columnList() + QStringLiteral(") VALUES(") + marks
-               + QLatin1Char(')'),
-           params, path, QStringLiteral("Änderungsjournal schreiben"));
+    params.append(Value{e.chain});
+    QString marks = QStringLiteral("n.id,$2::bigint");
+    for (int i = 3; i <= params.size(); ++i)
+        marks += QStringLiteral(",$%1::text").arg(i);
+    // The row id comes from the catalogue's counter, as for every table.
+    c.exec(QStringLiteral("WITH n AS (UPDATE %1 SET last_rowid=last_rowid+1 WHERE key=$1 RETURNING last_rowid AS id) "
+                          "INSERT INTO %2(%3,%4) SELECT %5 FROM n")
+               .arg(catalogueName(where.absolutePath()), table, quoted(rowIdColumn(tables::journal())),
+                    journal::columnList(), marks),
+           params, journalPath, QStringLiteral("Änderungsjournal schreiben"));
     last.seq = e.seq;
     last.chain = chain;
+}
+
+} // namespace
+
+void appendJournal(const journal::Binding &binding, const Session *session, const QVector<FieldDef> &fields,
+                   journal::Action action, const QVector<Value> *before, const QVector<Value> *after)
+{
+    journal::Entry e;
+    journal::stamp(e.utc, e.local);
+    journal::nameActor(session, e);
+    journal::describe(binding, fields, action, before, after, e);
+    appendEntry(binding.journalPath, e);
+}
+
+journal::Entry appendEvent(const QString &journalPath, const journal::Entry &event, const Session *session)
+{
+    journal::Entry e = event;
+    inTransaction(journalPath, [&] {
+        journal::stamp(e.utc, e.local);
+        journal::nameActor(session, e);
+        appendEntry(journalPath, e);
+    });
+    return e;
+}
+
+QVector<journal::Entry> readJournal(const QString &dir, const QString &tableName, const QString &path, bool lastOnly)
+{
+    const QString table = qualifiedName(dir, tableName);
+    const Result r =
+        connection().exec(QStringLiteral("SELECT ") + journal::columnList() + QStringLiteral(" FROM ") + table +
+                              QStringLiteral(" ORDER BY ") + quoted(rowIdColumn(tables::journal())) +
+                              (lastOnly ? QStringLiteral(" DESC LIMIT 1") : QString()),
+                          path, QStringLiteral("Lesen"));
+    QVector<journal::Entry> entries;
+    entries.reserve(r.rows());
+    for (int i = 0; i < r.rows(); ++i) {
+        journal::Entry e;
+        e.seq = r.int64(i, 0);
+        QString *texts[] = {&e.utc,   &e.local, &e.user,      &e.terminal,  &e.action, &e.table,
+                            &e.kasse, &e.key,   &e.oldValues, &e.newValues, &e.chain};
+        int k = 1;
+        for (QString *t : texts)
+            *t = r.text(i, k++);
+        entries.append(std::move(e));
+    }
+    return entries;
 }
 
 } // namespace quendo::store::server

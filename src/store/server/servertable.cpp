@@ -8,7 +8,8 @@
 namespace quendo::store::server {
 
 ServerTable::ServerTable(const QString &dir, const QString &tableName, const QString &path)
-    : m_dir(dir), m_path(path), m_table(qualifiedName(dir, tableName)), m_key(catalogueKey(tableName)), m_locks(m_table, path)
+    : m_dir(dir), m_path(path), m_table(qualifiedName(dir, tableName)), m_key(catalogueKey(tableName)),
+      m_locks(m_table, path)
 {
     std::optional<TableDef> def = findTable(dir, tableName);
     if (!def)
@@ -29,8 +30,8 @@ ServerTable::ServerTable(const QString &dir, const QString &tableName, const QSt
 
 std::vector<std::pair<qint64, QVector<Value>>> ServerTable::rows() const
 {
-    const Result r = connection().exec(QStringLiteral("SELECT ") + m_rowId + QLatin1Char(',') + m_columnList + QStringLiteral(" FROM ")
-                                           + m_table + QStringLiteral(" ORDER BY ") + m_rowId,
+    const Result r = connection().exec(QStringLiteral("SELECT ") + m_rowId + QLatin1Char(',') + m_columnList +
+                                           QStringLiteral(" FROM ") + m_table + QStringLiteral(" ORDER BY ") + m_rowId,
                                        m_path, QStringLiteral("Lesen"));
     std::vector<std::pair<qint64, QVector<Value>>> out;
     out.reserve(r.rows());
@@ -46,8 +47,8 @@ std::vector<std::pair<qint64, QVector<Value>>> ServerTable::rows() const
 
 std::optional<QVector<Value>> ServerTable::row(qint64 rowId) const
 {
-    const Result r = connection().exec(QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM ") + m_table
-                                           + QStringLiteral(" WHERE ") + m_rowId + QStringLiteral("=$1"),
+    const Result r = connection().exec(QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM ") + m_table +
+                                           QStringLiteral(" WHERE ") + m_rowId + QStringLiteral("=$1"),
                                        {Value{rowId}}, m_path, QStringLiteral("Lesen"));
     if (r.rows() == 0)
         return std::nullopt;
@@ -78,10 +79,11 @@ qint64 ServerTable::insert(QVector<Value> &values)
         QStringList names{m_rowId}, marks;
         // The row id: the one given (which later numbers follow), or the
         // next one of the catalogue's counter.
-        QString numbering = givenRowId ? QStringLiteral("WITH n AS (UPDATE %1 SET last_rowid=GREATEST(last_rowid,$2::bigint) "
-                                                        "WHERE key=$1 RETURNING $2::bigint AS id) ")
-                                       : QStringLiteral("WITH n AS (UPDATE %1 SET last_rowid=last_rowid+1 WHERE key=$1 "
-                                                        "RETURNING last_rowid AS id) ");
+        QString numbering = givenRowId
+                                ? QStringLiteral("WITH n AS (UPDATE %1 SET last_rowid=GREATEST(last_rowid,$2::bigint) "
+                                                 "WHERE key=$1 RETURNING $2::bigint AS id) ")
+                                : QStringLiteral("WITH n AS (UPDATE %1 SET last_rowid=last_rowid+1 WHERE key=$1 "
+                                                 "RETURNING last_rowid AS id) ");
         numbering = numbering.arg(catalogueName(m_dir));
         marks.append(QStringLiteral("n.id"));
         int k = givenRowId ? 3 : 2;
@@ -91,9 +93,9 @@ qint64 ServerTable::insert(QVector<Value> &values)
                 marks.append(QStringLiteral("$%1::%2").arg(k++).arg(columnType(m_def.fields.at(i).type)));
             }
         }
-        const QString text = numbering + QStringLiteral("INSERT INTO ") + m_table + QLatin1Char('(') + names.join(QLatin1Char(','))
-                             + QStringLiteral(") SELECT ") + marks.join(QLatin1Char(',')) + QStringLiteral(" FROM n RETURNING ")
-                             + m_rowId;
+        const QString text = numbering + QStringLiteral("INSERT INTO ") + m_table + QLatin1Char('(') +
+                             names.join(QLatin1Char(',')) + QStringLiteral(") SELECT ") + marks.join(QLatin1Char(',')) +
+                             QStringLiteral(" FROM n RETURNING ") + m_rowId;
         sql = m_insertSql.insert(pattern, text);
     }
     const Result r = connection().exec(*sql, params, m_path, QStringLiteral("Datensatz anfügen"));
@@ -114,15 +116,17 @@ qint64 ServerTable::update(qint64 rowId, const QVector<int> &changed, const QVec
         sets.append(quoted(m_def.fields.at(i).name) + QStringLiteral("=$%1").arg(params.size()));
     }
     params.append(Value{rowId});
-    const Result r = connection().exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
-                                           + QStringLiteral(" WHERE ") + m_rowId + QStringLiteral("=$%1").arg(params.size()),
-                                       params, m_path, QStringLiteral("Datensatz speichern"));
+    const Result r =
+        connection().exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                              QStringLiteral(" WHERE ") + m_rowId + QStringLiteral("=$%1").arg(params.size()),
+                          params, m_path, QStringLiteral("Datensatz speichern"));
     return r.affected();
 }
 
 qint64 ServerTable::remove(qint64 rowId)
 {
-    const Result r = connection().exec(QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ") + m_rowId + QStringLiteral("=$1"),
+    const Result r = connection().exec(QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE ") + m_rowId +
+                                           QStringLiteral("=$1"),
                                        {Value{rowId}}, m_path, QStringLiteral("Datensatz löschen"));
     return r.affected();
 }
