@@ -8,46 +8,6 @@
 
 namespace quendo::entry {
 
-namespace {
-
-// The texts met so far while lines are read, per field: a text met before
-// is taken from here, so that equal texts of many lines share their
-// characters instead of each line holding its own copy. A field whose texts
-// keep differing (the booking text) is no longer collected once it has
-// this many: the collection would only cost time and memory there.
-class SharedTexts
-{
-public:
-    explicit SharedTexts(int fieldCount) : m_seen(fieldCount), m_open(fieldCount, true) {}
-
-    void share(int field, store::Value &value)
-    {
-        auto *text = std::get_if<QString>(&value);
-        // Empty texts hold no characters; and an empty text stays null or
-        // not null as it was read.
-        if (!text || text->isEmpty() || !m_open.at(field))
-            return;
-        QSet<QString> &seen = m_seen[field];
-        if (const auto known = seen.constFind(*text); known != seen.constEnd()) {
-            *text = *known;
-            return;
-        }
-        if (seen.size() < kMostPerField) {
-            seen.insert(*text);
-            return;
-        }
-        seen = QSet<QString>();
-        m_open[field] = false;
-    }
-
-private:
-    static constexpr qsizetype kMostPerField = 4096;
-    QVector<QSet<QString>> m_seen;
-    QVector<bool> m_open;
-};
-
-} // namespace
-
 void LineTable::open()
 {
     m_totalsValid = m_positionsValid = false;
@@ -68,14 +28,13 @@ void LineTable::loadLines(store::RowStream &source)
     setFieldDefs(source.fieldDefs(), {});
     open();
     const int fieldCount = source.fieldCount();
-    SharedTexts texts(fieldCount);
     QVector<QVector<store::Value>> rows;
     while (source.next()) {
+        // Field by field: the stream's own row is read again for the next
+        // line, so taking it whole would copy it every time.
         QVector<store::Value> values(fieldCount);
-        for (int i = 0; i < fieldCount; ++i) {
+        for (int i = 0; i < fieldCount; ++i)
             values[i] = source.value(i);
-            texts.share(i, values[i]);
-        }
         rows.append(std::move(values));
     }
     setRows(std::move(rows));

@@ -40,7 +40,8 @@ public:
     // order source gives them. The table gets no index: lines are found by
     // position or INTNR, and a unique index would make every post look at
     // every line. Equal texts (dates, accounts, keys) of different lines
-    // share one copy, so that a large register holds each such text once.
+    // keep sharing their characters as the stream hands them out, so that a
+    // large register holds each such text about once.
     void loadLines(store::RowStream &source);
 
     // Calls f(rowId, values) for every row in the current order and filter,
