@@ -129,8 +129,9 @@ TEST_F(RowStreamTest, EqualTextsOfDifferentRowsShareTheirCharacters)
             const Value expected = table.value(i);
             const Value &got = streamed.at(row).at(i);
             ASSERT_EQ(got, expected) << "row " << row << ", field " << i;
-            if (const auto *text = std::get_if<QString>(&expected))
+            if (const auto *text = std::get_if<QString>(&expected)) {
                 ASSERT_EQ(std::get<QString>(got).isNull(), text->isNull()) << "row " << row << ", field " << i;
+            }
         }
     }
 
