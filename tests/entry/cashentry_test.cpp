@@ -55,8 +55,9 @@ TEST_F(CashEntryTest, OpeningReadsTheStoredLinesInLineOrder)
             const char *account;
             bool deleted;
         };
-        for (const Stored &s : {Stored{2, "A", 3.0, "Porto", "4910", false}, Stored{4, "A", 7.0, "Fracht", "4730", true},
-                                Stored{1, "E", 10.0, "Miete", "4910", false}, Stored{3, "E", 5.0, "Porto", "4910", false}}) {
+        for (const Stored &s :
+             {Stored{2, "A", 3.0, "Porto", "4910", false}, Stored{4, "A", 7.0, "Fracht", "4730", true},
+              Stored{1, "E", 10.0, "Miete", "4910", false}, Stored{3, "E", 5.0, "Porto", "4910", false}}) {
             booking.append();
             booking.fieldByName(QStringLiteral("Zeile")).setInteger(s.zeile);
             booking.fieldByName(QStringLiteral("BelegNummer")).setInteger(1);
