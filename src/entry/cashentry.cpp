@@ -109,19 +109,24 @@ void CashEntry::loadLines(bool create)
     if (app::copyBookingTemplate(t::sourceDir(m_session.programDir), m_session.clientDir, name))
         m_sysLog.WriteSysLogFile(QStringLiteral("Neue Erfassungsdatei Kasse_Bu") + m_register.nummer +
                                  QStringLiteral(".DB angelegt!"));
-    store::Table booking;
-    booking.setDirectory(m_session.clientDir);
-    booking.setTableName(name);
-    booking.setIndexName(QStringLiteral("Zeile"));
-    booking.open();
-    m_lines.loadLines(booking);
+    {
+        // Read front to back straight into the line table: the lines are
+        // held once, not also by a loaded table handle. The save opens the
+        // booking table on its own.
+        store::RowStream booking(m_session.clientDir, name);
+        booking.setIndexName(QStringLiteral("Zeile"));
+        m_lines.loadLines(booking);
+    }
+    // The last line by line number, marked deleted or not, gives the
+    // counter and the values a new line starts with.
+    m_lines.setFiltered(false);
+    if (!m_lines.isEmpty()) {
+        m_lines.last();
+        m_lineCounter = m_lines.fieldByName(f::kZeile).asInteger();
+        rememberFrom(m_lines);
+    }
     m_lines.setFilter(QStringLiteral("not L1"));
     m_lines.setFiltered(true);
-    if (!booking.isEmpty()) {
-        booking.last();
-        m_lineCounter = booking.fieldByName(f::kZeile).asInteger();
-        rememberFrom(booking);
-    }
     m_lines.last();
 }
 

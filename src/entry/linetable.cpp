@@ -2,6 +2,8 @@
 
 #include "linefields.h"
 
+#include "store/rowstream.h"
+
 #include <algorithm>
 
 namespace quendo::entry {
@@ -17,6 +19,25 @@ void LineTable::close()
 {
     m_totalsValid = m_positionsValid = false;
     MemTable::close();
+}
+
+void LineTable::loadLines(store::RowStream &source)
+{
+    if (isOpen())
+        close();
+    setFieldDefs(source.fieldDefs(), {});
+    open();
+    const int fieldCount = source.fieldCount();
+    QVector<QVector<store::Value>> rows;
+    while (source.next()) {
+        // Field by field: the stream's own row is read again for the next
+        // line, so taking it whole would copy it every time.
+        QVector<store::Value> values(fieldCount);
+        for (int i = 0; i < fieldCount; ++i)
+            values[i] = source.value(i);
+        rows.append(std::move(values));
+    }
+    setRows(std::move(rows));
 }
 
 void LineTable::setRows(QVector<QVector<store::Value>> rows)

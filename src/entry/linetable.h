@@ -4,6 +4,10 @@
 
 #include "store/memtable.h"
 
+namespace quendo::store {
+class RowStream;
+}
+
 #include <QHash>
 #include <QSet>
 #include <QVector>
@@ -32,21 +36,13 @@ public:
     void open() override;
     void close() override;
 
-    // Takes the structure and rows of source in its current order. The table
-    // gets no index: lines are found by position or INTNR, and a unique index
-    // would make every post look at every line.
-    void loadLines(store::DataSet &source)
-    {
-        if (isOpen())
-            close();
-        setFieldDefs(source.fieldDefs(), {});
-        open();
-        QVector<QVector<store::Value>> rows;
-        rows.reserve(source.recordCount());
-        for (const Row &row : rowsOf(source))
-            rows.append(row.values);
-        setRows(std::move(rows));
-    }
+    // Takes the structure and the rows of source, read to its end, in the
+    // order source gives them. The table gets no index: lines are found by
+    // position or INTNR, and a unique index would make every post look at
+    // every line. Equal texts (dates, accounts, keys) of different lines
+    // keep sharing their characters as the stream hands them out, so that a
+    // large register holds each such text about once.
+    void loadLines(store::RowStream &source);
 
     // Calls f(rowId, values) for every row in the current order and filter,
     // without moving the cursor.

@@ -11,10 +11,53 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace quendo::store {
 
 using namespace sqlitefile;
+
+namespace {
+
+// Whether columnValue reads a field of this type as text.
+bool readAsText(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Logical:
+    case FieldType::AutoInc:
+    case FieldType::Number:
+    case FieldType::Currency:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The texts met in one column so far, by their stored bytes. A text met
+// again is handed out as the string made the first time, its characters
+// shared, instead of being converted and allocated once more: the dates,
+// accounts and keys of a large table repeat on every few rows. A column
+// whose texts keep differing stops collecting once it holds kMostTexts.
+struct ColumnTexts
+{
+    static constexpr std::size_t kMostTexts = 4096;
+
+    struct Hash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    };
+
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> seen;
+    bool collecting = true;
+};
+
+} // namespace
 
 struct RowStream::Impl
 {
@@ -27,6 +70,35 @@ struct RowStream::Impl
     Statement select; // declared after db: finalized first
     bool started = false;
     bool done = false;
+    std::vector<ColumnTexts> texts; // per field
+
+    // The field as columnValue reads it.
+    Value read(int position)
+    {
+        sqlite3_stmt *stmt = select.get();
+        const int column = position + 1;
+        const FieldType type = def.fields.at(position).type;
+        if (std::size_t(position) >= texts.size() || !texts[position].collecting || !readAsText(type))
+            return columnValue(stmt, column, type);
+        if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+            return {};
+        ColumnTexts &known = texts[position];
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        const int bytes = sqlite3_column_bytes(stmt, column);
+        if (bytes == 0)
+            return columnValue(stmt, column, type);
+        const std::string_view key(text, std::size_t(bytes));
+        if (const auto found = known.seen.find(key); found != known.seen.end())
+            return Value{found->second};
+        QString made = QString::fromUtf8(text, bytes);
+        if (known.seen.size() < ColumnTexts::kMostTexts) {
+            known.seen.emplace(std::string(key), made);
+        } else {
+            known.seen = {};
+            known.collecting = false;
+        }
+        return Value{std::move(made)};
+    }
 
     // On the server: the table and its rows as of one moment, in order.
     std::unique_ptr<server::ServerTable> server;
@@ -114,6 +186,7 @@ void RowStream::start()
 {
     m_values.resize(d->def.fields.size());
     m_readIn.fill(0, d->def.fields.size());
+    d->texts.assign(std::size_t(d->def.fields.size()), ColumnTexts{});
     d->started = true;
     if (d->server) {
         // Filtered and ordered as the tables in memory do it, so a stream
@@ -176,6 +249,7 @@ bool RowStream::next()
         // Ends the read transaction at once, not when the stream goes.
         d->done = true;
         sqlite3_reset(stmt);
+        d->texts = {};
         return false;
     }
     m_rowId = sqlite3_column_int64(stmt, 0);
@@ -190,7 +264,7 @@ const Value &RowStream::value(int position) const
         if (d->server)
             v = d->serverRows.at(d->serverNext - 1).second.at(position);
         else
-            v = columnValue(d->select.get(), position + 1, d->def.fields.at(position).type);
+            v = d->read(position);
         m_readIn[position] = m_row;
     }
     return v;

@@ -33,6 +33,68 @@ TEST_F(CashEntryTest, OpeningANewRegisterCreatesItsBookingTable)
     EXPECT_TRUE(sysLog.lines().isEmpty());
 }
 
+// Stored lines come in line order whatever order they were written in; the
+// last one by line number sets the counter even when it is marked deleted
+// and so not shown. Equal texts of different
+// lines share their characters, yet stay apart when one line changes.
+TEST_F(CashEntryTest, OpeningReadsTheStoredLinesInLineOrder)
+{
+    putRegister({});
+    openEntry(); // makes the booking table
+    {
+        store::Table booking;
+        booking.setDirectory(session.clientDir);
+        booking.setTableName(store::tables::bookingTable(QLatin1String(kNummer)));
+        booking.open();
+        struct Stored
+        {
+            qint64 zeile;
+            const char *ea;
+            double brutto;
+            const char *text;
+            const char *account;
+            bool deleted;
+        };
+        for (const Stored &s :
+             {Stored{2, "A", 3.0, "Porto", "4910", false}, Stored{4, "A", 7.0, "Fracht", "4730", true},
+              Stored{1, "E", 10.0, "Miete", "4910", false}, Stored{3, "E", 5.0, "Porto", "4910", false}}) {
+            booking.append();
+            booking.fieldByName(QStringLiteral("Zeile")).setInteger(s.zeile);
+            booking.fieldByName(QStringLiteral("BelegNummer")).setInteger(1);
+            booking.fieldByName(QStringLiteral("Belegdatum")).setDate(QDate(2024, 3, 16));
+            booking.fieldByName(QStringLiteral("EA")).setString(QLatin1String(s.ea));
+            booking.fieldByName(QStringLiteral("Brutto")).setFloat(s.brutto);
+            booking.fieldByName(QStringLiteral("BuchungsText")).setString(QLatin1String(s.text));
+            booking.fieldByName(QStringLiteral("KTONR")).setString(QLatin1String(s.account));
+            booking.fieldByName(QStringLiteral("L1")).setBoolean(s.deleted);
+            booking.post();
+        }
+    }
+
+    auto e = openEntry();
+    EXPECT_EQ(memoryLines(*e), (QStringList{"1|1|E|10|Miete", "2|1|A|3|Porto", "3|1|E|5|Porto"}));
+    EXPECT_EQ(e->lines().fieldByName(QStringLiteral("Zeile")).asInteger(), 3);
+    EXPECT_EQ(e->lineCounter(), 4);
+
+    LineTable &lines = e->lines();
+    const auto text = [&](int row, const QString &field) {
+        return std::get<QString>(lines.valueAt(row, lines.fieldPosition(field)));
+    };
+    for (const QString &field : {QStringLiteral("Belegdatum"), QStringLiteral("KTONR")})
+        EXPECT_TRUE(text(0, field).isSharedWith(text(2, field))) << field.toStdString();
+    EXPECT_TRUE(text(1, QStringLiteral("BuchungsText")).isSharedWith(text(2, QStringLiteral("BuchungsText"))));
+    lines.first();
+    lines.edit();
+    lines.fieldByName(QStringLiteral("KTONR")).setString(QStringLiteral("4920"));
+    ASSERT_TRUE(lines.post());
+    EXPECT_EQ(text(0, QStringLiteral("KTONR")), "4920");
+    EXPECT_EQ(text(1, QStringLiteral("KTONR")), "4910");
+    EXPECT_EQ(text(2, QStringLiteral("KTONR")), "4910");
+
+    ASSERT_TRUE(e->newLine().ok);
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("Zeile")).asInteger(), 5);
+}
+
 TEST_F(CashEntryTest, MissingRegisterTableRefusesToOpen)
 {
     session.fiscalYear = QStringLiteral("2023");

@@ -88,6 +88,63 @@ TEST_F(RowStreamTest, EndsItsReadWithTheLastRow)
     EXPECT_EQ(t.recordCount(), 5);
 }
 
+// Equal texts of different rows come out sharing their characters, every
+// value as a Table reads it (empty texts included), also in a column whose
+// texts keep differing past the number a stream collects.
+TEST_F(RowStreamTest, EqualTextsOfDifferentRowsShareTheirCharacters)
+{
+    const int count = 5000;
+    {
+        Table t;
+        t.setDirectory(dir);
+        t.setTableName("Kasse_Kto.DB");
+        t.open();
+        Transaction tx{&t};
+        for (int i = 0; i < count; ++i) {
+            t.append();
+            t.fieldByName("KTONR").setInteger(i + 1);
+            t.fieldByName("LBZ1").setString(QStringLiteral("Konto %1").arg(i));
+            t.fieldByName("KTOART").setString(i % 3 == 0 ? QStringLiteral("01") : QStringLiteral("02"));
+            if (i % 5 == 0)
+                t.fieldByName("KBZ").setString(QStringLiteral(""));
+            else if (i % 5 == 1)
+                t.fieldByName("KBZ").setString(QStringLiteral("Büro"));
+            t.fieldByName("Datum").setDate(QDate(2024, 1, 1).addDays(i % 7));
+            ASSERT_TRUE(t.post());
+        }
+        tx.commit();
+    }
+    Table table;
+    table.setDirectory(dir);
+    table.setTableName("Kasse_Kto.DB");
+    table.open();
+    RowStream stream(dir, "Kasse_Kto.DB");
+    QVector<QVector<Value>> streamed;
+    while (stream.next())
+        streamed.append(stream.values());
+    ASSERT_EQ(streamed.size(), table.recordCount());
+    int row = 0;
+    for (table.first(); !table.eof(); table.next(), ++row) {
+        for (int i = 0; i < table.fieldCount(); ++i) {
+            const Value expected = table.value(i);
+            const Value &got = streamed.at(row).at(i);
+            ASSERT_EQ(got, expected) << "row " << row << ", field " << i;
+            if (const auto *text = std::get_if<QString>(&expected)) {
+                ASSERT_EQ(std::get<QString>(got).isNull(), text->isNull()) << "row " << row << ", field " << i;
+            }
+        }
+    }
+
+    const auto text = [&](int row, const char *field) {
+        return std::get<QString>(streamed.at(row).at(stream.fieldPosition(field)));
+    };
+    EXPECT_TRUE(text(0, "KTOART").isSharedWith(text(count - 2, "KTOART")));
+    EXPECT_FALSE(text(0, "KTOART").isSharedWith(text(1, "KTOART")));
+    EXPECT_TRUE(text(1, "KBZ").isSharedWith(text(count - 4, "KBZ")));
+    EXPECT_TRUE(text(2, "Datum").isSharedWith(text(count - 7, "Datum")));
+    EXPECT_EQ(text(count - 1, "LBZ1"), QStringLiteral("Konto %1").arg(count - 1));
+}
+
 TEST_F(RowStreamTest, UnknownTableIndexOrFieldIsAnError)
 {
     EXPECT_THROW(RowStream(dir, "Kasse_Fehlt.DB"), StoreError);
