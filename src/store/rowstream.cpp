@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -194,9 +196,23 @@ void RowStream::start()
         std::unique_ptr<FilterExpr> filter;
         if (!d->filter.trimmed().isEmpty())
             filter = FilterExpr::parse(d->filter, d->def.fields);
-        for (auto &row : d->server->rows())
-            if (!filter || filter->matches(row.second))
-                d->serverRows.push_back(std::move(row));
+        // Equal texts of a column are handed out shared, as from a file.
+        std::vector<QHash<QString, QString>> known(std::size_t(d->def.fields.size()));
+        for (auto &row : d->server->rows()) {
+            if (filter && !filter->matches(row.second))
+                continue;
+            for (int i = 0; i < row.second.size(); ++i) {
+                auto *text = std::get_if<QString>(&row.second[i]);
+                if (!text || text->isEmpty() || !readAsText(d->def.fields.at(i).type))
+                    continue;
+                QHash<QString, QString> &column = known[std::size_t(i)];
+                if (const auto found = column.constFind(*text); found != column.constEnd())
+                    *text = *found;
+                else if (std::size_t(column.size()) < ColumnTexts::kMostTexts)
+                    column.insert(*text, *text);
+            }
+            d->serverRows.push_back(std::move(row));
+        }
         QVector<int> positions;
         for (const QString &field : std::as_const(d->order))
             positions.append(fieldPosition(field));
