@@ -12,6 +12,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cmath>
 #include <pthread.h>
 
@@ -177,15 +178,74 @@ Result Connection::exec(const QString &sql, const QVector<Value> &params, const 
     const QByteArray utf8 = sql.toUtf8();
     if (!inTransaction())
         return run(utf8, params, path, operation);
-    run(QByteArrayLiteral("SAVEPOINT quendo_statement"), {}, path, operation);
-    try {
-        Result r = run(utf8, params, path, operation);
-        run(QByteArrayLiteral("RELEASE SAVEPOINT quendo_statement"), {}, path, operation);
-        return r;
-    } catch (...) {
-        PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT quendo_statement; RELEASE SAVEPOINT quendo_statement"));
-        throw;
+    // Save point, statement and release go to the server together: one
+    // round trip instead of three for every write of a save.
+    QVector<QByteArray> texts(params.size());
+    QVector<const char *> values(params.size());
+    for (int i = 0; i < params.size(); ++i) {
+        if (!isNull(params.at(i))) {
+            texts[i] = textOf(params.at(i));
+            values[i] = texts[i].constData();
+        }
     }
+    if (PQenterPipelineMode(m_conn) != 1)
+        raise(nullptr, path, operation, utf8);
+    // A save writes the same few statements thousands of times: each is
+    // parsed and planned by the server once per connection.
+    QByteArray &name = m_prepared[utf8];
+    const bool preparing = name.isEmpty();
+    if (preparing)
+        name = "q" + QByteArray::number(++m_preparedCount);
+    bool sent = PQsendQueryParams(m_conn, "SAVEPOINT quendo_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    if (sent && preparing)
+        sent = PQsendPrepare(m_conn, name.constData(), utf8.constData(), int(params.size()), nullptr) == 1;
+    sent = sent
+           && PQsendQueryPrepared(m_conn, name.constData(), int(params.size()), values.constData(), nullptr, nullptr, 0) == 1
+           && PQsendQueryParams(m_conn, "RELEASE SAVEPOINT quendo_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+           && PQpipelineSync(m_conn) == 1;
+    // Each statement's result, then the end of the pipeline. The rows are
+    // those of the statement itself.
+    std::vector<pg_result *> results(preparing ? 4 : 3, nullptr);
+    const std::size_t statement = preparing ? 2 : 1;
+    if (sent) {
+        for (pg_result *&slot : results)
+            while (pg_result *r = PQgetResult(m_conn)) {
+                if (!slot)
+                    slot = r;
+                else
+                    PQclear(r);
+            }
+    }
+    while (PQexitPipelineMode(m_conn) != 1) {
+        pg_result *r = PQgetResult(m_conn);
+        if (!r && PQstatus(m_conn) != CONNECTION_OK)
+            break;
+        PQclear(r);
+    }
+    auto good = [](pg_result *r) {
+        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    };
+    if (sent && std::all_of(results.begin(), results.end(), good)) {
+        pg_result *rows = results[statement];
+        for (pg_result *r : results)
+            if (r != rows)
+                PQclear(r);
+        return Result(rows);
+    }
+    // Made again next time: the failure may have been the preparing.
+    if (preparing)
+        m_prepared.remove(utf8);
+    // The first failure tells why; the statement's effects are undone and
+    // the transaction goes on.
+    pg_result *failed = nullptr;
+    for (pg_result *&r : results) {
+        if (!failed && r && PQresultStatus(r) == PGRES_FATAL_ERROR)
+            std::swap(failed, r);
+        PQclear(r);
+    }
+    PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT quendo_statement; RELEASE SAVEPOINT quendo_statement"));
+    raise(failed, path, operation, utf8);
 }
 
 void Connection::begin(const QString &path, bool oneSnapshot)

@@ -8,6 +8,7 @@
 #include "store/value.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -78,6 +79,9 @@ private:
     pg_conn *m_conn = nullptr;
     QString m_conninfoForErrors;
     quint64 m_transactions = 0;
+    // Statements prepared on the server, by their text.
+    QHash<QByteArray, QByteArray> m_prepared;
+    int m_preparedCount = 0;
 };
 
 // Runs work in the open transaction, or in one of its own on connection(),
