@@ -269,26 +269,38 @@ bool evalNode(const Node &n, const QVector<Value> &row)
 }
 
 
-QString sqlNode(const Node &n, QVector<Value> &params)
+bool comparesAsText(FieldType type)
 {
+    return std::holds_alternative<QString>(emptyOf(type));
+}
+
+// SQL for the table files (SQLite, "?" parameters) or for the server
+// (PostgreSQL, "$n" parameters; texts compare by character code as here).
+QString sqlNode(const Node &n, QVector<Value> &params, bool server)
+{
+    const QString ifNull = server ? QStringLiteral("COALESCE") : QStringLiteral("IFNULL");
+    auto mark = [&] { return server ? QStringLiteral("$%1").arg(params.size()) : QStringLiteral("?"); };
     switch (n.kind) {
     case Node::Kind::And:
     case Node::Kind::Or: {
         // Parameters are numbered in text order, so the left side goes first.
-        const QString left = sqlNode(*n.left, params);
-        const QString right = sqlNode(*n.right, params);
+        const QString left = sqlNode(*n.left, params, server);
+        const QString right = sqlNode(*n.right, params, server);
         return QStringLiteral("(") + left + (n.kind == Node::Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + right
                + QStringLiteral(")");
     }
     case Node::Kind::Not:
-        return QStringLiteral("(NOT ") + sqlNode(*n.left, params) + QStringLiteral(")");
+        return QStringLiteral("(NOT ") + sqlNode(*n.left, params, server) + QStringLiteral(")");
     case Node::Kind::Bare:
-        return QStringLiteral("(IFNULL(%1,0)<>0)").arg(n.column);
+        return QStringLiteral("(%1(%2,0)<>0)").arg(ifNull, n.column);
     case Node::Kind::Compare: {
         static const char *ops[] = {"=", "<>", "<", ">", "<=", ">="};
         params.append(emptyOf(n.type));
+        const QString empty = mark();
         params.append(n.literal);
-        return QStringLiteral("(IFNULL(%1,?)%2?)").arg(n.column, QLatin1String(ops[int(n.op)]));
+        const QString literal = mark();
+        const QString collate = server && comparesAsText(n.type) ? QStringLiteral(" COLLATE \"C\"") : QString();
+        return QStringLiteral("(%1(%2,%3)%4%5%6)").arg(ifNull, n.column, empty, collate, QLatin1String(ops[int(n.op)]), literal);
     }
     }
     return QStringLiteral("1");
@@ -303,7 +315,12 @@ bool FilterExpr::matches(const QVector<Value> &row) const
 
 QString FilterExpr::toSql(QVector<Value> &params) const
 {
-    return sqlNode(*m_root, params);
+    return sqlNode(*m_root, params, false);
+}
+
+QString FilterExpr::toServerSql(QVector<Value> &params) const
+{
+    return sqlNode(*m_root, params, true);
 }
 
 } // namespace quendo::store

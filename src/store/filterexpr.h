@@ -32,6 +32,9 @@ public:
     // SQL condition over the quoted column names; literals become "?" and are
     // appended to params in order.
     QString toSql(QVector<Value> &params) const;
+    // The same for a PostgreSQL server: parameters "$n" numbered on from
+    // those already in params, texts compared by character code.
+    QString toServerSql(QVector<Value> &params) const;
 
 private:
     FilterExpr() = default;

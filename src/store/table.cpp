@@ -102,13 +102,13 @@ QVector<DataSet::Row> Table::loadRows()
     if (m_writeOnly)
         return {};
     if (d->server) {
-        // Filter and order as the in-memory tables apply them, so both
-        // backends show the same rows in the same order.
+        // The server picks the rows; they are ordered as the in-memory
+        // tables order them, so both backends show the same order.
         QVector<Row> rows;
+        QVector<Value> params;
         const FilterExpr *f = activeFilter();
-        for (auto &[rowId, values] : d->server->rows())
-            if (!f || f->matches(values))
-                rows.append(Row{rowId, std::move(values)});
+        for (auto &[rowId, values] : d->server->rows(f ? f->toServerSql(params) : QString(), params))
+            rows.append(Row{rowId, std::move(values)});
         if (!orderFields().isEmpty())
             sortRows(rows);
         return rows;

@@ -91,6 +91,9 @@ TEST_F(CursorTest, FiltersBindValuesAndAgreeInMemory)
         {"LBZ1='Bank'' or 1=1 --'", {}},
         {"Flag='T'", {"1000"}},
         {"Flag=''", {"1200", "4930", "8400"}},
+        // Texts compare by character code: lower case after every capital.
+        {"LBZ1>'Z'", {"4930"}},
+        {"LBZ1<='Erlöse'", {"1200", "8400"}},
     };
     MemTable mem;
     mem.loadFrom(t);

@@ -28,11 +28,12 @@ ServerTable::ServerTable(const QString &dir, const QString &tableName, const QSt
     m_columnList = cols.join(QLatin1Char(','));
 }
 
-std::vector<std::pair<qint64, QVector<Value>>> ServerTable::rows() const
+std::vector<std::pair<qint64, QVector<Value>>> ServerTable::rows(const QString &condition, const QVector<Value> &params) const
 {
-    const Result r = connection().exec(QStringLiteral("SELECT ") + m_rowId + QLatin1Char(',') + m_columnList +
-                                           QStringLiteral(" FROM ") + m_table + QStringLiteral(" ORDER BY ") + m_rowId,
-                                       m_path, QStringLiteral("Lesen"));
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+    const Result r = connection().exec(QStringLiteral("SELECT ") + m_rowId + QLatin1Char(',') + m_columnList + QStringLiteral(" FROM ")
+                                           + m_table + where + QStringLiteral(" ORDER BY ") + m_rowId,
+                                       params, m_path, QStringLiteral("Lesen"));
     std::vector<std::pair<qint64, QVector<Value>>> out;
     out.reserve(r.rows());
     const int n = int(m_def.fields.size());

@@ -30,8 +30,9 @@ public:
     const QString &qualified() const { return m_table; }
     ServerLocks &locks() { return m_locks; }
 
-    // Every row in the order of row ids.
-    std::vector<std::pair<qint64, QVector<Value>>> rows() const;
+    // Every row in the order of row ids; only those where condition holds
+    // (SQL over the quoted columns with parameters $1.. in params) when given.
+    std::vector<std::pair<qint64, QVector<Value>>> rows(const QString &condition = {}, const QVector<Value> &params = {}) const;
     std::optional<QVector<Value>> row(qint64 rowId) const;
     // Writes values (fields without a value stay empty); returns the row id,
     // which the first auto-increment field takes as well.
