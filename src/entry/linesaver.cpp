@@ -158,7 +158,7 @@ void LineSaver::write(SaveRequest &request)
                 m_stage =
                     QStringLiteral("Teil 2/2 (Kassenzeile %1)")
                         .arg(store::isNull(v.at(zeile)) ? QString() : QString::number(std::get<qint64>(v.at(zeile))));
-                if (writer.writeChanged(v) == store::BulkWrite::Outcome::Inserted)
+                if (writer.writeChanged(v, lines.loadedValues(k.rowId)) == store::BulkWrite::Outcome::Inserted)
                     request.savedKeys.insert(k.rowId, writer.insertedKey());
             }
             if (const auto *n = std::get_if<qint64>(&v.at(number)))

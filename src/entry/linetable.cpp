@@ -9,7 +9,7 @@ namespace quendo::entry {
 void LineTable::open()
 {
     m_totalsValid = m_positionsValid = false;
-    m_changed.clear();
+    m_loaded.clear();
     MemTable::open();
 }
 
@@ -22,7 +22,7 @@ void LineTable::close()
 void LineTable::setRows(QVector<QVector<store::Value>> rows)
 {
     m_totalsValid = false;
-    m_changed.clear();
+    m_loaded.clear();
     replaceRows(std::move(rows));
 }
 
@@ -108,7 +108,8 @@ void LineTable::storeInsert(Row &row)
 void LineTable::storeUpdate(const Row &before, const Row &after)
 {
     MemTable::storeUpdate(before, after);
-    m_changed.insert(before.rowId);
+    if (!m_loaded.contains(before.rowId))
+        m_loaded.insert(before.rowId, before.values);
     if (!m_totalsValid)
         return;
     count(before.values, false);

@@ -2,10 +2,12 @@
 
 #include "value.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
 #include <optional>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,9 +44,13 @@ public:
     Outcome write(const QVector<Value> &values);
     // The same for a row the caller changed since it read it: without a
     // journal it is written without being read first (a key that has gone
-    // is inserted as above); with one the stored row is read for the
-    // journal's old values, as write() does.
-    Outcome writeChanged(const QVector<Value> &values);
+    // is inserted as above). With one the journal needs the stored row's
+    // old values: given loaded (the row as the caller read it, in field
+    // order), the update is made only where the stored row still holds
+    // exactly those, and they are journaled without reading the row again;
+    // a row changed or removed behind the caller's back, or no loaded
+    // values, is read and written as write() does.
+    Outcome writeChanged(const QVector<Value> &values, const QVector<Value> *loaded = nullptr);
     // Sets one field of the stored row with this key and writes the row as
     // write() does, so that a caller changing one field of many rows never
     // loads them itself; false when no row has the key.
@@ -56,6 +62,9 @@ private:
     std::optional<QVector<Value>> stored(qint64 key);
     // False when no row has the key.
     bool update(qint64 key, const QVector<Value> &values);
+    // Updates the row with this key to values where every field still
+    // holds what loaded says; false (nothing written) anywhere else.
+    bool updateIfStoredAs(qint64 key, const QVector<Value> &values, const QVector<Value> &loaded);
     void insert(const QVector<Value> &values);
     Outcome insertJournaled(const QVector<Value> &values);
     sqlite3_stmt *statement(sqlite3_stmt *&slot, const QString &sql);
@@ -68,6 +77,9 @@ private:
     sqlite3_stmt *m_insert = nullptr;
     sqlite3_stmt *m_delete = nullptr;
     sqlite3_stmt *m_setField = nullptr;
+    // The checked updates by which fields differ from the loaded values
+    // ('1' per changed field): a save changes the same few fields of many rows.
+    std::unordered_map<QByteArray, sqlite3_stmt *> m_checkedUpdates;
     int m_setFieldPosition = -1;
     int m_key = -1;
     qint64 m_insertedKey = 0;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace quendo::store::journal {
 
@@ -62,27 +63,32 @@ QByteArray chainOf(const QByteArray &previous, qint64 seq, const ChainedFields &
     // Unit separators between the fields: no text of a field can make two
     // different rows read the same. The previous value is hex, so its
     // UTF-8 is its Latin-1. Each part is whole text, so the parts' UTF-8
-    // joined is the UTF-8 of the joined text.
-    const char sep = 0x1f;
-    qsizetype size = previous.size() + 24;
-    for (const QByteArray &f : fields)
-        size += f.size() + 1;
-    QByteArray content;
-    content.reserve(size);
-    content += previous;
-    content += '\n';
-    content += QByteArray::number(seq);
-    for (const QByteArray &f : fields) {
-        content += sep;
-        content += f;
-    }
+    // joined is the UTF-8 of the joined text; they are hashed one after the
+    // other without being joined first.
     // libsodium's SHA-256: several times faster than the generic one, and a
     // save hashes a row for every line it writes.
     static const bool ready = sodium_init() >= 0;
     Q_UNUSED(ready);
+    const auto feed = [](crypto_hash_sha256_state &state, const char *data, qsizetype size) {
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char *>(data),
+                                  static_cast<unsigned long long>(size));
+    };
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    // The line feed and the number go with the previous value, the separator with each field.
+    char head[24];
+    head[0] = '\n';
+    const QByteArray number = QByteArray::number(seq);
+    memcpy(head + 1, number.constData(), size_t(number.size()));
+    feed(state, previous.constData(), previous.size());
+    feed(state, head, 1 + number.size());
+    const char sep = 0x1f;
+    for (const QByteArray &f : fields) {
+        feed(state, &sep, 1);
+        feed(state, f.constData(), f.size());
+    }
     unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(content.constData()),
-                       static_cast<unsigned long long>(content.size()));
+    crypto_hash_sha256_final(&state, digest);
     return QByteArray::fromRawData(reinterpret_cast<const char *>(digest), sizeof digest).toHex();
 }
 

@@ -27,17 +27,22 @@ struct Binding
     int kasseField = -1;    // or the field holding it (register table)
     QVector<int> keyFields; // joined with "/" after the register number
     QVector<bool> masked;   // per field: the value is never written out
+    // The same texts in UTF-8, as the rows hold them: a save writes
+    // thousands of rows naming them.
+    QByteArray tableUtf8;
+    QByteArray kasseUtf8;
+    QVector<QByteArray> namesUtf8; // per field
 };
 
 // A binding for the line, split, register, account, cost-centre, cost-unit,
 // tax-key and user tables of a directory that has a journal; none otherwise.
 std::optional<Binding> bindingFor(const QString &dir, const QString &tableName, const QVector<FieldDef> &fields);
 
-// Fills table, register, key and the old and new values of entry. Changes
-// list only the fields that differ; inserts and deletes every field that
-// has a value.
+// Fills action, table, register, key and the old and new values of texts
+// (UTF-8, as stored and hashed). Changes list only the fields that differ;
+// inserts and deletes every field that has a value.
 void describe(const Binding &binding, const QVector<FieldDef> &fields, Action action, const QVector<Value> *before,
-              const QVector<Value> *after, Entry &entry);
+              const QVector<Value> *after, ChainedFields &texts);
 
 // Whether two stored values differ: also empty against 0 or "".
 inline bool differs(const Value &a, const Value &b)
