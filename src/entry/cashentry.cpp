@@ -115,6 +115,7 @@ void CashEntry::loadLines(bool create)
     booking.setIndexName(QStringLiteral("Zeile"));
     booking.open();
     m_lines.loadLines(booking);
+    m_lines.setLoadedState(store::BulkWrite::loadedState(booking));
     m_lines.setFilter(QStringLiteral("not L1"));
     m_lines.setFiltered(true);
     if (!booking.isEmpty()) {

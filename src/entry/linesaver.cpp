@@ -135,6 +135,8 @@ void LineSaver::write(SaveRequest &request)
         });
 
         store::BulkWrite writer(booking, QStringLiteral("Die Kassenzeilen werden gerade von einem anderen Benutzer bearbeitet"));
+        // Before the first write: whether the booking table is still as the lines were loaded.
+        writer.assumeLoadedAt(lines.loadedState());
         m_stage = QStringLiteral("Teil 1/2 (gelöschte Kassenzeilen)");
         for (qint64 id : std::as_const(deleted)) {
             writer.remove(id);

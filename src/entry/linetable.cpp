@@ -10,6 +10,7 @@ void LineTable::open()
 {
     m_totalsValid = m_positionsValid = false;
     m_loaded.clear();
+    m_loadedState = {};
     MemTable::open();
 }
 
@@ -23,6 +24,7 @@ void LineTable::setRows(QVector<QVector<store::Value>> rows)
 {
     m_totalsValid = false;
     m_loaded.clear();
+    m_loadedState = {};
     replaceRows(std::move(rows));
 }
 

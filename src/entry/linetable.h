@@ -2,6 +2,7 @@
 
 #include "balances.h"
 
+#include "store/bulkwrite.h"
 #include "store/memtable.h"
 
 #include <QHash>
@@ -75,6 +76,11 @@ public:
         return it != m_loaded.constEnd() ? &*it : nullptr;
     }
 
+    // The state of the booking table's file the lines were loaded in (see
+    // store::BulkWrite::assumeLoadedAt); invalid once rows were replaced.
+    void setLoadedState(const store::TableFileState &state) { m_loadedState = state; }
+    const store::TableFileState &loadedState() const { return m_loadedState; }
+
     // After the lines were written: the table holds what the booking table
     // now holds, in the order of line numbers, without reading it again.
     // savedKeys gives the INTNR each new line got, by row id; lines marked
@@ -119,6 +125,7 @@ private:
     mutable qsizetype m_rowsSeen = 0;
     // The rows changed since loading, each with its values before the first change.
     QHash<qint64, QVector<store::Value>> m_loaded;
+    store::TableFileState m_loadedState;
 };
 
 } // namespace quendo::entry

@@ -172,7 +172,9 @@ BulkWrite::Outcome BulkWrite::writeChanged(const QVector<Value> &values, const Q
     if (loaded && loaded->size() == n) {
         bool updated = false;
         d.withJournal([&] {
-            updated = updateIfStoredAs(*key, values, *loaded);
+            updated = m_loadedGeneration == d.statementGeneration && differsFrom(values, *loaded)
+                          ? update(*key, values)
+                          : updateIfStoredAs(*key, values, *loaded);
             // What the update found stored is exactly what the caller
             // loaded: those are the old values.
             if (updated)
@@ -182,6 +184,29 @@ BulkWrite::Outcome BulkWrite::writeChanged(const QVector<Value> &values, const Q
             return Outcome::Updated;
     }
     return write(values);
+}
+
+TableFileState BulkWrite::loadedState(const Table &table)
+{
+    return table.d ? table.d->loadedState : TableFileState{};
+}
+
+void BulkWrite::assumeLoadedAt(const TableFileState &state)
+{
+    Table::Impl &d = *m_table.d;
+    followRoute();
+    m_loadedGeneration = -1;
+    // Only a transaction keeps other writers off until the rows are written.
+    if (state.valid && sqlite3_get_autocommit(d.db) == 0 && d.fileState() == state)
+        m_loadedGeneration = d.statementGeneration;
+}
+
+bool BulkWrite::differsFrom(const QVector<Value> &values, const QVector<Value> &loaded) const
+{
+    for (int i = 0; i < values.size(); ++i)
+        if (i != m_key && journal::differs(loaded.at(i), values.at(i)))
+            return true;
+    return false;
 }
 
 bool BulkWrite::updateIfStoredAs(qint64 key, const QVector<Value> &values, const QVector<Value> &loaded)

@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <openssl/evp.h>
 #include <sodium.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace quendo::store::journal {
 
@@ -58,37 +58,53 @@ ChainedFields chainedFields(const Entry &e)
             e.table.toUtf8(), e.kasse.toUtf8(), e.key.toUtf8(),  e.oldValues.toUtf8(), e.newValues.toUtf8()};
 }
 
+namespace {
+
+// SHA-256 by OpenSSL, which uses the processor's SHA instructions where it
+// has them: several times faster than libsodium's portable code, and a save
+// hashes a row for every line it writes. libsodium's gives the same digest
+// should OpenSSL refuse.
+void sha256(const QByteArray &data, unsigned char (&digest)[32])
+{
+    static EVP_MD *const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    struct Context
+    {
+        EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+        ~Context() { EVP_MD_CTX_free(ctx); }
+    };
+    thread_local Context context;
+    unsigned int size = 0;
+    if (md && context.ctx && EVP_DigestInit_ex2(context.ctx, md, nullptr) == 1
+        && EVP_DigestUpdate(context.ctx, data.constData(), size_t(data.size())) == 1
+        && EVP_DigestFinal_ex(context.ctx, digest, &size) == 1 && size == sizeof digest)
+        return;
+    static const bool ready = sodium_init() >= 0;
+    Q_UNUSED(ready);
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(data.constData()),
+                       static_cast<unsigned long long>(data.size()));
+}
+
+} // namespace
+
 QByteArray chainOf(const QByteArray &previous, qint64 seq, const ChainedFields &fields)
 {
     // Unit separators between the fields: no text of a field can make two
     // different rows read the same. The previous value is hex, so its
     // UTF-8 is its Latin-1. Each part is whole text, so the parts' UTF-8
-    // joined is the UTF-8 of the joined text; they are hashed one after the
-    // other without being joined first.
-    // libsodium's SHA-256: several times faster than the generic one, and a
-    // save hashes a row for every line it writes.
-    static const bool ready = sodium_init() >= 0;
-    Q_UNUSED(ready);
-    const auto feed = [](crypto_hash_sha256_state &state, const char *data, qsizetype size) {
-        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char *>(data),
-                                  static_cast<unsigned long long>(size));
-    };
-    crypto_hash_sha256_state state;
-    crypto_hash_sha256_init(&state);
-    // The line feed and the number go with the previous value, the separator with each field.
-    char head[24];
-    head[0] = '\n';
-    const QByteArray number = QByteArray::number(seq);
-    memcpy(head + 1, number.constData(), size_t(number.size()));
-    feed(state, previous.constData(), previous.size());
-    feed(state, head, 1 + number.size());
+    // joined is the UTF-8 of the joined text. The buffer is kept for the
+    // next row.
     const char sep = 0x1f;
+    thread_local QByteArray content;
+    content.clear();
+    content += previous;
+    content += '\n';
+    content += QByteArray::number(seq);
     for (const QByteArray &f : fields) {
-        feed(state, &sep, 1);
-        feed(state, f.constData(), f.size());
+        content += sep;
+        content += f;
     }
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&state, digest);
+    unsigned char digest[32];
+    sha256(content, digest);
     return QByteArray::fromRawData(reinterpret_cast<const char *>(digest), sizeof digest).toHex();
 }
 

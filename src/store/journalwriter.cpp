@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace quendo::store {
@@ -59,6 +60,55 @@ QString formatNumber(double v)
     return s;
 }
 
+// formatNumber() of an amount in whole cents below a billion, without the
+// general conversion: a save writes two amounts for every changed line.
+// Such a value lies within a millionth of a cent of its cents, so its
+// correctly rounded two decimals are those cents. False for any other
+// value, and for a negative one that rounds to zero (written "-0,00").
+bool appendCents(QByteArray &out, double v)
+{
+    if (!(std::fabs(v) < 1e9))
+        return false;
+    const double cents = v * 100.0;
+    const double whole = std::round(cents);
+    if (!(std::fabs(cents - whole) < 1e-6) || (whole == 0.0 && std::signbit(v)))
+        return false;
+    const qint64 n = qint64(whole);
+    const qint64 units = n < 0 ? -n : n;
+    if (n < 0)
+        out += '-';
+    out += QByteArray::number(units / 100);
+    out += ',';
+    out += char('0' + units % 100 / 10);
+    out += char('0' + units % 10);
+    return true;
+}
+
+// The UTF-8 of text appended to out; the text of a field holds no
+// surrogates as a rule, and one that does goes the general way.
+void appendUtf8(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.reserve(start + text.size() * 3);
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xc0 | (c >> 6));
+            out += char(0x80 | (c & 0x3f));
+        } else if (QChar::isSurrogate(c)) {
+            out.truncate(start);
+            out += text.toUtf8();
+            return;
+        } else {
+            out += char(0xe0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        }
+    }
+}
+
 // The positions of ChainedFields.
 enum Text { kUtc, kLocal, kUser, kTerminal, kAction, kTable, kKasse, kKey, kOld, kNew };
 
@@ -75,19 +125,20 @@ void appendValue(QByteArray &out, const FieldDef &field, const Value &v)
         return;
     }
     if (const auto *d = std::get_if<double>(&v)) {
-        out += formatNumber(*d).toLatin1();
+        if (!appendCents(out, *d))
+            out += formatNumber(*d).toLatin1();
         return;
     }
     const QString &s = std::get<QString>(v);
     if (field.type == FieldType::Date && s.size() == 10) {
-        out += QStringView(s).mid(8, 2).toUtf8();
+        appendUtf8(out, QStringView(s).mid(8, 2));
         out += '.';
-        out += QStringView(s).mid(5, 2).toUtf8();
+        appendUtf8(out, QStringView(s).mid(5, 2));
         out += '.';
-        out += QStringView(s).left(4).toUtf8();
+        appendUtf8(out, QStringView(s).left(4));
         return;
     }
-    out += s.toUtf8();
+    appendUtf8(out, s);
 }
 
 // "; " separates the fields, so the separator and the escape in a value are
@@ -115,14 +166,27 @@ void appendField(QByteArray &out, const Binding &b, const FieldDef &field, int i
         out += "***";
         return;
     }
-    QByteArray text;
-    appendValue(text, field, v);
-    const bool plain = std::none_of(text.cbegin(), text.cend(),
-                                    [](char c) { return c == '\\' || c == ';' || c == '\n' || c == '\r'; });
-    if (plain)
-        out += text;
-    else
+    // Written in place, and escaped afresh only when it needs it.
+    const qsizetype start = out.size();
+    appendValue(out, field, v);
+    const auto special = [](char c) { return c == '\\' || c == ';' || c == '\n' || c == '\r'; };
+    if (std::any_of(out.cbegin() + start, out.cend(), special)) {
+        const QByteArray text = out.mid(start);
+        out.truncate(start);
         appendEscaped(out, text);
+    }
+}
+
+// "yyyy-MM-ddThh:mm:ss.zzz" of the wall time ms milliseconds after the epoch.
+QByteArray stampText(qint64 ms)
+{
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    const QDate d = t.date();
+    const QTime h = t.time();
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
+                                h.hour(), h.minute(), h.second(), h.msec());
+    return QByteArray(text, n);
 }
 
 // The moment in UTC and local time. A save writes thousands of rows within
@@ -139,14 +203,13 @@ void stamp(QByteArray &utc, QByteArray &local)
     thread_local QByteArray lastLocal;
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     if (ms != lastMs) {
-        static const QString format = QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz");
         const qint64 minute = ms / 60000;
         if (minute != offsetMinute) {
             offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(minute * 60000, Qt::UTC).toLocalTime().offsetFromUtc()) * 1000;
             offsetMinute = minute;
         }
-        lastUtc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(format).toUtf8();
-        lastLocal = QDateTime::fromMSecsSinceEpoch(ms + offsetMs, Qt::UTC).toString(format).toUtf8();
+        lastUtc = stampText(ms);
+        lastLocal = stampText(ms + offsetMs);
         lastMs = ms;
     }
     utc = lastUtc;

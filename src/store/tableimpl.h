@@ -2,6 +2,7 @@
 
 // Internal: the connection state behind a Table handle, shared with Transaction.
 
+#include "bulkwrite.h"
 #include "journalwriter.h"
 #include "rowlocks.h"
 #include "sqlitefile.h"
@@ -45,6 +46,9 @@ struct Table::Impl
     // The statements of every post and edit, kept without a lookup by text.
     sqlite3_stmt *rereadStmt = nullptr;
     sqlite3_stmt *deleteStmt = nullptr;
+
+    // The state of the file when loadRows last read rows (BulkWrite::loadedState).
+    TableFileState loadedState;
 
     // Counts clearStatements() so holders of raw statement pointers notice.
     int statementGeneration = 0;
@@ -96,6 +100,10 @@ struct Table::Impl
     }
 
     bool inTransaction() const { return db != own.get(); }
+
+    // The state of the file as this connection sees it; call it while a
+    // transaction of db holds the file, so that no other writer can commit.
+    TableFileState fileState() const { return sqlitefile::fileState(db, schema, path); }
 
     // During a transaction the table's schema is attached to another
     // table's connection; every statement then runs there.

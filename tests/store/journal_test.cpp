@@ -225,9 +225,9 @@ TEST_F(JournalTest, CommittedTransactionAndBulkWriteJournalEveryRow)
 
 // A row the caller changed since it loaded it is journaled with what was
 // stored as its old values: taken from the caller only where the stored row
-// still holds them, else read. A row changed behind the caller's back is
-// journaled with the other writer's values and overwritten, one removed
-// meanwhile is kept as a new row.
+// still holds them, else read; the file having been written since the load
+// counts. A row changed behind the caller's back is journaled with the other
+// writer's values and overwritten, one removed meanwhile is kept as a new row.
 TEST_F(JournalTest, ChangedRowsJournalWhatWasStoredAlsoWhenChangedBehindTheCallersBack)
 {
     Table lines;
@@ -239,7 +239,11 @@ TEST_F(JournalTest, ChangedRowsJournalWhatWasStoredAlsoWhenChangedBehindTheCalle
     open(writer, tables::bookingTable("0001"));
     const int text = writer.fieldPosition("BuchungsText");
     const int brutto = writer.fieldPosition("Brutto");
-    // What the caller loaded, before anyone else writes.
+    // What the caller loaded, before anyone else writes, and the state of
+    // the file it loaded them in.
+    lines.refresh();
+    const TableFileState loadedAt = BulkWrite::loadedState(lines);
+    ASSERT_TRUE(loadedAt.valid);
     QVector<QVector<Value>> loaded;
     for (lines.first(); !lines.eof(); lines.next()) {
         QVector<Value> row(lines.fieldCount());
@@ -281,6 +285,7 @@ TEST_F(JournalTest, ChangedRowsJournalWhatWasStoredAlsoWhenChangedBehindTheCalle
     {
         Transaction tx({&writer});
         BulkWrite bulk(writer, "gesperrt");
+        bulk.assumeLoadedAt(loadedAt);
         for (const Case &c : cases) {
             QVector<Value> values = loaded.at(int(c.key) - 1);
             values[brutto] = c.brutto;
