@@ -360,6 +360,8 @@ void Table::Impl::attachJournalOnOwn()
     Statement stmt = prepare(own.get(), QStringLiteral("ATTACH DATABASE ? AS jrnl"), journal->journalPath);
     bindText(stmt.get(), 1, journal->journalPath, journal->journalPath);
     step(stmt.get(), journal->journalPath, QStringLiteral("Änderungsjournal öffnen"));
+    exec(own.get(), QStringLiteral("PRAGMA jrnl.cache_size=%1").arg(journal::kCacheKiB), journal->journalPath,
+         QStringLiteral("Änderungsjournal öffnen"));
     journalOnOwn = true;
     if (db == own.get())
         journalSchema = QStringLiteral("jrnl");

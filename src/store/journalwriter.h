@@ -50,6 +50,9 @@ inline bool differs(const Value &a, const Value &b)
     return a.index() != b.index() || compareValues(a, b, false) != 0;
 }
 
+// The page cache of an attached journal, as cache_size (negative: KiB).
+constexpr int kCacheKiB = -32768;
+
 // Runs work inside a write transaction of its own on db (no other may be
 // open there): committed when work returns, rolled back when it throws.
 void inOwnTransaction(sqlite3 *db, const QString &path, const std::function<void()> &work);

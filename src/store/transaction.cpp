@@ -51,6 +51,11 @@ void Transaction::Impl::attachJournals()
             Statement stmt = prepare(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), path);
             bindText(stmt.get(), 1, path, path);
             step(stmt.get(), path, QStringLiteral("Transaktion beginnen"));
+            // A save appends a journal row for every line it writes: pages
+            // the cache could not hold would be written out early, which
+            // first takes syncing the journal's rollback journal.
+            exec(db, QStringLiteral("PRAGMA %1.cache_size=%2").arg(alias).arg(journal::kCacheKiB),
+                 path, QStringLiteral("Transaktion beginnen"));
             attachedJournals.append(alias);
             aliasOf.insert(path, alias);
         }
