@@ -89,24 +89,26 @@ bool appendCents(QByteArray &out, double v)
 void appendUtf8(QByteArray &out, QStringView text)
 {
     const qsizetype start = out.size();
-    out.reserve(start + text.size() * 3);
+    out.resize(start + text.size() * 3);
+    char *p = out.data() + start;
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c < 0x80) {
-            out += char(c);
+            *p++ = char(c);
         } else if (c < 0x800) {
-            out += char(0xc0 | (c >> 6));
-            out += char(0x80 | (c & 0x3f));
+            *p++ = char(0xc0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3f));
         } else if (QChar::isSurrogate(c)) {
             out.truncate(start);
             out += text.toUtf8();
             return;
         } else {
-            out += char(0xe0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3f));
-            out += char(0x80 | (c & 0x3f));
+            *p++ = char(0xe0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3f));
+            *p++ = char(0x80 | (c & 0x3f));
         }
     }
+    out.truncate(p - out.constData());
 }
 
 // The positions of ChainedFields.
