@@ -58,17 +58,18 @@ public:
     // journal it is written without being read first (a key that has gone
     // is inserted as above). With one the journal needs the stored row's
     // old values: given loaded (the row as the caller read it, in field
-    // order), the update is made only where the stored row still holds
-    // exactly those, and they are journaled without reading the row again;
-    // a row changed or removed behind the caller's back, or no loaded
-    // values, is read and written as write() does.
+    // order), they are journaled without reading the row again, the update
+    // made only where the stored row still holds exactly those (compared by
+    // the update itself, or known from assumeLoadedAt()); a row changed or
+    // removed behind the caller's back, or no loaded values, is read and
+    // written as write() does.
     Outcome writeChanged(const QVector<Value> &values, const QVector<Value> *loaded = nullptr);
     // The state of table's file when its rows were last loaded; invalid
     // when there were none, or they were loaded inside a transaction (whose
     // own writes they may show).
     static TableFileState loadedState(const Table &table);
     // The loaded values later given to writeChanged were read with the
-    // table's file in state (Table::loadedState()). Called inside the
+    // table's file in state (loadedState()). Called inside the
     // transaction before anything is written: while the file is still in
     // that state, nobody has written since, so the stored rows hold what
     // the caller loaded and their update needs no comparison. Holds until

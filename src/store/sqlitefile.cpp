@@ -1,7 +1,7 @@
 #include "sqlitefile.h"
 
-#include "sqlnames.h"
 #include "bulkwrite.h"
+#include "sqlnames.h"
 
 #include "common/filemodes.h"
 
