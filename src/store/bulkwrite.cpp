@@ -246,8 +246,9 @@ bool BulkWrite::updateIfStoredAs(qint64 key, const QVector<Value> &values, const
             ++p;
             checks.append(d.columns.at(i) + QStringLiteral(" IS ?%1").arg(changed.at(i) == '1' ? ++extra : p));
         }
-        stmt = d.statement(QStringLiteral("UPDATE ") + d.data() + QStringLiteral(" SET ") + sets.join(QLatin1Char(','))
-                           + QStringLiteral(" WHERE rowid=?%1 AND ").arg(keyParam) + checks.join(QStringLiteral(" AND ")));
+        stmt =
+            d.statement(QStringLiteral("UPDATE ") + d.data() + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                        QStringLiteral(" WHERE rowid=?%1 AND ").arg(keyParam) + checks.join(QStringLiteral(" AND ")));
         m_checkedUpdates.emplace(changed, stmt);
     }
     StmtReset reset(stmt);

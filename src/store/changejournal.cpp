@@ -74,9 +74,9 @@ void sha256(const QByteArray &data, unsigned char (&digest)[32])
     };
     thread_local Context context;
     unsigned int size = 0;
-    if (md && context.ctx && EVP_DigestInit_ex2(context.ctx, md, nullptr) == 1
-        && EVP_DigestUpdate(context.ctx, data.constData(), size_t(data.size())) == 1
-        && EVP_DigestFinal_ex(context.ctx, digest, &size) == 1 && size == sizeof digest)
+    if (md && context.ctx && EVP_DigestInit_ex2(context.ctx, md, nullptr) == 1 &&
+        EVP_DigestUpdate(context.ctx, data.constData(), size_t(data.size())) == 1 &&
+        EVP_DigestFinal_ex(context.ctx, digest, &size) == 1 && size == sizeof digest)
         return;
     static const bool ready = sodium_init() >= 0;
     Q_UNUSED(ready);

@@ -207,7 +207,8 @@ void stamp(QByteArray &utc, QByteArray &local)
     if (ms != lastMs) {
         const qint64 minute = ms / 60000;
         if (minute != offsetMinute) {
-            offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(minute * 60000, Qt::UTC).toLocalTime().offsetFromUtc()) * 1000;
+            offsetMs =
+                qint64(QDateTime::fromMSecsSinceEpoch(minute * 60000, Qt::UTC).toLocalTime().offsetFromUtc()) * 1000;
             offsetMinute = minute;
         }
         lastUtc = stampText(ms);
@@ -453,10 +454,11 @@ QString insertSql(const QString &schema, int rows)
 // Binds text that stays as it is until the statement has run, uncopied.
 void bindHeld(sqlite3_stmt *stmt, int index, const QByteArray &utf8, const QString &path)
 {
-    const int rc = sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC,
-                                       SQLITE_UTF8);
+    const int rc =
+        sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
     if (rc != SQLITE_OK)
-        raise(sqlite3_db_handle(stmt), rc, path, QStringLiteral("Wert übergeben"), QString::fromUtf8(sqlite3_sql(stmt)));
+        raise(sqlite3_db_handle(stmt), rc, path, QStringLiteral("Wert übergeben"),
+              QString::fromUtf8(sqlite3_sql(stmt)));
 }
 
 void insertPending(sqlite3_stmt *insert, const Appended &a)

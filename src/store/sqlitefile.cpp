@@ -366,8 +366,8 @@ TableFileState fileState(sqlite3 *db, const QString &schema, const QString &path
 {
     TableFileState state;
     sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, schema.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-        || !file->pMethods)
+    if (sqlite3_file_control(db, schema.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
         return state;
     unsigned char counter[4];
     if (file->pMethods->xRead(file, counter, sizeof counter, 24) != SQLITE_OK)

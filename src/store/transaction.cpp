@@ -54,8 +54,8 @@ void Transaction::Impl::attachJournals()
             // A save appends a journal row for every line it writes: pages
             // the cache could not hold would be written out early, which
             // first takes syncing the journal's rollback journal.
-            exec(db, QStringLiteral("PRAGMA %1.cache_size=%2").arg(alias).arg(journal::kCacheKiB),
-                 path, QStringLiteral("Transaktion beginnen"));
+            exec(db, QStringLiteral("PRAGMA %1.cache_size=%2").arg(alias).arg(journal::kCacheKiB), path,
+                 QStringLiteral("Transaktion beginnen"));
             attachedJournals.append(alias);
             aliasOf.insert(path, alias);
         }

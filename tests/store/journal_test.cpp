@@ -276,7 +276,11 @@ TEST_F(JournalTest, ChangedRowsJournalWhatWasStoredAlsoWhenChangedBehindTheCalle
     };
     const Case cases[] = {
         {1, Value{2.0}, {}, BulkWrite::Outcome::Updated, "Brutto=1,00", "Brutto=2,00"},
-        {2, Value{3.0}, {}, BulkWrite::Outcome::Updated, "BuchungsText=anders; Brutto=1,00",
+        {2,
+         Value{3.0},
+         {},
+         BulkWrite::Outcome::Updated,
+         "BuchungsText=anders; Brutto=1,00",
          "BuchungsText=zwei; Brutto=3,00"},
         {3, Value{4.0}, {}, BulkWrite::Outcome::Updated, "Brutto=7,00", "Brutto=4,00"},
         // Changed and changed back: nothing to write or journal.
