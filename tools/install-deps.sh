@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
+  libsqlite3-dev libpq-dev libsodium-dev libssl-dev libxlsxwriter-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core qt6-image-formats-plugins poppler-utils unzip
   qt6-translations-l10n

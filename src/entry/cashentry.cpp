@@ -116,6 +116,7 @@ void CashEntry::loadLines(bool create)
         store::RowStream booking(m_session.clientDir, name);
         booking.setIndexName(QStringLiteral("Zeile"));
         m_lines.loadLines(booking);
+        m_lines.setLoadedState(booking.loadedState());
     }
     // The last line by line number, marked deleted or not, gives the
     // counter and the values a new line starts with.

@@ -135,6 +135,8 @@ void LineSaver::write(SaveRequest &request)
         });
 
         store::BulkWrite writer(booking, QStringLiteral("Die Kassenzeilen werden gerade von einem anderen Benutzer bearbeitet"));
+        // Before the first write: whether the booking table is still as the lines were loaded.
+        writer.assumeLoadedAt(lines.loadedState());
         m_stage = QStringLiteral("Teil 1/2 (gelöschte Kassenzeilen)");
         for (qint64 id : std::as_const(deleted)) {
             writer.remove(id);
@@ -158,7 +160,7 @@ void LineSaver::write(SaveRequest &request)
                 m_stage =
                     QStringLiteral("Teil 2/2 (Kassenzeile %1)")
                         .arg(store::isNull(v.at(zeile)) ? QString() : QString::number(std::get<qint64>(v.at(zeile))));
-                if (writer.writeChanged(v) == store::BulkWrite::Outcome::Inserted)
+                if (writer.writeChanged(v, lines.loadedValues(k.rowId)) == store::BulkWrite::Outcome::Inserted)
                     request.savedKeys.insert(k.rowId, writer.insertedKey());
             }
             if (const auto *n = std::get_if<qint64>(&v.at(number)))

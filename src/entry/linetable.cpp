@@ -11,7 +11,8 @@ namespace quendo::entry {
 void LineTable::open()
 {
     m_totalsValid = m_positionsValid = false;
-    m_changed.clear();
+    m_loaded.clear();
+    m_loadedState = {};
     MemTable::open();
 }
 
@@ -43,7 +44,8 @@ void LineTable::loadLines(store::RowStream &source)
 void LineTable::setRows(QVector<QVector<store::Value>> rows)
 {
     m_totalsValid = false;
-    m_changed.clear();
+    m_loaded.clear();
+    m_loadedState = {};
     replaceRows(std::move(rows));
 }
 
@@ -129,7 +131,8 @@ void LineTable::storeInsert(Row &row)
 void LineTable::storeUpdate(const Row &before, const Row &after)
 {
     MemTable::storeUpdate(before, after);
-    m_changed.insert(before.rowId);
+    if (!m_loaded.contains(before.rowId))
+        m_loaded.insert(before.rowId, before.values);
     if (!m_totalsValid)
         return;
     count(before.values, false);

@@ -2,6 +2,7 @@
 
 #include "balances.h"
 
+#include "store/bulkwrite.h"
 #include "store/memtable.h"
 
 namespace quendo::store {
@@ -62,7 +63,19 @@ public:
     }
 
     // Whether the row was posted with changes since the lines were loaded.
-    bool changedSinceLoad(qint64 rowId) const { return m_changed.contains(rowId); }
+    bool changedSinceLoad(qint64 rowId) const { return m_loaded.contains(rowId); }
+    // The values such a row had before its first change: as loaded for a
+    // stored line. Null for a row not changed since loading.
+    const QVector<store::Value> *loadedValues(qint64 rowId) const
+    {
+        const auto it = m_loaded.constFind(rowId);
+        return it != m_loaded.constEnd() ? &*it : nullptr;
+    }
+
+    // The state of the booking table's file the lines were loaded in (see
+    // store::BulkWrite::assumeLoadedAt); invalid once rows were replaced.
+    void setLoadedState(const store::TableFileState &state) { m_loadedState = state; }
+    const store::TableFileState &loadedState() const { return m_loadedState; }
 
     // After the lines were written: the table holds what the booking table
     // now holds, in the order of line numbers, without reading it again.
@@ -106,7 +119,9 @@ private:
     // Stored rows the totals have seen (marked deleted or not): a table
     // emptied behind their back no longer matches.
     mutable qsizetype m_rowsSeen = 0;
-    QSet<qint64> m_changed;
+    // The rows changed since loading, each with its values before the first change.
+    QHash<qint64, QVector<store::Value>> m_loaded;
+    store::TableFileState m_loadedState;
 };
 
 } // namespace quendo::entry

@@ -40,6 +40,7 @@ void BulkWrite::followRoute()
 {
     if (m_table.d->statementGeneration != m_generation) {
         m_read = m_update = m_insert = m_delete = m_setField = nullptr;
+        m_checkedUpdates.clear();
         m_generation = m_table.d->statementGeneration;
     }
 }
@@ -169,18 +170,117 @@ BulkWrite::Outcome BulkWrite::write(const QVector<Value> &values)
     return insertJournaled(values);
 }
 
-BulkWrite::Outcome BulkWrite::writeChanged(const QVector<Value> &values)
+BulkWrite::Outcome BulkWrite::writeChanged(const QVector<Value> &values, const QVector<Value> *loaded)
 {
     Table::Impl &d = *m_table.d;
-    if (d.journal || values.size() != m_table.fieldDefs().size())
+    const int n = m_table.fieldDefs().size();
+    if (values.size() != n)
         return write(values);
     const auto *key = std::get_if<qint64>(&values.at(m_key));
     if (!key || *key <= 0)
         return write(values);
     followRoute();
-    if (update(*key, values))
-        return Outcome::Updated;
-    return insertJournaled(values);
+    if (!d.journal) {
+        if (update(*key, values))
+            return Outcome::Updated;
+        return insertJournaled(values);
+    }
+    // (On the server the stored row is read for the journal, as write() does.)
+    if (loaded && loaded->size() == n && !d.server) {
+        bool updated = false;
+        d.withJournal([&] {
+            updated = m_loadedGeneration == d.statementGeneration && differsFrom(values, *loaded)
+                          ? update(*key, values)
+                          : updateIfStoredAs(*key, values, *loaded);
+            // What the update found stored is exactly what the caller
+            // loaded: those are the old values.
+            if (updated)
+                d.writeJournal(m_table.fieldDefs(), journal::Action::Change, loaded, &values);
+        });
+        if (updated)
+            return Outcome::Updated;
+    }
+    return write(values);
+}
+
+TableFileState BulkWrite::loadedState(const Table &table)
+{
+    return table.d ? table.d->loadedState : TableFileState{};
+}
+
+void BulkWrite::assumeLoadedAt(const TableFileState &state)
+{
+    Table::Impl &d = *m_table.d;
+    followRoute();
+    m_loadedGeneration = -1;
+    if (d.server)
+        return;
+    // Only a transaction keeps other writers off until the rows are written.
+    if (state.valid && sqlite3_get_autocommit(d.db) == 0 && d.fileState() == state)
+        m_loadedGeneration = d.statementGeneration;
+}
+
+bool BulkWrite::differsFrom(const QVector<Value> &values, const QVector<Value> &loaded) const
+{
+    for (int i = 0; i < values.size(); ++i)
+        if (i != m_key && journal::differs(loaded.at(i), values.at(i)))
+            return true;
+    return false;
+}
+
+bool BulkWrite::updateIfStoredAs(qint64 key, const QVector<Value> &values, const QVector<Value> &loaded)
+{
+    Table::Impl &d = *m_table.d;
+    const int n = values.size();
+    QByteArray changed(n, '0');
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        if (i != m_key && journal::differs(loaded.at(i), values.at(i))) {
+            changed[i] = '1';
+            any = true;
+        }
+    }
+    // Nothing to write as far as the caller knows; whether the stored row
+    // agrees takes reading it.
+    if (!any)
+        return false;
+    auto known = m_checkedUpdates.find(changed);
+    sqlite3_stmt *stmt = known != m_checkedUpdates.end() ? known->second : nullptr;
+    if (!stmt) {
+        // Every field is written as the plain update writes it and compared
+        // with IS (NULL matches NULL); a field the caller left as loaded is
+        // compared with the parameter that writes it, a changed one with
+        // its loaded value in a parameter of its own after the key.
+        QStringList sets, checks;
+        int p = 0;
+        for (int i = 0; i < n; ++i)
+            if (i != m_key)
+                sets.append(d.columns.at(i) + QStringLiteral("=?%1").arg(++p));
+        const int keyParam = ++p;
+        p = 0;
+        int extra = keyParam;
+        for (int i = 0; i < n; ++i) {
+            if (i == m_key)
+                continue;
+            ++p;
+            checks.append(d.columns.at(i) + QStringLiteral(" IS ?%1").arg(changed.at(i) == '1' ? ++extra : p));
+        }
+        stmt =
+            d.statement(QStringLiteral("UPDATE ") + d.data() + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                        QStringLiteral(" WHERE rowid=?%1 AND ").arg(keyParam) + checks.join(QStringLiteral(" AND ")));
+        m_checkedUpdates.emplace(changed, stmt);
+    }
+    StmtReset reset(stmt);
+    int k = 1;
+    for (int i = 0; i < n; ++i)
+        if (i != m_key)
+            bindValue(stmt, k++, values.at(i), d.path);
+    bindInt64(stmt, k++, key, d.path);
+    for (int i = 0; i < n; ++i)
+        if (changed.at(i) == '1')
+            bindValue(stmt, k++, loaded.at(i), d.path);
+    step(stmt, d.path, QStringLiteral("Datensatz speichern"));
+    return sqlite3_changes64(d.db) == 1;
 }
 
 BulkWrite::Outcome BulkWrite::insertJournaled(const QVector<Value> &values)

@@ -2,10 +2,12 @@
 
 #include "value.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
 #include <optional>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -13,6 +15,18 @@ struct sqlite3_stmt;
 namespace quendo::store {
 
 class Table;
+
+// A state of a table file: the file itself and the count of write
+// transactions committed to it. While a file is in the state a handle read
+// its rows in, nobody has written to it since.
+struct TableFileState
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint32 commits = 0;
+    bool valid = false;
+    bool operator==(const TableFileState &) const = default;
+};
 
 // Writes a whole working copy into a table keyed by its auto-increment field
 // (thousands of rows in one save) without loading, locking and re-reading
@@ -42,9 +56,25 @@ public:
     Outcome write(const QVector<Value> &values);
     // The same for a row the caller changed since it read it: without a
     // journal it is written without being read first (a key that has gone
-    // is inserted as above); with one the stored row is read for the
-    // journal's old values, as write() does.
-    Outcome writeChanged(const QVector<Value> &values);
+    // is inserted as above). With one the journal needs the stored row's
+    // old values: given loaded (the row as the caller read it, in field
+    // order), they are journaled without reading the row again, the update
+    // made only where the stored row still holds exactly those (compared by
+    // the update itself, or known from assumeLoadedAt()); a row changed or
+    // removed behind the caller's back, or no loaded values, is read and
+    // written as write() does.
+    Outcome writeChanged(const QVector<Value> &values, const QVector<Value> *loaded = nullptr);
+    // The state of table's file when its rows were last loaded; invalid
+    // when there were none, or they were loaded inside a transaction (whose
+    // own writes they may show).
+    static TableFileState loadedState(const Table &table);
+    // The loaded values later given to writeChanged were read with the
+    // table's file in state (loadedState()). Called inside the
+    // transaction before anything is written: while the file is still in
+    // that state, nobody has written since, so the stored rows hold what
+    // the caller loaded and their update needs no comparison. Holds until
+    // the transaction ends; each row is to be written once.
+    void assumeLoadedAt(const TableFileState &state);
     // Sets one field of the stored row with this key and writes the row as
     // write() does, so that a caller changing one field of many rows never
     // loads them itself; false when no row has the key.
@@ -56,6 +86,10 @@ private:
     std::optional<QVector<Value>> stored(qint64 key);
     // False when no row has the key.
     bool update(qint64 key, const QVector<Value> &values);
+    // Updates the row with this key to values where every field still
+    // holds what loaded says; false (nothing written) anywhere else.
+    bool updateIfStoredAs(qint64 key, const QVector<Value> &values, const QVector<Value> &loaded);
+    bool differsFrom(const QVector<Value> &values, const QVector<Value> &loaded) const;
     // Returns the key the new row got.
     qint64 insert(const QVector<Value> &values);
     Outcome insertJournaled(const QVector<Value> &values);
@@ -69,8 +103,14 @@ private:
     sqlite3_stmt *m_insert = nullptr;
     sqlite3_stmt *m_delete = nullptr;
     sqlite3_stmt *m_setField = nullptr;
+    // The checked updates by which fields differ from the loaded values
+    // ('1' per changed field): a save changes the same few fields of many rows.
+    std::unordered_map<QByteArray, sqlite3_stmt *> m_checkedUpdates;
     int m_setFieldPosition = -1;
     int m_key = -1;
+    // The statement generation in which the stored rows are known to hold
+    // the loaded values; -1 when they are not.
+    int m_loadedGeneration = -1;
     qint64 m_insertedKey = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <openssl/evp.h>
 #include <sodium.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -61,18 +62,44 @@ ChainedFields chainedFields(const Entry &e)
             e.table.toUtf8(), e.kasse.toUtf8(), e.key.toUtf8(),  e.oldValues.toUtf8(), e.newValues.toUtf8()};
 }
 
+namespace {
+
+// SHA-256 by OpenSSL, which uses the processor's SHA instructions where it
+// has them: several times faster than libsodium's portable code, and a save
+// hashes a row for every line it writes. libsodium's gives the same digest
+// should OpenSSL refuse.
+void sha256(const QByteArray &data, unsigned char (&digest)[32])
+{
+    static EVP_MD *const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    struct Context
+    {
+        EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+        ~Context() { EVP_MD_CTX_free(ctx); }
+    };
+    thread_local Context context;
+    unsigned int size = 0;
+    if (md && context.ctx && EVP_DigestInit_ex2(context.ctx, md, nullptr) == 1 &&
+        EVP_DigestUpdate(context.ctx, data.constData(), size_t(data.size())) == 1 &&
+        EVP_DigestFinal_ex(context.ctx, digest, &size) == 1 && size == sizeof digest)
+        return;
+    static const bool ready = sodium_init() >= 0;
+    Q_UNUSED(ready);
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(data.constData()),
+                       static_cast<unsigned long long>(data.size()));
+}
+
+} // namespace
+
 QByteArray chainOf(const QByteArray &previous, qint64 seq, const ChainedFields &fields)
 {
     // Unit separators between the fields: no text of a field can make two
     // different rows read the same. The previous value is hex, so its
     // UTF-8 is its Latin-1. Each part is whole text, so the parts' UTF-8
-    // joined is the UTF-8 of the joined text.
+    // joined is the UTF-8 of the joined text. The buffer is kept for the
+    // next row.
     const char sep = 0x1f;
-    qsizetype size = previous.size() + 24;
-    for (const QByteArray &f : fields)
-        size += f.size() + 1;
-    QByteArray content;
-    content.reserve(size);
+    thread_local QByteArray content;
+    content.clear();
     content += previous;
     content += '\n';
     content += QByteArray::number(seq);
@@ -80,13 +107,8 @@ QByteArray chainOf(const QByteArray &previous, qint64 seq, const ChainedFields &
         content += sep;
         content += f;
     }
-    // libsodium's SHA-256: several times faster than the generic one, and a
-    // save hashes a row for every line it writes.
-    static const bool ready = sodium_init() >= 0;
-    Q_UNUSED(ready);
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char *>(content.constData()),
-                       static_cast<unsigned long long>(content.size()));
+    unsigned char digest[32];
+    sha256(content, digest);
     return QByteArray::fromRawData(reinterpret_cast<const char *>(digest), sizeof digest).toHex();
 }
 

@@ -18,7 +18,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace quendo::store {
@@ -62,65 +64,161 @@ QString formatNumber(double v)
     return s;
 }
 
-QString formatValue(const FieldDef &field, const Value &v)
+// formatNumber() of an amount in whole cents below a billion, without the
+// general conversion: a save writes two amounts for every changed line.
+// Such a value lies within a millionth of a cent of its cents, so its
+// correctly rounded two decimals are those cents. False for any other
+// value, and for a negative one that rounds to zero (written "-0,00").
+bool appendCents(QByteArray &out, double v)
+{
+    if (!(std::fabs(v) < 1e9))
+        return false;
+    const double cents = v * 100.0;
+    const double whole = std::round(cents);
+    if (!(std::fabs(cents - whole) < 1e-6) || (whole == 0.0 && std::signbit(v)))
+        return false;
+    const qint64 n = qint64(whole);
+    const qint64 units = n < 0 ? -n : n;
+    if (n < 0)
+        out += '-';
+    out += QByteArray::number(units / 100);
+    out += ',';
+    out += char('0' + units % 100 / 10);
+    out += char('0' + units % 10);
+    return true;
+}
+
+// The UTF-8 of text appended to out; the text of a field holds no
+// surrogates as a rule, and one that does goes the general way.
+void appendUtf8(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 3);
+    char *p = out.data() + start;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xc0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isSurrogate(c)) {
+            out.truncate(start);
+            out += text.toUtf8();
+            return;
+        } else {
+            *p++ = char(0xe0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3f));
+            *p++ = char(0x80 | (c & 0x3f));
+        }
+    }
+    out.truncate(p - out.constData());
+}
+
+// The positions of ChainedFields.
+enum Text { kUtc, kLocal, kUser, kTerminal, kAction, kTable, kKasse, kKey, kOld, kNew };
+
+// The text of a value as the journal shows it, appended in UTF-8.
+void appendValue(QByteArray &out, const FieldDef &field, const Value &v)
 {
     if (isNull(v))
-        return {};
+        return;
     if (const auto *n = std::get_if<qint64>(&v)) {
         if (field.type == FieldType::Logical)
-            return *n ? QStringLiteral("ja") : QStringLiteral("nein");
-        return QString::number(*n);
+            out += *n ? "ja" : "nein";
+        else
+            out += QByteArray::number(*n);
+        return;
     }
-    if (const auto *d = std::get_if<double>(&v))
-        return formatNumber(*d);
+    if (const auto *d = std::get_if<double>(&v)) {
+        if (!appendCents(out, *d))
+            out += formatNumber(*d).toLatin1();
+        return;
+    }
     const QString &s = std::get<QString>(v);
-    if (field.type == FieldType::Date && s.size() == 10)
-        return s.mid(8, 2) + QLatin1Char('.') + s.mid(5, 2) + QLatin1Char('.') + s.left(4);
-    return s;
+    if (field.type == FieldType::Date && s.size() == 10) {
+        appendUtf8(out, QStringView(s).mid(8, 2));
+        out += '.';
+        appendUtf8(out, QStringView(s).mid(5, 2));
+        out += '.';
+        appendUtf8(out, QStringView(s).left(4));
+        return;
+    }
+    appendUtf8(out, s);
 }
 
 // "; " separates the fields, so the separator and the escape in a value are
-// escaped; a line break would split a printed row.
-void appendEscaped(QString &out, const QString &value)
+// escaped; a line break would split a printed row. All four are single
+// bytes that no multi-byte UTF-8 sequence contains.
+void appendEscaped(QByteArray &out, QByteArrayView value)
 {
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char(';'))
-            out += QLatin1Char('\\');
-        if (c == QLatin1Char('\n'))
-            out += QStringLiteral("\\n");
-        else if (c != QLatin1Char('\r'))
+    for (const char c : value) {
+        if (c == '\\' || c == ';')
+            out += '\\';
+        if (c == '\n')
+            out += "\\n";
+        else if (c != '\r')
             out += c;
     }
 }
 
-void appendField(QString &out, const Binding &b, const FieldDef &field, int i, const Value &v)
+void appendField(QByteArray &out, const Binding &b, const FieldDef &field, int i, const Value &v)
 {
     if (!out.isEmpty())
-        out += QStringLiteral("; ");
-    out += field.name;
-    out += QLatin1Char('=');
-    if (i < b.masked.size() && b.masked.at(i))
-        out += QStringLiteral("***");
-    else
-        appendEscaped(out, formatValue(field, v));
+        out += "; ";
+    out += i < b.namesUtf8.size() ? b.namesUtf8.at(i) : field.name.toUtf8();
+    out += '=';
+    if (i < b.masked.size() && b.masked.at(i)) {
+        out += "***";
+        return;
+    }
+    // Written in place, and escaped afresh only when it needs it.
+    const qsizetype start = out.size();
+    appendValue(out, field, v);
+    const auto special = [](char c) { return c == '\\' || c == ';' || c == '\n' || c == '\r'; };
+    if (std::any_of(out.cbegin() + start, out.cend(), special)) {
+        const QByteArray text = out.mid(start);
+        out.truncate(start);
+        appendEscaped(out, text);
+    }
+}
+
+// "yyyy-MM-ddThh:mm:ss.zzz" of the wall time ms milliseconds after the epoch.
+QByteArray stampText(qint64 ms)
+{
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    const QDate d = t.date();
+    const QTime h = t.time();
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
+                                h.hour(), h.minute(), h.second(), h.msec());
+    return QByteArray(text, n);
 }
 
 } // namespace
 
 // The moment in UTC and local time. A save writes thousands of rows within
-// a few milliseconds; the texts are made once per millisecond, as turning a
-// moment into local time asks the system for the time zone every time.
-void stamp(QString &utc, QString &local)
+// a few milliseconds; the texts are made once per millisecond, and the
+// local time's offset once per minute, as turning a moment into local time
+// asks the system for the time zone every time. Offsets are whole minutes,
+// so a minute never spans a change of offset.
+void stamp(QByteArray &utc, QByteArray &local)
 {
     thread_local qint64 lastMs = -1;
-    thread_local QString lastUtc;
-    thread_local QString lastLocal;
+    thread_local qint64 offsetMinute = -1;
+    thread_local qint64 offsetMs = 0;
+    thread_local QByteArray lastUtc;
+    thread_local QByteArray lastLocal;
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     if (ms != lastMs) {
-        static const QString format = QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz");
-        const QDateTime now = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-        lastUtc = now.toString(format);
-        lastLocal = now.toLocalTime().toString(format);
+        const qint64 minute = ms / 60000;
+        if (minute != offsetMinute) {
+            offsetMs =
+                qint64(QDateTime::fromMSecsSinceEpoch(minute * 60000, Qt::UTC).toLocalTime().offsetFromUtc()) * 1000;
+            offsetMinute = minute;
+        }
+        lastUtc = stampText(ms);
+        lastLocal = stampText(ms + offsetMs);
         lastMs = ms;
     }
     utc = lastUtc;
@@ -128,13 +226,27 @@ void stamp(QString &utc, QString &local)
 }
 
 // Who acts: the actor of session, or without a session an empty user (as
-// before a login) at this machine.
-void nameActor(const Session *session, Entry &e)
+// before a login) at this machine. The UTF-8 of the last actor is kept.
+void nameActor(const Session *session, QByteArray &user, QByteArray &terminal)
 {
+    thread_local QString lastUser;
+    thread_local QString lastTerminal;
+    thread_local QByteArray userUtf8;
+    thread_local QByteArray terminalUtf8;
     const Session nobody;
     const Session &actor = session ? *session : nobody;
-    e.user = actor.actorUser();
-    e.terminal = actor.actorTerminal();
+    const QString u = actor.actorUser();
+    const QString t = actor.actorTerminal();
+    if (u != lastUser) {
+        lastUser = u;
+        userUtf8 = u.toUtf8();
+    }
+    if (t != lastTerminal) {
+        lastTerminal = t;
+        terminalUtf8 = t.toUtf8();
+    }
+    user = userUtf8;
+    terminal = terminalUtf8;
 }
 
 std::optional<Binding> bindingFor(const QString &dir, const QString &tableName, const QVector<FieldDef> &fields)
@@ -171,6 +283,10 @@ std::optional<Binding> bindingFor(const QString &dir, const QString &tableName, 
     if (!tableExists(dir, tables::kJournal))
         return std::nullopt;
     b.table = base;
+    b.tableUtf8 = base.toUtf8();
+    b.kasseUtf8 = b.kasse.toUtf8();
+    for (const FieldDef &f : fields)
+        b.namesUtf8.append(f.name.toUtf8());
     b.masked.fill(false, fields.size());
     if (is(tables::kUser)) {
         const int pass = fieldIndex(fields, QStringLiteral("PASS"));
@@ -181,35 +297,47 @@ std::optional<Binding> bindingFor(const QString &dir, const QString &tableName, 
 }
 
 void describe(const Binding &b, const QVector<FieldDef> &fields, Action action, const QVector<Value> *before,
-              const QVector<Value> *after, Entry &e)
+              const QVector<Value> *after, ChainedFields &texts)
 {
+    static const QByteArray actions[] = {actionText(Action::Insert).toUtf8(), actionText(Action::Change).toUtf8(),
+                                         actionText(Action::Delete).toUtf8()};
     const QVector<Value> &row = after ? *after : *before;
-    e.action = actionText(action);
-    e.table = b.table;
-    e.kasse = b.kasseField >= 0 ? formatValue(fields.at(b.kasseField), row.at(b.kasseField)) : b.kasse;
-    QStringList key;
-    if (!b.kasse.isEmpty())
-        key.append(b.kasse);
-    for (int i : b.keyFields)
-        key.append(formatValue(fields.at(i), row.at(i)));
-    e.key = key.join(QLatin1Char('/'));
-    e.oldValues.clear();
-    e.newValues.clear();
+    texts[kAction] = actions[int(action)];
+    texts[kTable] = b.tableUtf8;
+    QByteArray &kasse = texts[kKasse];
+    kasse.clear();
+    if (b.kasseField >= 0)
+        appendValue(kasse, fields.at(b.kasseField), row.at(b.kasseField));
+    else
+        kasse = b.kasseUtf8;
+    QByteArray &key = texts[kKey];
+    key = b.kasseUtf8;
+    bool first = b.kasseUtf8.isEmpty();
+    for (int i : b.keyFields) {
+        if (!first)
+            key += '/';
+        first = false;
+        appendValue(key, fields.at(i), row.at(i));
+    }
+    QByteArray &oldValues = texts[kOld];
+    QByteArray &newValues = texts[kNew];
+    oldValues.clear();
+    newValues.clear();
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef &f = fields.at(i);
         switch (action) {
         case Action::Insert:
             if (!isNull(after->at(i)))
-                appendField(e.newValues, b, f, i, after->at(i));
+                appendField(newValues, b, f, i, after->at(i));
             break;
         case Action::Delete:
             if (!isNull(before->at(i)))
-                appendField(e.oldValues, b, f, i, before->at(i));
+                appendField(oldValues, b, f, i, before->at(i));
             break;
         case Action::Change: {
             if (differs(before->at(i), after->at(i))) {
-                appendField(e.oldValues, b, f, i, before->at(i));
-                appendField(e.newValues, b, f, i, after->at(i));
+                appendField(oldValues, b, f, i, before->at(i));
+                appendField(newValues, b, f, i, after->at(i));
             }
             break;
         }
@@ -239,6 +367,8 @@ void Table::Impl::attachJournalOnOwn()
     Statement stmt = prepare(own.get(), QStringLiteral("ATTACH DATABASE ? AS jrnl"), journal->journalPath);
     bindText(stmt.get(), 1, journal->journalPath, journal->journalPath);
     step(stmt.get(), journal->journalPath, QStringLiteral("Änderungsjournal öffnen"));
+    exec(own.get(), QStringLiteral("PRAGMA jrnl.cache_size=%1").arg(journal::kCacheKiB), journal->journalPath,
+         QStringLiteral("Änderungsjournal öffnen"));
     journalOnOwn = true;
     if (db == own.get())
         journalSchema = QStringLiteral("jrnl");
@@ -331,15 +461,35 @@ QString insertSql(const QString &schema, int rows)
     return sql;
 }
 
+// Binds text that stays as it is until the statement has run, uncopied.
+void bindHeld(sqlite3_stmt *stmt, int index, const QByteArray &utf8, const QString &path)
+{
+    const int rc =
+        sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        raise(sqlite3_db_handle(stmt), rc, path, QStringLiteral("Wert übergeben"),
+              QString::fromUtf8(sqlite3_sql(stmt)));
+}
+
 void insertPending(sqlite3_stmt *insert, const Appended &a)
 {
     int k = 1;
     for (const PendingRow &row : a.pending) {
         bindInt64(insert, k++, row.seq, a.path);
         for (const QByteArray &t : row.texts)
-            bindUtf8(insert, k++, t, a.path);
-        bindUtf8(insert, k++, row.chain, a.path);
+            bindHeld(insert, k++, t, a.path);
+        bindHeld(insert, k++, row.chain, a.path);
     }
+    // The rows' texts go once the statement has run: it keeps no pointer to them.
+    struct Unbind
+    {
+        sqlite3_stmt *stmt;
+        ~Unbind()
+        {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    } unbind{insert};
     step(insert, a.path, QStringLiteral("Änderungsjournal schreiben"));
 }
 
@@ -399,20 +549,19 @@ void append(sqlite3 *db, const StatementSource &statement, const QString &schema
                 QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(last, 1)), sqlite3_column_bytes(last, 1));
         }
     }
-    Entry e;
-    e.seq = previousSeq + 1;
-    stamp(e.utc, e.local);
-    nameActor(session, e);
-    describe(binding, fields, action, before, after, e);
-    // Each text is turned into UTF-8 once: hashed and stored as it is.
-    ChainedFields texts = chainedFields(e);
-    const QByteArray chain = chainOf(previousChain, e.seq, texts);
+    // Every text is made in UTF-8 once: hashed and stored as it is.
+    const qint64 seq = previousSeq + 1;
+    ChainedFields texts;
+    stamp(texts[kUtc], texts[kLocal]);
+    nameActor(session, texts[kUser], texts[kTerminal]);
+    describe(binding, fields, action, before, after, texts);
+    const QByteArray chain = chainOf(previousChain, seq, texts);
 
     if (!last)
         last = &appended.emplace_back(Appended{db, schema, jpath, 0, {}, {}});
-    last->seq = e.seq;
+    last->seq = seq;
     last->chain = chain;
-    last->pending.push_back({e.seq, std::move(texts), chain});
+    last->pending.push_back({seq, std::move(texts), chain});
     if (last->pending.size() < kRowsPerInsert)
         return;
     // The text is made once per schema; the statement comes from the cache.
@@ -446,8 +595,13 @@ Entry appendEvent(const QString &dir, const Entry &event, const Session *session
                 previousChain = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(last.get(), 1)));
             }
         }
-        stamp(e.utc, e.local);
-        nameActor(session, e);
+        QByteArray utc, local, user, terminal;
+        stamp(utc, local);
+        nameActor(session, user, terminal);
+        e.utc = QString::fromUtf8(utc);
+        e.local = QString::fromUtf8(local);
+        e.user = QString::fromUtf8(user);
+        e.terminal = QString::fromUtf8(terminal);
         e.chain = chainValue(previousChain, e);
         Statement insert = prepare(db.get(),
                                    QStringLiteral("INSERT INTO main.data(") + columnList() +

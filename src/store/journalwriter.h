@@ -27,17 +27,22 @@ struct Binding
     int kasseField = -1;    // or the field holding it (register table)
     QVector<int> keyFields; // joined with "/" after the register number
     QVector<bool> masked;   // per field: the value is never written out
+    // The same texts in UTF-8, as the rows hold them: a save writes
+    // thousands of rows naming them.
+    QByteArray tableUtf8;
+    QByteArray kasseUtf8;
+    QVector<QByteArray> namesUtf8; // per field
 };
 
 // A binding for the line, split, register, account, cost-centre, cost-unit,
 // tax-key and user tables of a directory that has a journal; none otherwise.
 std::optional<Binding> bindingFor(const QString &dir, const QString &tableName, const QVector<FieldDef> &fields);
 
-// Fills table, register, key and the old and new values of entry. Changes
-// list only the fields that differ; inserts and deletes every field that
-// has a value.
+// Fills action, table, register, key and the old and new values of texts
+// (UTF-8, as stored and hashed). Changes list only the fields that differ;
+// inserts and deletes every field that has a value.
 void describe(const Binding &binding, const QVector<FieldDef> &fields, Action action, const QVector<Value> *before,
-              const QVector<Value> *after, Entry &entry);
+              const QVector<Value> *after, ChainedFields &texts);
 
 // Whether two stored values differ: also empty against 0 or "".
 inline bool differs(const Value &a, const Value &b)
@@ -45,15 +50,18 @@ inline bool differs(const Value &a, const Value &b)
     return a.index() != b.index() || compareValues(a, b, false) != 0;
 }
 
+// The page cache of an attached journal, as cache_size (negative: KiB).
+constexpr int kCacheKiB = -32768;
+
 // Runs work inside a write transaction of its own on db (no other may be
 // open there): committed when work returns, rolled back when it throws.
 void inOwnTransaction(sqlite3 *db, const QString &path, const std::function<void()> &work);
 
-// The moment of a journal row in UTC and in local time, as stored.
-void stamp(QString &utc, QString &local);
+// The moment of a journal row in UTC and in local time, as stored (UTF-8).
+void stamp(QByteArray &utc, QByteArray &local);
 // The user and terminal a journal row names: the actor of session, or
 // without one an empty user at this machine.
-void nameActor(const Session *session, Entry &e);
+void nameActor(const Session *session, QByteArray &user, QByteArray &terminal);
 
 // The journal's columns in table order, quoted for SQL.
 const QString &columnList();

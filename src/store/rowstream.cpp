@@ -72,6 +72,7 @@ struct RowStream::Impl
     Statement select; // declared after db: finalized first
     bool started = false;
     bool done = false;
+    TableFileState loadedState;
     std::vector<ColumnTexts> texts; // per field
 
     // The field as columnValue reads it.
@@ -269,8 +270,16 @@ bool RowStream::next()
         return false;
     }
     m_rowId = sqlite3_column_int64(stmt, 0);
+    // The read holds the file now: no writer can commit until it ends.
+    if (m_row == 0)
+        d->loadedState = fileState(d->db.get(), QStringLiteral("main"), d->path);
     ++m_row;
     return true;
+}
+
+TableFileState RowStream::loadedState() const
+{
+    return d->loadedState;
 }
 
 const Value &RowStream::value(int position) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bulkwrite.h"
 #include "fielddef.h"
 #include "value.h"
 
@@ -44,6 +45,10 @@ public:
     const QVector<Value> &values() const;
     const Value &value(int position) const;
     qint64 rowId() const { return m_rowId; }
+    // The state of the table file while its rows were read (invalid for an
+    // empty table and on the server): a save compares it with the file's
+    // state to tell whether anybody wrote to it since.
+    TableFileState loadedState() const;
 
 private:
     void start();

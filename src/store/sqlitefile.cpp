@@ -1,14 +1,17 @@
 #include "sqlitefile.h"
 
+#include "bulkwrite.h"
 #include "sqlnames.h"
 
 #include "common/filemodes.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quendo::store::sqlitefile {
@@ -357,6 +360,26 @@ Value columnValueAuto(sqlite3_stmt *stmt, int column)
         return Value{QString::fromUtf8(text, sqlite3_column_bytes(stmt, column))};
     }
     }
+}
+
+TableFileState fileState(sqlite3 *db, const QString &schema, const QString &path)
+{
+    TableFileState state;
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, schema.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return state;
+    unsigned char counter[4];
+    if (file->pMethods->xRead(file, counter, sizeof counter, 24) != SQLITE_OK)
+        return state;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return state;
+    state.device = quint64(info.st_dev);
+    state.inode = quint64(info.st_ino);
+    state.commits = quint32(counter[0]) << 24 | quint32(counter[1]) << 16 | quint32(counter[2]) << 8 | counter[3];
+    state.valid = true;
+    return state;
 }
 
 QString lockFilePath(const QString &tablePath)

@@ -15,6 +15,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace quendo::store {
+struct TableFileState;
+}
+
 namespace quendo::store::sqlitefile {
 
 // Marks a database file as one of our tables ("QNDO").
@@ -68,6 +72,12 @@ Value columnValue(sqlite3_stmt *stmt, int column, FieldType type);
 // The fields of the current row, read from firstColumn on in field order.
 QVector<Value> rowValues(sqlite3_stmt *stmt, const QVector<FieldDef> &fields, int firstColumn = 0);
 Value columnValueAuto(sqlite3_stmt *stmt, int column);
+
+// The state of the file of schema on db (see TableFileState): its device
+// and inode, and the change counter of its header, which every committed
+// write transaction raises (the files keep a rollback journal). Read while a
+// transaction of db holds the file. Invalid when it cannot be read.
+TableFileState fileState(sqlite3 *db, const QString &schema, const QString &path);
 
 // Path of the companion file that carries the row locks of a table file.
 QString lockFilePath(const QString &tablePath);

@@ -130,7 +130,11 @@ QVector<DataSet::Row> Table::loadRows()
     for (int i = 0; i < params.size(); ++i)
         bindValue(stmt, i + 1, params.at(i), d->path);
     QVector<Row> rows;
+    d->loadedState = {};
     while (step(stmt, d->path, QStringLiteral("Lesen")) == SQLITE_ROW) {
+        // The read holds the file now: no writer can commit until it ends.
+        if (rows.isEmpty() && !d->inTransaction() && sqlite3_get_autocommit(d->db) != 0)
+            d->loadedState = d->fileState();
         Row row;
         row.rowId = sqlite3_column_int64(stmt, 0);
         row.values = rowValues(stmt, fieldDefs(), 1);

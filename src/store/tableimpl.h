@@ -2,6 +2,7 @@
 
 // Internal: the connection state behind a Table handle, shared with Transaction.
 
+#include "bulkwrite.h"
 #include "journalwriter.h"
 #include "rowlocks.h"
 #include "server/servertable.h"
@@ -53,6 +54,8 @@ struct Table::Impl
     std::unique_ptr<server::ServerTable> server;
     // On the server: a Transaction over this table is open.
     bool serverTransaction = false;
+    // The state of the file when loadRows last read rows (BulkWrite::loadedState).
+    TableFileState loadedState;
 
     // Counts clearStatements() so holders of raw statement pointers notice.
     int statementGeneration = 0;
@@ -104,6 +107,10 @@ struct Table::Impl
     }
 
     bool inTransaction() const { return server ? serverTransaction : db != own.get(); }
+
+    // The state of the file as this connection sees it; call it while a
+    // transaction of db holds the file, so that no other writer can commit.
+    TableFileState fileState() const { return sqlitefile::fileState(db, schema, path); }
 
     // During a transaction the table's schema is attached to another
     // table's connection; every statement then runs there.

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace quendo::store {
@@ -31,6 +33,8 @@ struct Transaction::Impl
 
     void begin();
     void finish(bool commit);
+    std::optional<StoreError> endOnServer(bool commit);
+    std::optional<StoreError> endOnFiles(bool commit);
     void detachAll() noexcept;
     void attachJournals();
 };
@@ -52,6 +56,11 @@ void Transaction::Impl::attachJournals()
             Statement stmt = prepare(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), path);
             bindText(stmt.get(), 1, path, path);
             step(stmt.get(), path, QStringLiteral("Transaktion beginnen"));
+            // A save appends a journal row for every line it writes: pages
+            // the cache could not hold would be written out early, which
+            // first takes syncing the journal's rollback journal.
+            exec(db, QStringLiteral("PRAGMA %1.cache_size=%2").arg(alias).arg(journal::kCacheKiB), path,
+                 QStringLiteral("Transaktion beginnen"));
             attachedJournals.append(alias);
             aliasOf.insert(path, alias);
         }
@@ -74,7 +83,8 @@ Transaction::Transaction(const QVector<Table *> &tables) : d(std::make_unique<Im
             throw StoreError(StoreError::Kind::BadState, t ? t->path() : QString(),
                              QStringLiteral("Transaktion über eine nicht geöffnete Tabelle"));
         if (t->d->inTransaction())
-            throw StoreError(StoreError::Kind::BadState, t->path(), QStringLiteral("Die Tabelle ist bereits in einer Transaktion"));
+            throw StoreError(StoreError::Kind::BadState, t->path(),
+                             QStringLiteral("Die Tabelle ist bereits in einer Transaktion"));
         d->stores.append(t->d.get());
     }
     d->begin();
@@ -100,7 +110,8 @@ void Transaction::Impl::detachAll() noexcept
         sqlite3_exec(db, QStringLiteral("DETACH DATABASE t%1").arg(i).toUtf8().constData(), nullptr, nullptr, nullptr);
     attached = 0;
     for (const QString &alias : std::as_const(attachedJournals))
-        sqlite3_exec(db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, QStringLiteral("DETACH DATABASE %1").arg(alias).toUtf8().constData(), nullptr, nullptr,
+                     nullptr);
     attachedJournals.clear();
     Table::Impl *main = stores.first();
     main->journalSchema = main->journalOnOwn ? QStringLiteral("jrnl") : QString();
@@ -114,7 +125,8 @@ void Transaction::Impl::begin()
         // covers them and their journal rows.
         server::Connection &c = server::connection();
         if (c.inTransaction())
-            throw StoreError(StoreError::Kind::BadState, main->path, QStringLiteral("Die Tabelle ist bereits in einer Transaktion"));
+            throw StoreError(StoreError::Kind::BadState, main->path,
+                             QStringLiteral("Die Tabelle ist bereits in einer Transaktion"));
         for (Table::Impl *t : std::as_const(stores))
             if (!t->server)
                 throw StoreError(StoreError::Kind::BadState, t->path,
@@ -147,63 +159,62 @@ void Transaction::Impl::begin()
     open = true;
 }
 
-void Transaction::Impl::finish(bool commit)
+// Commits (or rolls back) on the server; the failure of a commit.
+std::optional<StoreError> Transaction::Impl::endOnServer(bool commit)
 {
-    open = false;
-    Table::Impl *main = stores.first();
     std::optional<StoreError> failure;
-    if (main->server) {
-        server::Connection &c = server::connection();
-        if (commit) {
-            try {
-                c.commit(main->path);
-            } catch (const StoreError &e) {
-                failure = e;
-            }
-        }
-        for (Table::Impl *t : std::as_const(stores))
-            t->serverTransaction = false;
-        if (!commit || failure)
-            c.rollback();
-        if (commit && !failure)
-            return;
-        for (Table *t : std::as_const(tables)) {
-            t->cancel();
-            t->refresh();
-        }
-        if (failure)
-            throw StoreError(failure->kind(), failure->path(),
-                             QStringLiteral("Die Änderungen konnten nicht gespeichert werden: %1").arg(failure->message()),
-                             failure->detail());
-        return;
-    }
+    server::Connection &c = server::connection();
     if (commit) {
         try {
-            journal::flushAppended(db);
-            exec(db, QStringLiteral("COMMIT"), main->path, QStringLiteral("Änderungen speichern"));
+            c.commit(stores.first()->path);
         } catch (const StoreError &e) {
             failure = e;
         }
     }
-    const bool committed = commit && !failure;
-    if (!committed && sqlite3_get_autocommit(db) == 0)
+    for (Table::Impl *t : std::as_const(stores))
+        t->serverTransaction = false;
+    if (!commit || failure)
+        c.rollback();
+    return failure;
+}
+
+// Commits (or rolls back) the files and detaches them; the failure of a commit.
+std::optional<StoreError> Transaction::Impl::endOnFiles(bool commit)
+{
+    std::optional<StoreError> failure;
+    if (commit) {
+        try {
+            journal::flushAppended(db);
+            exec(db, QStringLiteral("COMMIT"), stores.first()->path, QStringLiteral("Änderungen speichern"));
+        } catch (const StoreError &e) {
+            failure = e;
+        }
+    }
+    if ((!commit || failure) && sqlite3_get_autocommit(db) == 0)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     journal::forgetAppended(db);
     // Statements must be finalized before the files can be detached.
     for (Table::Impl *t : std::as_const(stores))
         t->clearStatements();
     detachAll();
-    if (!committed) {
-        // The cursors still show what was posted; bring them back to the files.
-        for (Table *t : std::as_const(tables)) {
-            t->cancel();
-            t->refresh();
-        }
-        if (failure)
-            throw StoreError(failure->kind(), failure->path(),
-                             QStringLiteral("Die Änderungen konnten nicht gespeichert werden: %1").arg(failure->message()),
-                             failure->detail());
+    return failure;
+}
+
+void Transaction::Impl::finish(bool commit)
+{
+    open = false;
+    const std::optional<StoreError> failure = stores.first()->server ? endOnServer(commit) : endOnFiles(commit);
+    if (commit && !failure)
+        return;
+    // The cursors still show what was posted; bring them back to what is stored.
+    for (Table *t : std::as_const(tables)) {
+        t->cancel();
+        t->refresh();
     }
+    if (failure)
+        throw StoreError(failure->kind(), failure->path(),
+                         QStringLiteral("Die Änderungen konnten nicht gespeichert werden: %1").arg(failure->message()),
+                         failure->detail());
 }
 
 void Transaction::commit()

@@ -125,6 +125,42 @@ TEST_F(EntryJournalTest, SaveJournalsChangedNewAndDeletedLinesSplitLinesAndTheBa
         EXPECT_EQ(row.kasse, QLatin1String(kNummer)) << row.table.toStdString() << " " << row.key.toStdString();
 }
 
+// The save takes the old values of a changed line from the lines as loaded
+// only while the stored line still holds them: a line another workstation
+// changed meanwhile is journaled with what it had stored.
+TEST_F(EntryJournalTest, ALineChangedElsewhereMeanwhileIsJournaledWithWhatWasStored)
+{
+    const QString booking = store::tables::bookingTable(QLatin1String(kNummer));
+    const QString einlage = intnrBy(booking, QStringLiteral("BuchungsText")).value("Einlage");
+    auto e = openEntry();
+    e->lines().first();
+    e->lineBecameCurrent();
+    e->lines().edit();
+    e->lines().fieldByName(QStringLiteral("Brutto")).setFloat(62.5);
+    e->rules().leaveGross();
+    ASSERT_TRUE(e->postLine().ok);
+    {
+        store::Table elsewhere;
+        elsewhere.setDirectory(session.clientDir);
+        elsewhere.setTableName(booking);
+        elsewhere.open();
+        ASSERT_TRUE(elsewhere.locate(QStringLiteral("INTNR"), {einlage.toLongLong()}));
+        elsewhere.edit();
+        elsewhere.fieldByName(QStringLiteral("BuchungsText")).setString(QStringLiteral("Einlage Bank"));
+        elsewhere.fieldByName(QStringLiteral("Brutto")).setFloat(55.0);
+        ASSERT_TRUE(elsewhere.post());
+    }
+    const qint64 start = journalEnd(session.clientDir);
+    ASSERT_TRUE(e->ok());
+    const auto rows = journalRowsAfter(session.clientDir, start);
+    const auto changed = journalRow(rows, "Geändert", "Kasse_Bu2403150001", lineKey(einlage));
+    EXPECT_TRUE(hasValue(changed.oldValues, "Brutto=55,00")) << changed.oldValues.toStdString();
+    EXPECT_TRUE(hasValue(changed.oldValues, "BuchungsText=Einlage Bank")) << changed.oldValues.toStdString();
+    EXPECT_TRUE(hasValue(changed.newValues, "Brutto=62,50")) << changed.newValues.toStdString();
+    EXPECT_TRUE(hasValue(changed.newValues, "BuchungsText=Einlage")) << changed.newValues.toStdString();
+    EXPECT_EQ(intnrBy(booking, QStringLiteral("BuchungsText")).value("Einlage"), einlage) << "the line as saved";
+}
+
 TEST_F(EntryJournalTest, FailedSaveWritesNoJournalRowAndTheRetryKeepsTheChain)
 {
     const qint64 start = journalEnd(session.clientDir);

@@ -6,6 +6,8 @@
 #include "store/tables.h"
 #include "support/journalrows.h"
 
+#include <optional>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,6 +222,110 @@ TEST_F(JournalTest, CommittedTransactionAndBulkWriteJournalEveryRow)
     EXPECT_EQ(e[4].key, "0001/2");
     EXPECT_EQ(e[5].table, "Kasse_Konten");
     EXPECT_TRUE(journal::verify(e).ok());
+}
+
+// A row the caller changed since it loaded it is journaled with what was
+// stored as its old values: taken from the caller only where the stored row
+// still holds them, else read; the file having been written since the load
+// counts. A row changed behind the caller's back is journaled with the other
+// writer's values and overwritten, one removed meanwhile is kept as a new row.
+TEST_F(JournalTest, ChangedRowsJournalWhatWasStoredAlsoWhenChangedBehindTheCallersBack)
+{
+    Table lines;
+    open(lines, tables::bookingTable("0001"));
+    for (const char *text : {"eins", "zwei", "drei", "vier", "fünf"})
+        addLine(lines, text, 1.0);
+    Table writer;
+    writer.setWriteOnly(true);
+    open(writer, tables::bookingTable("0001"));
+    const int text = writer.fieldPosition("BuchungsText");
+    const int brutto = writer.fieldPosition("Brutto");
+    // What the caller loaded, before anyone else writes, and the state of
+    // the file it loaded them in.
+    lines.refresh();
+    const TableFileState loadedAt = BulkWrite::loadedState(lines);
+    // (A file's state; on the server the stored rows are always read.)
+    ASSERT_TRUE(loadedAt.valid || onServer());
+    QVector<QVector<Value>> loaded;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        QVector<Value> row(lines.fieldCount());
+        for (int i = 0; i < row.size(); ++i)
+            row[i] = lines.value(i);
+        loaded.append(row);
+    }
+    ASSERT_EQ(loaded.size(), 5);
+    // Behind the caller's back: row 2 gets another text, row 3 an amount
+    // on top, row 4 goes.
+    const auto changeStored = [&](qint64 key, int position, const Value &v) {
+        ASSERT_TRUE(lines.locate("INTNR", {key}));
+        lines.edit();
+        lines.setValue(position, v);
+        ASSERT_TRUE(lines.post());
+    };
+    changeStored(2, text, Value{QString("anders")});
+    changeStored(3, brutto, Value{7.0});
+    ASSERT_TRUE(lines.locate("INTNR", {qint64(4)}));
+    ASSERT_TRUE(lines.deleteRecord());
+    const qint64 start = entries().size();
+
+    struct Case
+    {
+        qint64 key;
+        Value brutto; // what the caller sets; the text stays as loaded unless given
+        std::optional<QString> text;
+        BulkWrite::Outcome outcome;
+        QString oldValues, newValues;
+    };
+    const Case cases[] = {
+        {1, Value{2.0}, {}, BulkWrite::Outcome::Updated, "Brutto=1,00", "Brutto=2,00"},
+        {2,
+         Value{3.0},
+         {},
+         BulkWrite::Outcome::Updated,
+         "BuchungsText=anders; Brutto=1,00",
+         "BuchungsText=zwei; Brutto=3,00"},
+        {3, Value{4.0}, {}, BulkWrite::Outcome::Updated, "Brutto=7,00", "Brutto=4,00"},
+        // Changed and changed back: nothing to write or journal.
+        {5, Value{1.0}, QString("fünf"), BulkWrite::Outcome::Unchanged, {}, {}},
+    };
+    {
+        Transaction tx({&writer});
+        BulkWrite bulk(writer, "gesperrt");
+        bulk.assumeLoadedAt(loadedAt);
+        for (const Case &c : cases) {
+            QVector<Value> values = loaded.at(int(c.key) - 1);
+            values[brutto] = c.brutto;
+            if (c.text)
+                values[text] = Value{*c.text};
+            EXPECT_EQ(bulk.writeChanged(values, &loaded.at(int(c.key) - 1)), c.outcome) << c.key;
+        }
+        QVector<Value> gone = loaded.at(3);
+        gone[brutto] = Value{9.0};
+        EXPECT_EQ(bulk.writeChanged(gone, &loaded.at(3)), BulkWrite::Outcome::Inserted);
+        tx.commit();
+    }
+    const auto e = entries();
+    ASSERT_EQ(e.size(), start + 4);
+    for (int i = 0; i < 3; ++i) {
+        const Case &c = cases[i];
+        const journal::Entry &row = e.at(start + i);
+        EXPECT_EQ(row.action, "Geändert") << c.key;
+        EXPECT_EQ(row.key, QStringLiteral("0001/%1").arg(c.key));
+        EXPECT_EQ(row.oldValues, c.oldValues) << c.key;
+        EXPECT_EQ(row.newValues, c.newValues) << c.key;
+    }
+    EXPECT_EQ(e.last().action, "Neu");
+    EXPECT_EQ(e.last().key, "0001/6");
+    EXPECT_TRUE(journal::verify(e).ok());
+    Table check;
+    open(check, tables::bookingTable("0001"));
+    QStringList stored;
+    for (check.first(); !check.eof(); check.next())
+        stored << QStringLiteral("%1:%2:%3")
+                      .arg(check.fieldByName("INTNR").asInteger())
+                      .arg(check.fieldByName("BuchungsText").asString())
+                      .arg(check.fieldByName("Brutto").asFloat());
+    EXPECT_EQ(stored, (QStringList{"1:eins:2", "2:zwei:3", "3:drei:4", "5:fünf:1", "6:vier:9"}));
 }
 
 // Setting one field of stored rows writes that column alone, journals the

@@ -27,13 +27,12 @@ QHash<QString, Last> &lastWritten()
     return map;
 }
 
-} // namespace
+// The chained fields in their order (see ChainedFields).
+enum Chained { kUtc, kLocal, kUser, kTerminal };
 
-namespace {
-
-// Chains e to the journal's last row and inserts it; e carries everything
-// but its number and chain value.
-void appendEntry(const QString &journalPath, journal::Entry &e)
+// Chains a row of texts to the journal's last row and inserts it; returns
+// its number and chain value.
+std::pair<qint64, QByteArray> appendTexts(const QString &journalPath, const journal::ChainedFields &texts)
 {
     Connection &c = connection();
     const QFileInfo where(journalPath);
@@ -52,17 +51,15 @@ void appendEntry(const QString &journalPath, journal::Entry &e)
         last.seq = r.rows() ? r.int64(0, 0) : 0;
         last.chain = r.rows() ? r.bytes(0, 1) : QByteArray();
     }
-    e.seq = last.seq + 1;
-    const journal::ChainedFields texts = journal::chainedFields(e);
-    const QByteArray chain = journal::chainOf(last.chain, e.seq, texts);
-    e.chain = QString::fromLatin1(chain);
+    const qint64 seq = last.seq + 1;
+    const QByteArray chain = journal::chainOf(last.chain, seq, texts);
     QVector<Value> params;
     params.reserve(13);
     params.append(Value{catalogueKey(where.fileName())});
-    params.append(Value{e.seq});
+    params.append(Value{seq});
     for (const QByteArray &t : texts)
         params.append(Value{QString::fromUtf8(t)});
-    params.append(Value{e.chain});
+    params.append(Value{QString::fromLatin1(chain)});
     QString marks = QStringLiteral("n.id,$2::bigint");
     for (int i = 3; i <= params.size(); ++i)
         marks += QStringLiteral(",$%1::text").arg(i);
@@ -72,8 +69,9 @@ void appendEntry(const QString &journalPath, journal::Entry &e)
                .arg(catalogueName(where.absolutePath()), table, quoted(rowIdColumn(tables::journal())),
                     journal::columnList(), marks),
            params, journalPath, QStringLiteral("Änderungsjournal schreiben"));
-    last.seq = e.seq;
+    last.seq = seq;
     last.chain = chain;
+    return {seq, chain};
 }
 
 } // namespace
@@ -81,20 +79,27 @@ void appendEntry(const QString &journalPath, journal::Entry &e)
 void appendJournal(const journal::Binding &binding, const Session *session, const QVector<FieldDef> &fields,
                    journal::Action action, const QVector<Value> *before, const QVector<Value> *after)
 {
-    journal::Entry e;
-    journal::stamp(e.utc, e.local);
-    journal::nameActor(session, e);
-    journal::describe(binding, fields, action, before, after, e);
-    appendEntry(binding.journalPath, e);
+    journal::ChainedFields texts;
+    journal::stamp(texts[kUtc], texts[kLocal]);
+    journal::nameActor(session, texts[kUser], texts[kTerminal]);
+    journal::describe(binding, fields, action, before, after, texts);
+    appendTexts(binding.journalPath, texts);
 }
 
 journal::Entry appendEvent(const QString &journalPath, const journal::Entry &event, const Session *session)
 {
     journal::Entry e = event;
     inTransaction(journalPath, [&] {
-        journal::stamp(e.utc, e.local);
-        journal::nameActor(session, e);
-        appendEntry(journalPath, e);
+        QByteArray utc, local, user, terminal;
+        journal::stamp(utc, local);
+        journal::nameActor(session, user, terminal);
+        e.utc = QString::fromUtf8(utc);
+        e.local = QString::fromUtf8(local);
+        e.user = QString::fromUtf8(user);
+        e.terminal = QString::fromUtf8(terminal);
+        const auto [seq, chain] = appendTexts(journalPath, journal::chainedFields(e));
+        e.seq = seq;
+        e.chain = QString::fromLatin1(chain);
     });
     return e;
 }
