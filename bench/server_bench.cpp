@@ -125,7 +125,7 @@ void BM_Server_OpenRegister(benchmark::State &state)
         t.setDirectory(r->dir());
         t.setTableName(kTable);
         t.open();
-        benchmark::DoNotOptimize(t.recordCount());
+        state.counters["rows"] = t.recordCount();
     }
 }
 
@@ -139,7 +139,7 @@ void BM_Libpq_OpenRegister(benchmark::State &state)
     for (auto _ : state) {
         PQclear(PQexec(rawConnection(), "BEGIN"));
         PGresult *res = PQexec(rawConnection(), sql.constData());
-        benchmark::DoNotOptimize(readRaw(res, fields).size());
+        state.counters["rows"] = double(readRaw(res, fields).size());
         PQclear(res);
         PQclear(PQexec(rawConnection(), "COMMIT"));
     }
