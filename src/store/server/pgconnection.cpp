@@ -3,11 +3,7 @@
 #include "serverlocks.h"
 
 #include "store/database.h"
-#include "store/installationvfs.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFileInfo>
 #include <QThread>
 
 #include <libpq-fe.h>
@@ -92,6 +88,22 @@ QByteArray textOf(const Value &v)
     }
 }
 
+// The parameters in text form as libpq takes them; null stays a null pointer.
+struct ParamTexts
+{
+    explicit ParamTexts(const QVector<Value> &params) : texts(params.size()), values(params.size(), nullptr)
+    {
+        for (int i = 0; i < params.size(); ++i) {
+            if (!isNull(params.at(i))) {
+                texts[i] = textOf(params.at(i));
+                values[i] = texts[i].constData();
+            }
+        }
+    }
+    QVector<QByteArray> texts;
+    QVector<const char *> values;
+};
+
 } // namespace
 
 Connection::Connection(const QString &conninfo)
@@ -154,16 +166,8 @@ void Connection::raise(pg_result *res, const QString &path, const QString &opera
 Result Connection::run(const QByteArray &sql, const QVector<Value> &params, const QString &path,
                        const QString &operation)
 {
-    QVector<QByteArray> texts(params.size());
-    QVector<const char *> values(params.size());
-    for (int i = 0; i < params.size(); ++i) {
-        if (isNull(params.at(i))) {
-            values[i] = nullptr;
-        } else {
-            texts[i] = textOf(params.at(i));
-            values[i] = texts[i].constData();
-        }
-    }
+    const ParamTexts texts(params);
+    const QVector<const char *> &values = texts.values;
     pg_result *res = params.isEmpty() ? PQexec(m_conn, sql.constData())
                                       : PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr,
                                                      values.constData(), nullptr, nullptr, 0);
@@ -180,14 +184,8 @@ Result Connection::exec(const QString &sql, const QVector<Value> &params, const 
         return run(utf8, params, path, operation);
     // Save point, statement and release go to the server together: one
     // round trip instead of three for every write of a save.
-    QVector<QByteArray> texts(params.size());
-    QVector<const char *> values(params.size());
-    for (int i = 0; i < params.size(); ++i) {
-        if (!isNull(params.at(i))) {
-            texts[i] = textOf(params.at(i));
-            values[i] = texts[i].constData();
-        }
-    }
+    const ParamTexts texts(params);
+    const QVector<const char *> &values = texts.values;
     if (PQenterPipelineMode(m_conn) != 1)
         raise(nullptr, path, operation, utf8);
     // A save writes the same few statements thousands of times: each is
@@ -199,10 +197,12 @@ Result Connection::exec(const QString &sql, const QVector<Value> &params, const 
     bool sent = PQsendQueryParams(m_conn, "SAVEPOINT quendo_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     if (sent && preparing)
         sent = PQsendPrepare(m_conn, name.constData(), utf8.constData(), int(params.size()), nullptr) == 1;
-    sent = sent
-           && PQsendQueryPrepared(m_conn, name.constData(), int(params.size()), values.constData(), nullptr, nullptr, 0) == 1
-           && PQsendQueryParams(m_conn, "RELEASE SAVEPOINT quendo_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
-           && PQpipelineSync(m_conn) == 1;
+    sent = sent &&
+           PQsendQueryPrepared(m_conn, name.constData(), int(params.size()), values.constData(), nullptr, nullptr, 0) ==
+               1 &&
+           PQsendQueryParams(m_conn, "RELEASE SAVEPOINT quendo_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) ==
+               1 &&
+           PQpipelineSync(m_conn) == 1;
     // Each statement's result, then the end of the pipeline. The rows are
     // those of the statement itself.
     std::vector<pg_result *> results(preparing ? 4 : 3, nullptr);
