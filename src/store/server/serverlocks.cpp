@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QThread>
 
 namespace quendo::store::server {
 
@@ -32,10 +33,21 @@ Value tableKey(const QString &table)
     return Value{table};
 }
 
+// A station that died still holds its locks until its server process has
+// noticed the closed connection, a matter of milliseconds: a refusal is
+// asked again for a moment before it counts.
 bool tryLock(const QString &sql, const QString &table, qint64 rowId, const QString &path)
 {
-    const Result r = connection().exec(sql, {tableKey(table), Value{rowId}}, path, QStringLiteral("Datensatz sperren"));
-    return r.bytes(0, 0) == "t";
+    constexpr int kAttempts = 10;
+    for (int attempt = 1;; ++attempt) {
+        const Result r =
+            connection().exec(sql, {tableKey(table), Value{rowId}}, path, QStringLiteral("Datensatz sperren"));
+        if (r.bytes(0, 0) == "t")
+            return true;
+        if (attempt == kAttempts)
+            return false;
+        QThread::msleep(20);
+    }
 }
 
 void release(const QString &sql, const QString &table, qint64 rowId) noexcept
